@@ -1,0 +1,23 @@
+#include "cli/run.h"
+
+#include <cstring>
+
+namespace vorla {
+
+const char kBannerLine[] = "VORLA'0.1 3ds to N64 display list converter\n";
+const char kCreditLine[] = "/// VORLA 3ds to N64 converter 4/4/1999 5:41pm ///\n";
+
+void writeOutputHeader(TextWriter& output, const char* destination) {
+    static const char kRule[] = "//////////////////////////////////////////////////\n";
+    output.str(kRule);
+    output.str(kCreditLine);
+    output.str("/// ");
+    output.str(destination);
+    output.str(" //////////////////////////////////");
+    for (std::size_t length = std::strlen(destination); length < 11; ++length) output.put('/');
+    output.put('\n');
+    output.str(kRule);
+    output.put('\n');
+}
+
+}  // namespace vorla

@@ -1,0 +1,289 @@
+#include "cli/run.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+#include "cli/names.h"
+#include "cli/screen.h"
+#include "reader/handlers.h"
+
+namespace vorla {
+
+namespace {
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+void copyCut(char* out, const char* text, std::size_t limit) {
+    std::size_t n = 0;
+    while (n < limit && text[n] != '\0') {
+        out[n] = text[n];
+        ++n;
+    }
+    out[n] = '\0';
+}
+
+enum class ParseResult { ok, syntaxError, invalidParameter };
+
+ParseResult parseArguments(ConversionState& st, int argc, const char* const* argv, const char*& offending) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        offending = arg;
+        if (arg[0] != '-') {
+            if (!st.sourceGiven) {
+                st.sourceGiven = true;
+                copyCut(st.sourceName, arg, 32);
+                st.sourcePath = arg;
+            } else {
+                st.destinationGiven = true;
+                copyCut(st.destinationName, arg, 32);
+                st.destinationPath = arg;
+            }
+            continue;
+        }
+        switch (lowerAscii(arg[1])) {
+        case 'c':
+            st.optionFlags |= 1;
+            break;
+        case 'r':
+            st.swapAxes = true;
+            break;
+        case 'p':
+            if (arg[2] != ':') return ParseResult::syntaxError;
+            st.prefixGiven = true;
+            copyCut(st.prefix, arg + 3, 32);
+            makeIdentifier(st.prefix);
+            break;
+        case 's': {
+            if (arg[2] == ':') {
+                float value;
+                if (!parseNumber(arg, 3, value)) return ParseResult::syntaxError;
+                st.optionFlags |= 0x0E;
+                st.scaleX = st.scaleY = st.scaleZ = value;
+                break;
+            }
+            if (arg[2] == '\0' || arg[3] != ':') return ParseResult::syntaxError;
+            const char axis = lowerAscii(arg[2]);
+            if (axis != 'x' && axis != 'y' && axis != 'z') return ParseResult::syntaxError;
+            float value;
+            if (!parseNumber(arg, 4, value)) return ParseResult::syntaxError;
+            if (axis == 'x') {
+                st.optionFlags |= 0x02;
+                st.scaleX = value;
+            } else if (axis == 'y') {
+                st.optionFlags |= 0x04;
+                st.scaleY = value;
+            } else {
+                st.optionFlags |= 0x08;
+                st.scaleZ = value;
+            }
+            break;
+        }
+        default:
+            return ParseResult::invalidParameter;
+        }
+    }
+    return ParseResult::ok;
+}
+
+void echoSettings(const ConversionState& st, TextWriter& con) {
+    if (st.sourceGiven) con.printf("\nSRC:[%s]", st.sourceName);
+    if (st.destinationGiven) con.printf("\nDEST:[%s]", st.destinationName);
+    if (st.prefixGiven) con.printf("\nPREFIX:[%s]", st.prefix);
+    if (st.optionFlags & 1) con.str("\nAuto-Center Mode");
+    if (st.optionFlags & 2) con.printf("\nScale-X:%f", static_cast<double>(st.scaleX));
+    if (st.optionFlags & 4) con.printf("\nScale-Y:%f", static_cast<double>(st.scaleY));
+    if (st.optionFlags & 8) con.printf("\nScale-Z:%f", static_cast<double>(st.scaleZ));
+    if (st.swapAxes) con.str("\nRotate Mesh (-90)");
+    con.put('\n');
+}
+
+void printUsage(TextWriter& con, const char* programName) {
+    con.str("\nInsufficient Params:\n\n");
+    con.printf("\tUsage: %s [options] <mesh.3ds> <mesh.c>\n", programName);
+    con.str("\n\toptions:-\n");
+    con.str("\t-p:[name] Add prefix [name] to each object\n");
+    con.str("\t-c Auto-center each object based on average vtxs\n");
+    con.str("\t-s:[long] X/Y/Z scale factor\n");
+    con.str("\t-sx:[long] X scale factor\n");
+    con.str("\t-sy:[long] Y scale factor\n");
+    con.str("\t-sz:[long] Z scale factor\n");
+    con.str("\t-r Rotate Mesh to compensate for 3ds -> n64\n");
+}
+
+void printBanner(TextWriter& con, bool colour) {
+    TextScreen screen;
+    screen.print(0, kBannerLine);
+    highlightOnScreen(screen, "VORLA");
+    if (colour) {
+        con.str(renderAnsi(screen, 0, static_cast<int>(std::strlen(kBannerLine)) - 1).c_str());
+        con.put('\n');
+    } else {
+        con.str(kBannerLine);
+    }
+}
+
+bool sameExistingFile(const char* a, const char* b) {
+    struct stat sa, sb;
+    if (::stat(a, &sa) != 0 || ::stat(b, &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Source check: the file must open and begin with the main chunk's id.
+int checkSource(ConversionState& st, TextWriter& con) {
+    InputFile& probe = st.input;
+    if (!probe.open(st.sourcePath)) {
+        con.str("\nHey, no file!!!\n");
+        return kExitNotConverted;
+    }
+    uint16_t id = 0;
+    const bool read = probe.readU16(id);
+    probe.close();
+    if (!read || id != 0x4D4D) {
+        con.str("\nHey, that ain't no 3ds file!!\n");
+        return kExitNotConverted;
+    }
+    return kExitConverted;
+}
+
+void printSummary(const ConversionState& st, TextWriter& con) {
+    if (st.badMapCount != 0) {
+        con.str("\nBAD MAPS:");
+        con.u32(st.badMapCount);
+        con.str("\nTOTAL MAPS:");
+        con.u32(st.totalMapCount);
+    }
+    if (st.badVertexCount != 0) {
+        con.str("\nBAD VTXS:");
+        con.u32(st.badVertexCount);
+    }
+}
+
+int convert(ConversionState& st, TextWriter& con) {
+    st.errorFlag = 0;
+    allocateTables(st);
+    if (st.errorFlag != 0) con.printf("Not enough CONV MEM (%d)", st.errorFlag);
+    st.waypointCount = 0;
+    st.objectCount = 0;
+    st.nameListLength = 0;
+    st.materialCount = 0;
+    if (st.objectMaterial != nullptr) std::memset(st.objectMaterial, kNoMaterial, kMaxObjects);
+    for (int16_t& w : st.registeredWaypoint) w = -1;
+    makeOutputBaseName(st.destinationPath, st.outputBaseName);
+
+    if (!st.input.open(st.sourcePath)) {
+        con.printf("\nError \"%s\" can't be opened\n", st.sourcePath);
+        releaseTables(st);
+        return kExitConversionFailed;
+    }
+    std::FILE* file = std::fopen(st.destinationPath, "wb");
+    if (file == nullptr) {
+        con.printf("\nError \"%s\" can't be created\n", st.destinationPath);
+        st.input.close();
+        releaseTables(st);
+        return kExitConversionFailed;
+    }
+    st.output.attach(file);
+    writeOutputHeader(st.output, st.destinationPath);
+    st.vertexCount = 0;
+    st.faceCount = 0;
+
+    walkChunks(st);
+
+    printSummary(st, con);
+    st.output.flush();
+    bool written = !st.output.failed();
+    st.output.attach(nullptr);
+    if (std::fclose(file) != 0) written = false;
+    st.input.close();
+    releaseTables(st);
+    if (!written) {
+        con.printf("\nError \"%s\" can't be written\n", st.destinationPath);
+        return kExitConversionFailed;
+    }
+    return st.errorFlag != 0 ? kExitConversionFailed : kExitConverted;
+}
+
+}  // namespace
+
+void makeOutputBaseName(const char* destination, char out[17]) {
+    const char* name = destination;
+    for (const char* p = destination; *p != '\0'; ++p) {
+        if (*p == '/' || *p == '\\') name = p + 1;
+    }
+    std::size_t n = 0;
+    while (n < 16 && name[n] != '\0' && name[n] != '.') {
+        out[n] = identifierByte(name[n]);
+        ++n;
+    }
+    out[n] = '\0';
+}
+
+bool parseNumber(const char* text, int start, float& value) {
+    const char* p = text + start;
+    for (int skipped = 0; skipped < 32 && *p == ' '; ++skipped) ++p;
+    const char* numberStart = p;
+    if (*p == '-' || *p == '+') ++p;
+    const char* integerStart = p;
+    while (*p >= '0' && *p <= '9') ++p;
+    const char* integerEnd = p;
+    bool fractionDigits = false;
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') {
+            ++p;
+            fractionDigits = true;
+        }
+        if (!fractionDigits) return false;
+    }
+    if (*p != '\0') return false;
+    if (p == numberStart) {  // empty text, or spaces only
+        value = 0.0f;
+        return true;
+    }
+    if (integerEnd == integerStart && !fractionDigits) return false;
+    // The integer part must stay below 2,147,483,648.
+    while (integerStart < integerEnd - 1 && *integerStart == '0') ++integerStart;
+    const std::size_t digits = static_cast<std::size_t>(integerEnd - integerStart);
+    if (digits > 10 || (digits == 10 && std::strncmp(integerStart, "2147483648", 10) >= 0)) return false;
+    value = std::strtof(numberStart, nullptr);
+    if (value == 0.0f) value = 0.0f;  // +0.0 whatever the sign
+    return true;
+}
+
+int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSettings& settings) {
+    std::unique_ptr<ConversionState> state(new ConversionState());
+    ConversionState& st = *state;
+    st.allocator = settings.allocator;
+    TextWriter con;
+    con.attach(console);
+    st.console = &con;
+
+    printBanner(con, settings.colourBanner);
+
+    const char* offending = "";
+    switch (parseArguments(st, argc, argv, offending)) {
+    case ParseResult::ok:
+        break;
+    case ParseResult::syntaxError:
+        con.printf("\nSyntax Error!!!!(%s)\n", offending);
+        return kExitNotConverted;
+    case ParseResult::invalidParameter:
+        con.printf("\nInvalid Parameter (%c)\n", offending[1]);
+        return kExitNotConverted;
+    }
+    echoSettings(st, con);
+    if (!st.sourceGiven || !st.destinationGiven) {
+        printUsage(con, argc > 0 && argv[0] != nullptr ? argv[0] : "vorla");
+        return kExitNotConverted;
+    }
+    if (int status = checkSource(st, con); status != kExitConverted) return status;
+    if (sameExistingFile(st.sourcePath, st.destinationPath)) {
+        con.str("\nError: source and destination are the same file\n");
+        return kExitNotConverted;
+    }
+    return convert(st, con);
+}
+
+}  // namespace vorla

@@ -1,0 +1,40 @@
+// One conversion run: command line, echo, source check, tables, output
+// creation, header, chunk walk, summary and clean-up.
+#pragma once
+
+#include <cstdio>
+
+#include "cli/state.h"
+#include "cli/writer.h"
+
+namespace vorla {
+
+// Exit statuses.
+constexpr int kExitConverted = 0;
+constexpr int kExitConversionFailed = 1;
+constexpr int kExitNotConverted = 2;
+
+struct RunSettings {
+    TableAllocator allocator = kHeapAllocator;
+    // Colour the banner's name with ANSI codes (standard output is a
+    // terminal and NO_COLOR is not set).
+    bool colourBanner = false;
+};
+
+// Runs the whole conversion for the argument vector; console text goes to
+// `console`. Returns the exit status.
+int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSettings& settings = {});
+
+// Parses the number of a scale option from text[start] on. False when the
+// text is not a number as the scale options accept it.
+bool parseNumber(const char* text, int start, float& value);
+
+extern const char kBannerLine[];
+extern const char kCreditLine[];
+void writeOutputHeader(TextWriter& output, const char* destination);
+
+// The destination argument's file-name part up to its first '.', at most 16
+// characters, as an identifier.
+void makeOutputBaseName(const char* destination, char out[17]);
+
+}  // namespace vorla

@@ -1,0 +1,136 @@
+// The one record that a conversion run works on. Every handler of the chunk
+// walk reads and writes its fields directly; nothing else carries state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cli/writer.h"
+#include "reader/input.h"
+
+namespace vorla {
+
+struct Vec3f {
+    float x, y, z;
+};
+
+struct Face {
+    uint16_t a, b, c, flags;
+};
+
+struct MapCoord {
+    float u, v;
+};
+
+struct Normal {
+    int8_t x, y, z;
+};
+
+struct MaterialRecord {
+    char name[32];
+    char fileName[32];
+};
+
+struct VertexCache {
+    int16_t slots[16];
+    uint16_t nextSlot;
+};
+
+// Capacities of the working tables.
+constexpr int kMaxVertices = 1024;
+constexpr int kMaxFaces = 1024;
+constexpr int kMaxMapCoords = 1024;
+constexpr int kMaxObjects = 256;
+constexpr int kNameListBytes = 8192;
+constexpr int kScratchBytes = 8192;
+constexpr int kMaxWaypoints = 512;
+constexpr int kMaxMaterials = 64;
+constexpr int kRowBufferBytes = 4096;
+constexpr int kObjectNameMax = 64;
+constexpr uint8_t kNoMaterial = 255;
+
+// How the working tables are obtained; a test can make requests fail.
+struct TableAllocator {
+    void* (*obtain)(std::size_t bytes);
+    void (*release)(void* block);
+};
+extern const TableAllocator kHeapAllocator;
+
+struct ConversionState {
+    // Options.
+    bool sourceGiven = false;
+    char sourceName[33] = {};
+    bool destinationGiven = false;
+    char destinationName[33] = {};
+    bool prefixGiven = false;
+    char prefix[33] = {};
+    uint8_t optionFlags = 0;  // bit 0 centre, bits 1..3 scale x, y, z given
+    float scaleX = 1.0f, scaleY = 1.0f, scaleZ = 1.0f;
+    bool swapAxes = false;
+    bool convertModernTextures = false;  // -t
+    char outputBaseName[17] = {};
+    // Full texts of the arguments that named the files.
+    const char* sourcePath = nullptr;
+    const char* destinationPath = nullptr;
+
+    // Streams.
+    InputFile input;
+    TextWriter output;
+    TextWriter* console = nullptr;
+
+    // Walk state.
+    int32_t chunkLength = 0;
+    int32_t sceneSize = 0;
+    int16_t errorFlag = 0;
+    bool walkEnded = false;  // the scene list has been written; nothing more is read
+
+    // Current object.
+    char objectName[kObjectNameMax + 1] = {};
+    uint8_t objectFlags = 0;  // bit 0 vertices read, bit 1 mapping coordinates read
+    uint16_t vertexCount = 0;
+    uint16_t faceCount = 0;
+    VertexCache vertexCache = {};
+    int16_t objectWaypoint = -1;  // waypointTable entry stored by this object block
+
+    // Scene registries.
+    uint16_t objectCount = 0;
+    char* objectNameList = nullptr;
+    uint16_t nameListLength = 0;
+    uint8_t* objectMaterial = nullptr;
+    MaterialRecord* materialTable = nullptr;
+    uint16_t materialCount = 0;
+    Vec3f* waypointTable = nullptr;
+    uint16_t waypointCount = 0;
+    uint16_t waypointNameCount = 0;
+    // For registered object k, the waypointTable entry its own block stored
+    // (-1 when the block had no vertex list).
+    int16_t registeredWaypoint[kMaxObjects] = {};
+
+    // Geometry tables of the current object.
+    Vec3f* vertexTable = nullptr;
+    Face* faceTable = nullptr;
+    MapCoord* uvTable = nullptr;
+    Normal* normalTable = nullptr;
+
+    // Texture conversion.
+    uint16_t textureWidth = 0;
+    uint16_t textureHeight = 0;
+    uint8_t rowBuffer[kRowBufferBytes] = {};
+    uint8_t* scratchArea = nullptr;
+
+    // Statistics: true totals over the run.
+    uint32_t badMapCount = 0;
+    uint32_t totalMapCount = 0;
+    uint32_t badVertexCount = 0;
+
+    // Which allocator obtained the tables.
+    TableAllocator allocator = kHeapAllocator;
+};
+
+// Requests the nine working tables in order, each zero-filled; every failed
+// request adds 1 to errorFlag. Every request is made even after a failure.
+void allocateTables(ConversionState& st);
+// Releases the tables in reverse order; a table never obtained is passed over.
+void releaseTables(ConversionState& st);
+
+}  // namespace vorla

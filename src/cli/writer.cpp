@@ -1,0 +1,150 @@
+#include "cli/writer.h"
+
+#include <cstdarg>
+#include <cstring>
+
+namespace vorla {
+
+namespace {
+
+struct DigitPairs {
+    char text[200];
+    constexpr DigitPairs() : text() {
+        for (int i = 0; i < 100; ++i) {
+            text[2 * i] = static_cast<char>('0' + i / 10);
+            text[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr DigitPairs kPairs;
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+}  // namespace
+
+std::size_t formatSigned(int64_t value, char* out) {
+    char digits[24];
+    std::size_t n = 0;
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    while (magnitude >= 100) {
+        const unsigned pair = static_cast<unsigned>(magnitude % 100);
+        magnitude /= 100;
+        digits[n++] = kPairs.text[2 * pair + 1];
+        digits[n++] = kPairs.text[2 * pair];
+    }
+    if (magnitude >= 10) {
+        digits[n++] = kPairs.text[2 * magnitude + 1];
+        digits[n++] = kPairs.text[2 * magnitude];
+    } else {
+        digits[n++] = static_cast<char>('0' + magnitude);
+    }
+    std::size_t length = 0;
+    if (value < 0) out[length++] = '-';
+    while (n > 0) out[length++] = digits[--n];
+    return length;
+}
+
+std::size_t formatHex16(unsigned value, char* out) {
+    value &= 0xFFFFu;
+    std::size_t length = 0;
+    bool started = false;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        const unsigned nibble = (value >> shift) & 0xFu;
+        if (nibble != 0 || started || shift == 0) {
+            out[length++] = kHexDigits[nibble];
+            started = true;
+        }
+    }
+    return length;
+}
+
+void TextWriter::attach(std::FILE* file) {
+    flush();
+    file_ = file;
+    failed_ = false;
+}
+
+void TextWriter::drain() {
+    if (length_ == 0) return;
+    if (file_ != nullptr && !failed_) {
+        if (std::fwrite(buffer_, 1, length_, file_) != length_) failed_ = true;
+    }
+    length_ = 0;
+}
+
+void TextWriter::flush() {
+    drain();
+    if (file_ != nullptr && !failed_ && std::fflush(file_) != 0) failed_ = true;
+}
+
+void TextWriter::write(const void* bytes, std::size_t count) {
+    const char* p = static_cast<const char*>(bytes);
+    while (count > 0) {
+        if (length_ == kBufferSize) drain();
+        std::size_t room = kBufferSize - length_;
+        std::size_t piece = count < room ? count : room;
+        std::memcpy(buffer_ + length_, p, piece);
+        length_ += piece;
+        p += piece;
+        count -= piece;
+    }
+}
+
+void TextWriter::str(const char* text) { write(text, std::strlen(text)); }
+
+void TextWriter::d16(int value) {
+    char digits[8];
+    write(digits, formatSigned(static_cast<int16_t>(value), digits));
+}
+
+void TextWriter::ld(int32_t value) {
+    char digits[16];
+    write(digits, formatSigned(value, digits));
+}
+
+void TextWriter::u32(uint32_t value) {
+    char digits[16];
+    write(digits, formatSigned(value, digits));
+}
+
+void TextWriter::hex16(unsigned value) {
+    char digits[4];
+    write(digits, formatHex16(value, digits));
+}
+
+void TextWriter::f6(double value) {
+    char text[512];
+    int n = std::snprintf(text, sizeof text, "%f", value);
+    if (n > 0) write(text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1);
+}
+
+void TextWriter::printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const char* run = format;
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (*p != '%') continue;
+        write(run, static_cast<std::size_t>(p - run));
+        ++p;
+        switch (*p) {
+        case 'd': d16(va_arg(args, int)); break;
+        case 'l':
+            ++p;  // "%ld"
+            ld(static_cast<int32_t>(va_arg(args, long)));
+            break;
+        case 'x': hex16(va_arg(args, unsigned)); break;
+        case 'c': put(static_cast<char>(va_arg(args, int))); break;
+        case 's': str(va_arg(args, const char*)); break;
+        case 'f': f6(va_arg(args, double)); break;
+        case '%': put('%'); break;
+        default:  // not a conversion of ours: kept as text
+            put('%');
+            --p;
+            break;
+        }
+        run = p + 1;
+    }
+    write(run, std::strlen(run));
+    va_end(args);
+}
+
+}  // namespace vorla

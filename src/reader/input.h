@@ -1,0 +1,67 @@
+// Buffered binary input from a file or from bytes in memory. Every read says
+// how much it delivered, and no seek leaves the bounds of the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vorla {
+
+class InputFile {
+public:
+    InputFile() = default;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile() { close(); }
+
+    // Opens a regular file for reading; false when it does not exist, cannot
+    // be read or is a directory.
+    bool open(const char* path);
+    // Serves the given bytes (not copied: they must outlive the reading).
+    void openMemory(const uint8_t* data, std::size_t size);
+    void close();
+    bool isOpen() const { return fd_ >= 0 || memory_ != nullptr; }
+
+    // Reads up to `count` bytes; returns how many were delivered.
+    std::size_t read(void* destination, std::size_t count);
+    bool readExact(void* destination, std::size_t count) { return read(destination, count) == count; }
+    bool readU16(uint16_t& value);
+    bool readU32(uint32_t& value);
+    bool readF32(float& value);
+    // The next byte, or -1 at the end of the input.
+    int readByte() {
+        if (pos_ < len_) return buffer_[pos_++];
+        return refillAndRead();
+    }
+
+    // Moves by `delta` bytes from the current position. A move that would
+    // leave [0, size] is refused: the position stays and false is returned.
+    bool skip(int64_t delta);
+    bool seekTo(uint64_t offset);
+    uint64_t tell() const { return bufferStart_ + pos_; }
+    uint64_t size() const { return size_; }
+    uint64_t remaining() const { return size_ - tell(); }
+
+private:
+    static constexpr std::size_t kBufferSize = 1 << 16;
+    int refillAndRead();
+    bool fill();
+
+    int fd_ = -1;
+    const uint8_t* memory_ = nullptr;
+    uint64_t size_ = 0;
+    uint64_t bufferStart_ = 0;  // file offset of buffer_[0]
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    const uint8_t* buffer_ = ownBuffer_;
+    uint8_t ownBuffer_[kBufferSize];
+};
+
+inline uint16_t loadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t loadU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+float loadF32(const uint8_t* p);
+
+}  // namespace vorla

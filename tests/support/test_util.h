@@ -1,0 +1,117 @@
+// Helpers for running the converter in tests: a private directory, in-process
+// runs with captured console text, and runs of the program as a process.
+#pragma once
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "cli/run.h"
+
+namespace testutil {
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline bool fileExists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+inline void writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/vorla-test-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        path_ = made != nullptr ? made : "/tmp";
+    }
+    ~TempDir() {
+        if (path_ != "/tmp") {
+            const std::string command = "rm -rf '" + path_ + "'";
+            if (std::system(command.c_str()) != 0) {
+            }
+        }
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+struct RunResult {
+    int status = -1;
+    std::string console;
+};
+
+// Runs the conversion in this process; argument 0 is "vorla".
+inline RunResult runInProcess(const std::vector<std::string>& args, const vorla::RunSettings& settings = {}) {
+    std::vector<const char*> argv{"vorla"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    RunResult result;
+    std::FILE* console = std::tmpfile();
+    result.status = vorla::runVorla(static_cast<int>(argv.size() - 1), argv.data(), console, settings);
+    std::fflush(console);
+    std::rewind(console);
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, console)) > 0) result.console.append(buffer, n);
+    std::fclose(console);
+    return result;
+}
+
+// Runs a program as a process in `directory`, its standard output captured
+// (standard input is empty). argv[0] is `program`.
+inline RunResult runProcess(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& directory = ".") {
+    RunResult result;
+    int fds[2];
+    if (::pipe(fds) != 0) return result;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        if (::chdir(directory.c_str()) != 0) ::_exit(127);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0) result.console.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    return result;
+}
+
+inline std::string vorlaBinary() { return VORLA_BINARY; }
+inline std::string sourceDir() { return VORLA_SOURCE_DIR; }
+
+}  // namespace testutil
