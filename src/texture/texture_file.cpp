@@ -1,0 +1,86 @@
+#include "texture/texture_file.h"
+
+#include <cstring>
+#include <dirent.h>
+#include <strings.h>
+
+namespace vorla {
+
+namespace {
+
+constexpr std::size_t kPathMax = 4096;
+
+// base + "/" + name with every '\' as '/'; false when it does not fit.
+bool joinPath(const char* base, const char* name, char* out) {
+    std::size_t n = 0;
+    if (name[0] != '/' && name[0] != '\\' && base[0] != '\0') {
+        const std::size_t b = std::strlen(base);
+        if (b + 1 >= kPathMax) return false;
+        std::memcpy(out, base, b);
+        n = b;
+        out[n++] = '/';
+    }
+    for (const char* p = name; *p != '\0'; ++p) {
+        if (n + 1 >= kPathMax) return false;
+        out[n++] = *p == '\\' ? '/' : *p;
+    }
+    out[n] = '\0';
+    return true;
+}
+
+bool openCaseInsensitive(const char* path, InputFile& file) {
+    char directory[kPathMax];
+    std::strcpy(directory, path);
+    char* slash = std::strrchr(directory, '/');
+    const char* leaf = path;
+    if (slash != nullptr) {
+        leaf = path + (slash - directory) + 1;
+        if (slash == directory) {
+            slash[1] = '\0';
+        } else {
+            *slash = '\0';
+        }
+    } else {
+        std::strcpy(directory, ".");
+    }
+    if (*leaf == '\0') return false;
+    DIR* dir = ::opendir(directory);
+    if (dir == nullptr) return false;
+    bool opened = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (::strcasecmp(entry->d_name, leaf) != 0) continue;
+        char found[kPathMax];
+        if (joinPath(std::strcmp(directory, ".") == 0 && slash == nullptr ? "" : directory, entry->d_name, found) &&
+            file.open(found)) {
+            opened = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return opened;
+}
+
+bool openUnder(const char* base, const char* upperName, const char* originalName, InputFile& file) {
+    char path[kPathMax];
+    if (joinPath(base, upperName, path) && file.open(path)) return true;
+    if (joinPath(base, originalName, path) && file.open(path)) return true;
+    return joinPath(base, originalName, path) && openCaseInsensitive(path, file);
+}
+
+}  // namespace
+
+bool openTextureFile(const ConversionState& st, const char* upperName, const char* originalName, InputFile& file) {
+    if (upperName[0] == '\0' && originalName[0] == '\0') return false;
+    if (openUnder("", upperName, originalName, file)) return true;
+    const char* source = st.sourcePath != nullptr ? st.sourcePath : "";
+    const char* slash = std::strrchr(source, '/');
+    if (slash == nullptr) return false;  // the source lies in the current directory
+    char directory[kPathMax];
+    const std::size_t n = slash == source ? 1 : static_cast<std::size_t>(slash - source);
+    if (n >= kPathMax) return false;
+    std::memcpy(directory, source, n);
+    directory[n] = '\0';
+    return openUnder(directory, upperName, originalName, file);
+}
+
+}  // namespace vorla

@@ -1,0 +1,15 @@
+// Finding a texture image that a scene names.
+#pragma once
+
+#include "cli/state.h"
+#include "reader/input.h"
+
+namespace vorla {
+
+// Opens the image for reading. Tries, relative to the current directory and
+// then to the source scene's directory (absolute names as they are): the
+// upper-cased name, the name as the scene wrote it, then a case-insensitive
+// match of its file name within its directory. A '\' counts as '/'.
+bool openTextureFile(const ConversionState& st, const char* upperName, const char* originalName, InputFile& file);
+
+}  // namespace vorla
