@@ -1,0 +1,36 @@
+// Writes the fuzz seed corpus: one input per fixture scene, plus the bundled
+// example scene with its texture.
+//   vorla_make_corpus <source directory> <corpus directory>
+#include <cstdio>
+#include <string>
+
+#include "checked_run.h"
+#include "fixture_scenes.h"
+#include "fuzz_input.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <source directory> <corpus directory>\n", argv[0]);
+        return 2;
+    }
+    const std::string source = argv[1], corpus = argv[2];
+    auto put = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path = corpus + "/seed-" + name;
+        if (!checked::writeBytes(path, bytes.data(), bytes.size())) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            std::exit(1);
+        }
+    };
+    for (const fixtures::Fixture& f : fixtures::builtFixtures()) {
+        put(f.name, fuzzinput::encode(f.options, f.scene, f.texture));
+    }
+    std::string scene, texture;
+    if (!checked::readBytes(source + "/examples/scene.3ds", scene) ||
+        !checked::readBytes(source + "/examples/crate.bmp", texture)) {
+        std::fprintf(stderr, "cannot read the example scene under %s\n", source.c_str());
+        return 1;
+    }
+    put("example", fuzzinput::encode({"-r"}, std::vector<uint8_t>(scene.begin(), scene.end()),
+                                     std::vector<uint8_t>(texture.begin(), texture.end())));
+    return 0;
+}

@@ -1,0 +1,247 @@
+// Runs whole conversions in-process inside a private directory and checks
+// the promise every run keeps, whatever its input: it ends by itself, with
+// exit status 0, 1 or 2, with a C file that matches its status, having
+// written nothing but the destination and changed neither the scene nor its
+// texture.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "cli/run.h"
+#include "cli/writer.h"
+
+namespace checked {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Input {
+    std::vector<std::string> options;
+    Bytes scene;
+    std::string textureName;  // a plain file name next to the scene; empty: none
+    Bytes texture;
+};
+
+struct Outcome {
+    int status = -1;
+    std::string console;
+    bool outputExists = false;
+    std::string output;
+    double seconds = 0;
+    std::string problem;  // empty when the run kept its promise
+};
+
+constexpr double kRunSeconds = 5.0;
+
+inline bool writeBytes(const std::string& path, const uint8_t* data, std::size_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0 && done == size;
+}
+
+inline bool readBytes(const std::string& path, std::string& out) {
+    out.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[1 << 16];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return n == 0;
+}
+
+inline bool sameBytes(const std::string& text, const Bytes& bytes) {
+    return text.size() == bytes.size() && (bytes.empty() || std::memcmp(text.data(), bytes.data(), bytes.size()) == 0);
+}
+
+// True when `name` can stand as a file beside the scene without leaving the
+// directory or replacing the scene or the destination.
+inline bool plainTextureName(const std::string& name) {
+    if (name.empty() || name.size() > 31 || name[0] == '.') return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return strcasecmp(name.c_str(), "in.3ds") != 0 && strcasecmp(name.c_str(), "out.c") != 0;
+}
+
+inline std::string headerFor(const char* destination) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* f = ::open_memstream(&text, &size);
+    {
+        vorla::TextWriter w;
+        w.attach(f);
+        vorla::writeOutputHeader(w, destination);
+        w.flush();
+    }
+    std::fclose(f);
+    std::string out(text, size);
+    std::free(text);
+    return out;
+}
+
+inline bool endsWith(const std::string& s, const char* tail) {
+    const std::size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+inline std::size_t countOf(const std::string& s, const char* needle) {
+    std::size_t count = 0;
+    for (std::size_t at = s.find(needle); at != std::string::npos; at = s.find(needle, at + 1)) ++count;
+    return count;
+}
+
+class Sandbox {
+public:
+    // `base` is the directory that receives the private one; by default a
+    // memory file system when there is one, since a sweep makes many runs.
+    explicit Sandbox(const char* base = nullptr) {
+        if (base == nullptr) base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string pattern = std::string(base) + "/vorla-run-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (::mkdtemp(buffer.data()) != nullptr) dir_ = buffer.data();
+        scenePath_ = dir_ + "/in.3ds";
+        outputPath_ = dir_ + "/out.c";
+        header_ = headerFor(outputPath_.c_str());
+    }
+    ~Sandbox() {
+        if (dir_.empty()) return;
+        if (DIR* d = ::opendir(dir_.c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+                    ::unlink((dir_ + "/" + e->d_name).c_str());
+                }
+            }
+            ::closedir(d);
+        }
+        ::rmdir(dir_.c_str());
+    }
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    bool ready() const { return !dir_.empty(); }
+    const std::string& directory() const { return dir_; }
+    const std::string& scenePath() const { return scenePath_; }
+    const std::string& outputPath() const { return outputPath_; }
+
+    Outcome run(const Input& in) {
+        Outcome out;
+        if (!ready()) {
+            out.problem = "no private directory";
+            return out;
+        }
+        ::unlink(outputPath_.c_str());
+        const bool withTexture = plainTextureName(in.textureName);
+        const std::string texturePath = dir_ + "/" + in.textureName;
+        if (!writeBytes(scenePath_, in.scene.data(), in.scene.size()) ||
+            (withTexture && !writeBytes(texturePath, in.texture.data(), in.texture.size()))) {
+            out.problem = "cannot write the input files";
+            return out;
+        }
+
+        std::vector<const char*> argv{"vorla"};
+        for (const std::string& o : in.options) argv.push_back(o.c_str());
+        argv.push_back(scenePath_.c_str());
+        argv.push_back(outputPath_.c_str());
+        argv.push_back(nullptr);
+
+        char* consoleText = nullptr;
+        std::size_t consoleSize = 0;
+        std::FILE* console = ::open_memstream(&consoleText, &consoleSize);
+        const auto start = std::chrono::steady_clock::now();
+        out.status = vorla::runVorla(static_cast<int>(argv.size() - 1), argv.data(), console);
+        out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::fclose(console);
+        out.console.assign(consoleText, consoleSize);
+        std::free(consoleText);
+
+        out.outputExists = readBytes(outputPath_, out.output);
+        std::string readBack;
+        if (!readBytes(scenePath_, readBack) || !sameBytes(readBack, in.scene)) {
+            out.problem = "the scene file was changed";
+        } else if (withTexture && (!readBytes(texturePath, readBack) || !sameBytes(readBack, in.texture))) {
+            out.problem = "the texture file was changed";
+        } else {
+            out.problem = judge(out);
+        }
+        if (out.problem.empty()) out.problem = strayFiles(withTexture ? in.textureName : "");
+        if (withTexture) ::unlink(texturePath.c_str());
+        return out;
+    }
+
+private:
+    std::string judge(const Outcome& o) const {
+        static const char kErrorLine[] = "\n\n***Encountered an ERROR***\n";
+        if (o.seconds > kRunSeconds) return "the run took " + std::to_string(o.seconds) + " s";
+        const std::size_t errorLines = countOf(o.console, kErrorLine);
+        const bool fileFailure = o.console.find("can't be created\n") != std::string::npos ||
+                                 o.console.find("can't be opened\n") != std::string::npos ||
+                                 o.console.find("can't be written\n") != std::string::npos;
+        switch (o.status) {
+        case 0:
+            if (errorLines != 0 || fileFailure) return "exit 0 with an error on the console";
+            if (!o.outputExists) return "exit 0 without a destination";
+            if (o.output.compare(0, header_.size(), header_) != 0) return "exit 0: the C file lacks its header";
+            // A complete file ends with the scene list or the waypoint function.
+            if (!endsWith(o.output, "};\n\n") && !endsWith(o.output, "}\n")) {
+                return "exit 0: the C file is incomplete";
+            }
+            return "";
+        case 1:
+            if (errorLines > 1) return "the error line appears more than once";
+            if (errorLines == 0 && !fileFailure) return "exit 1 without an error message";
+            if (o.outputExists && o.output.compare(0, header_.size(), header_) != 0 && !fileFailure) {
+                return "exit 1: the C file lacks its header";
+            }
+            return "";
+        case 2:
+            if (o.outputExists) return "exit 2 but a destination was written";
+            if (errorLines != 0) return "exit 2 after a chunk walk";
+            return "";
+        default:
+            return "exit status " + std::to_string(o.status);
+        }
+    }
+
+    // The run may leave only the scene, the texture and the destination.
+    std::string strayFiles(const std::string& textureName) const {
+        std::string stray;
+        if (DIR* d = ::opendir(dir_.c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                const std::string name = e->d_name;
+                if (name == "." || name == ".." || name == "in.3ds" || name == "out.c" || name == textureName) {
+                    continue;
+                }
+                stray += (stray.empty() ? "" : ", ") + name;
+                ::unlink((dir_ + "/" + name).c_str());
+            }
+            ::closedir(d);
+        }
+        return stray.empty() ? "" : "the run wrote other files: " + stray;
+    }
+
+    std::string dir_;
+    std::string scenePath_;
+    std::string outputPath_;
+    std::string header_;
+};
+
+}  // namespace checked

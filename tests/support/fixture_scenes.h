@@ -1,0 +1,198 @@
+// A set of small scenes, one per feature of the converter, each with the
+// options it is converted with and the texture file it names. The sweep test
+// cuts and patches them; the fuzz seed corpus is written from them.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "image_builder.h"
+#include "scene_builder.h"
+
+namespace fixtures {
+
+using scene::Bytes;
+using scene::Chunk;
+
+struct Fixture {
+    std::string name;
+    std::vector<std::string> options;
+    Bytes scene;
+    std::string textureName;  // empty: the scene names no texture file
+    Bytes texture;
+    int expectedStatus = 0;  // of the scene as it is
+};
+
+inline std::vector<scene::V3> boxVertices(float s, float x0 = 0) {
+    return {{x0 - s, -s, 0},     {x0 + s, -s, 0},     {x0 + s, s, 0},     {x0 - s, s, 0},
+            {x0 - s, -s, 2 * s}, {x0 + s, -s, 2 * s}, {x0 + s, s, 2 * s}, {x0 - s, s, 2 * s}};
+}
+inline std::vector<scene::Tri> boxFaces() {
+    return {{0, 2, 1, 6}, {0, 3, 2, 3}, {4, 5, 6, 6}, {4, 6, 7, 3}, {0, 1, 5, 6}, {0, 5, 4, 3},
+            {1, 2, 6, 6}, {1, 6, 5, 3}, {2, 3, 7, 6}, {2, 7, 6, 3}, {3, 0, 4, 6}, {3, 4, 7, 0}};
+}
+inline std::vector<scene::UV> boxMaps() {
+    return {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 1}, {1, 1}, {1, 0}, {0, 0}};
+}
+inline std::vector<uint16_t> allFaces(std::size_t n) {
+    std::vector<uint16_t> out;
+    for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<uint16_t>(i));
+    return out;
+}
+
+// A grid of (n+1) x (n+1) vertices and 2 n n faces, bumped in z, with
+// mapping coordinates running past the clamp range at one corner.
+inline Chunk gridObject(const std::string& name, int n, bool withMaps) {
+    std::vector<scene::V3> v;
+    std::vector<scene::UV> uv;
+    for (int y = 0; y <= n; ++y) {
+        for (int x = 0; x <= n; ++x) {
+            v.push_back({static_cast<float>(x * 10), static_cast<float>(y * 10),
+                         static_cast<float>(std::sin(x * 0.7) * 15 + std::cos(y * 0.4) * 9)});
+            uv.push_back({static_cast<float>(x) / 4.0f, static_cast<float>(y) / 4.0f});
+        }
+    }
+    std::vector<scene::Tri> f;
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const auto i = static_cast<uint16_t>(y * (n + 1) + x);
+            const auto j = static_cast<uint16_t>(i + n + 1);
+            f.push_back({i, static_cast<uint16_t>(i + 1), j, 7});
+            f.push_back({static_cast<uint16_t>(i + 1), static_cast<uint16_t>(j + 1), j, 5});
+        }
+    }
+    return scene::meshObject(name, v, f, withMaps ? uv : std::vector<scene::UV>{});
+}
+
+inline Bytes wrap(std::vector<Chunk> editorChunks, bool keyframer = true) {
+    std::vector<Chunk> top{Chunk(0x0002, Bytes{3, 0, 0, 0}), scene::editor(std::move(editorChunks))};
+    if (keyframer) top.push_back(scene::keyframer());
+    return scene::mainChunk(std::move(top)).bytes();
+}
+
+inline std::vector<Fixture> builtFixtures() {
+    using namespace scene;
+    std::vector<Fixture> out;
+
+    out.push_back({"box", {}, wrap({meshObject("Box", boxVertices(20), boxFaces())}), "", {}});
+
+    out.push_back({"box_options",
+                   {"-c", "-r", "-s:2.5", "-sz:-1", "-p:lvl-1"},
+                   wrap({meshObject("Box", boxVertices(20, 100), boxFaces(), boxMaps())}),
+                   "",
+                   {}});
+
+    out.push_back({"bmp_texture",
+                   {"-r"},
+                   wrap({material("Brick Red", "brick.bmp"), material("Plain"),
+                         meshObject("Wall", boxVertices(30), boxFaces(), boxMaps(),
+                                    {faceMaterial("Brick Red", allFaces(12))})}),
+                   "brick.bmp",
+                   images::checkerBmp(5, 3)});
+
+    out.push_back({"cel_texture",
+                   {},
+                   wrap({material("Stone", "rock.cel"),
+                         meshObject("Rock", boxVertices(10), boxFaces(), boxMaps(),
+                                    {faceMaterial("Stone", allFaces(12))}),
+                         meshObject("Rock", boxVertices(10, 40), boxFaces(), boxMaps(),
+                                    {faceMaterial("Stone", allFaces(12))})}),
+                   "rock.cel",
+                   images::cel(4, 3)});
+
+    out.push_back({"other_image_kind",
+                   {},
+                   wrap({material("Wood", "wood.tga"),
+                         meshObject("Plank", boxVertices(5), boxFaces(), boxMaps(),
+                                    {faceMaterial("Wood", allFaces(6))})}),
+                   "",
+                   {}});
+
+    out.push_back({"missing_texture",
+                   {},
+                   wrap({material("Gone", "gone.bmp"), meshObject("Box", boxVertices(5), boxFaces())}),
+                   "",
+                   {},
+                   1});
+
+    // Waypoints: one with its own vertex list, one without, one between meshes.
+    out.push_back({"waypoints",
+                   {"-c"},
+                   wrap({meshObject("Floor", boxVertices(50), boxFaces()),
+                         meshObject("#lamp_1", {{10, 20, 30}, {12, 20, 30}, {10, 22, 30}}, {{0, 1, 2, 7}}),
+                         object("#door", {triMesh({localAxes(), faceList({{0, 0, 0, 7}})})}),
+                         meshObject("#lamp_2", {{40000, -7, 3}, {40002, -7, 3}, {40000, -5, 3}}, {{0, 1, 2, 7}}),
+                         meshObject("Roof", boxVertices(50, 200), boxFaces())}),
+                   "",
+                   {}});
+
+    // Chunks out of the usual order: mapping coordinates after the face
+    // list, a face list without a vertex list, unknown chunks with known ids
+    // inside them, and no keyframer chunk at the end.
+    out.push_back({"chunk_order",
+                   {"-r"},
+                   wrap({object("Late",
+                                {triMesh({vertexList(boxVertices(8)), faceList(boxFaces()), mapList(boxMaps()),
+                                          localAxes()})}),
+                         object("NoVerts", {triMesh({faceList({{0, 1, 2, 7}})})}),
+                         Chunk(0x1234, {}, {vertexList({{1, 2, 3}}), Chunk(0x4000, Bytes{'x', 0})}),
+                         Chunk(0x7777, Bytes{1, 2, 3, 4, 5}),
+                         meshObject("Tail", boxVertices(3), boxFaces())},
+                        false),
+                   "",
+                   {}});
+
+    // Names: characters C cannot take, a name of 70 characters, duplicates,
+    // a material defined after its use.
+    out.push_back({"names",
+                   {"-p:a b"},
+                   wrap({meshObject("Box 01-a.b", boxVertices(4), boxFaces()),
+                         meshObject(std::string(70, 'N'), boxVertices(4, 20), boxFaces()),
+                         meshObject("Box 01-a.b", boxVertices(4, 40), boxFaces(), {},
+                                    {faceMaterial("Later Mat", allFaces(3))}),
+                         material("Later Mat"), material(std::string(40, 'M'), "long.bmp")}),
+                   "long.bmp",
+                   images::checkerBmp(2, 2)});
+
+    // Many small objects sharing materials.
+    {
+        std::vector<Chunk> e{material("A", "a.bmp"), material("B", "a.bmp")};
+        for (int i = 0; i < 24; ++i) {
+            e.push_back(meshObject("obj" + std::to_string(i), boxVertices(2, static_cast<float>(i * 5)),
+                                   {{0, 1, 2, 7}, {0, 2, 3, 7}}, {},
+                                   {faceMaterial(i % 3 == 0 ? "A" : (i % 3 == 1 ? "B" : "none"), {0, 1})}));
+        }
+        out.push_back({"many_objects", {"-s:0.5"}, wrap(std::move(e)), "a.bmp", images::checkerBmp(4, 4)});
+    }
+
+    // A mesh of several hundred vertices, so the vertex cache evicts.
+    out.push_back({"grid", {"-c"}, wrap({gridObject("Terrain", 14, true)}), "", {}});
+
+    // Values out of range: huge and non-finite positions and mapping
+    // coordinates, face corners past the vertex list.
+    {
+        const float inf = INFINITY, nan = NAN;
+        std::vector<V3> v{{40000, -40000, 1e30f}, {inf, -inf, nan}, {0.5f, -0.5f, 3}, {7, 8, 9}};
+        std::vector<UV> uv{{16, -16}, {nan, inf}, {1e9f, -1e9f}, {0.25f, 0.75f}};
+        out.push_back({"bad_values",
+                       {"-s:100000"},
+                       wrap({meshObject("Wild", v, {{0, 1, 2, 7}, {2, 3, 9, 7}, {3, 3, 3, 0}}, uv)}),
+                       "",
+                       {}});
+    }
+
+    // Capacity limits: 1,025 mapping coordinates stop the walk.
+    {
+        std::vector<UV> uv(1025, UV{0.5f, 0.5f});
+        out.push_back({"too_many_maps",
+                       {},
+                       wrap({object("Big", {triMesh({vertexList(boxVertices(1)), mapList(uv)})})}),
+                       "",
+                       {},
+                       1});
+    }
+    return out;
+}
+
+}  // namespace fixtures

@@ -1,0 +1,105 @@
+// The layout of one fuzz input: a five-byte head that chooses the options
+// and the size of the texture part, then the scene, then the texture file.
+//   byte 0: option bits: 1 -c, 2 -r, 4 -s:N, 8 -sx:/-sy:/-sz:N, 16 -p:name
+//   byte 1: low 4 bits the scale text, bits 4-5 the axis of bit 8's option
+//   byte 2: the prefix text
+//   bytes 3-4: texture size T (little-endian); the last min(T, rest) bytes
+// An input shorter than the head is a scene on its own, without options.
+// The texture is stored under the first name the scene's bytes give a
+// mapping file name chunk (id 0xA300), when that name is a plain file name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "checked_run.h"
+
+namespace fuzzinput {
+
+constexpr std::size_t kHeadSize = 5;
+
+inline const char* const kScaleTexts[16] = {"2",     "0.5", "-1",  "0",      "40000", "100000", "1.5", "-0.25",
+                                            "3",     "",    "5a",  "1e5",    "+7",    "0.001",  "-0",  "2147483647"};
+inline const char* const kPrefixTexts[4] = {"", "p", "lvl-1 x", "a_prefix_longer_than_thirty_two_characters"};
+
+inline std::string mappingFileName(const uint8_t* scene, std::size_t size) {
+    for (std::size_t i = 0; i + 6 < size; ++i) {
+        if (scene[i] != 0x00 || scene[i + 1] != 0xA3) continue;
+        std::string name;
+        for (std::size_t j = i + 6; j < size && scene[j] != 0 && name.size() < 32; ++j) {
+            name.push_back(static_cast<char>(scene[j]));
+        }
+        return name;
+    }
+    return "";
+}
+
+inline checked::Input decode(const uint8_t* data, std::size_t size) {
+    checked::Input in;
+    if (size < kHeadSize) {
+        in.scene.assign(data, data + size);
+        return in;
+    }
+    const uint8_t bits = data[0];
+    const char* scale = kScaleTexts[data[1] & 15];
+    if (bits & 1) in.options.push_back("-c");
+    if (bits & 2) in.options.push_back("-r");
+    if (bits & 4) in.options.push_back(std::string("-s:") + scale);
+    if (bits & 8) {
+        static const char kAxes[4] = {'x', 'y', 'z', 'Z'};
+        in.options.push_back(std::string("-s") + kAxes[(data[1] >> 4) & 3] + ":" + scale);
+    }
+    if (bits & 16) in.options.push_back(std::string("-p:") + kPrefixTexts[data[2] & 3]);
+    const std::size_t rest = size - kHeadSize;
+    std::size_t textureSize = static_cast<std::size_t>(data[3] | (data[4] << 8));
+    if (textureSize > rest) textureSize = rest;
+    const uint8_t* sceneStart = data + kHeadSize;
+    const std::size_t sceneSize = rest - textureSize;
+    in.scene.assign(sceneStart, sceneStart + sceneSize);
+    in.texture.assign(sceneStart + sceneSize, data + size);
+    in.textureName = mappingFileName(sceneStart, sceneSize);
+    return in;
+}
+
+// The fuzz input for a scene, its options and its texture; options the head
+// cannot express are left out.
+inline std::vector<uint8_t> encode(const std::vector<std::string>& options, const std::vector<uint8_t>& scene,
+                                   const std::vector<uint8_t>& texture) {
+    uint8_t bits = 0, scaleByte = 0, prefixByte = 0;
+    auto scaleIndex = [](const std::string& text) -> int {
+        for (int i = 0; i < 16; ++i) {
+            if (text == kScaleTexts[i]) return i;
+        }
+        return 0;
+    };
+    for (const std::string& o : options) {
+        if (o == "-c") bits |= 1;
+        if (o == "-r") bits |= 2;
+        if (o.rfind("-s:", 0) == 0) {
+            bits |= 4;
+            scaleByte = static_cast<uint8_t>((scaleByte & 0xF0) | scaleIndex(o.substr(3)));
+        }
+        if (o.size() > 3 && o[0] == '-' && o[1] == 's' && o[3] == ':') {
+            bits |= 8;
+            const int axis = o[2] == 'x' ? 0 : o[2] == 'y' ? 1 : 2;
+            scaleByte = static_cast<uint8_t>((scaleByte & 0x0F) | (axis << 4));
+            if (!(bits & 4)) scaleByte = static_cast<uint8_t>((scaleByte & 0xF0) | scaleIndex(o.substr(4)));
+        }
+        if (o.rfind("-p:", 0) == 0) {
+            bits |= 16;
+            prefixByte = 1;
+            for (uint8_t i = 0; i < 4; ++i) {
+                if (o.substr(3) == kPrefixTexts[i]) prefixByte = i;
+            }
+        }
+    }
+    std::vector<uint8_t> out{bits, scaleByte, prefixByte, static_cast<uint8_t>(texture.size()),
+                             static_cast<uint8_t>(texture.size() >> 8)};
+    out.insert(out.end(), scene.begin(), scene.end());
+    out.insert(out.end(), texture.begin(), texture.end());
+    return out;
+}
+
+}  // namespace fuzzinput
