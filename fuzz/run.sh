@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Runs the fuzz target from the committed corpus for a bounded time and
 # fails on any finding. New inputs go to a scratch corpus, findings (crash-*,
-# timeout-*, leak-*, oom-*) to the artifact directory.
+# timeout-*, leak-*, oom-*) to a fresh artifact directory per run.
 #   fuzz/run.sh <seconds> [jobs] [build directory] [artifact directory]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 jobs="${2:-1}"
 dir="$(realpath "${3:-build-fuzz}")"
-artifacts="${4:-$dir/fuzz-artifacts}"
+artifacts="${4:-$dir/fuzz-artifacts/$(date +%Y%m%d-%H%M%S)}"
 scratch="$dir/fuzz-corpus"
 mkdir -p "$scratch" "$artifacts" "$dir/fuzz-cwd"
 artifacts="$(realpath "$artifacts")"
