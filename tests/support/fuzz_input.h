@@ -1,9 +1,10 @@
 // The layout of one fuzz input: a five-byte head that chooses the options
 // and the size of the texture part, then the scene, then the texture file.
 //   byte 0: option bits: 1 -c, 2 -r, 4 -s:N, 8 -sx:/-sy:/-sz:N, 16 -p:name
-//   byte 1: low 4 bits the scale text, bits 4-5 the axis of bit 8's option
+//   byte 1: low 4 bits the scale text, bits 4-5 the axis (x, y, z, Z) of option bit 8
 //   byte 2: the prefix text
-//   bytes 3-4: texture size T (little-endian); the last min(T, rest) bytes
+//   bytes 3-4: texture size T (little-endian); the last min(T, rest) bytes,
+//              when there are any, are the texture file
 // An input shorter than the head is a scene on its own, without options.
 // The texture is stored under the first name the scene's bytes give a
 // mapping file name chunk (id 0xA300), when that name is a plain file name.
@@ -59,7 +60,8 @@ inline checked::Input decode(const uint8_t* data, std::size_t size) {
     const std::size_t sceneSize = rest - textureSize;
     in.scene.assign(sceneStart, sceneStart + sceneSize);
     in.texture.assign(sceneStart + sceneSize, data + size);
-    in.textureName = mappingFileName(sceneStart, sceneSize);
+    // No texture bytes: no file, so a missing texture is reached too.
+    if (textureSize != 0) in.textureName = mappingFileName(sceneStart, sceneSize);
     return in;
 }
 
