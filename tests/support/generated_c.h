@@ -245,11 +245,15 @@ inline Replay replayObjectList(const File& file, const std::string& listName) {
 // two that the generated text raises by design: missing braces in the flat
 // Vtx_tn initialisers and the unused static aligners of texel arrays.
 // Returns the compiler's exit status; its messages go to `diagnostics`.
-inline int compile(const std::string& cPath, std::string& diagnostics) {
+// `declarations`, when given, names a file of further declarations that is
+// included after the stand-in.
+inline int compile(const std::string& cPath, std::string& diagnostics, const std::string& declarations = "") {
     const std::string standin = testutil::sourceDir() + "/tests/support/graphics_standin.h";
-    const std::string command = "cc -std=c99 -pedantic -Wall -Wextra -Werror -Wno-missing-braces "
-                                "-Wno-unused-variable -c -include '" +
-                                standin + "' -o '" + cPath + ".o' '" + cPath + "' 2>&1";
+    std::string command = "cc -std=c99 -pedantic -Wall -Wextra -Werror -Wno-missing-braces "
+                          "-Wno-unused-variable -c -include '" +
+                          standin + "'";
+    if (!declarations.empty()) command += " -include '" + declarations + "'";
+    command += " -o '" + cPath + ".o' '" + cPath + "' 2>&1";
     diagnostics.clear();
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return -1;
