@@ -56,6 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NormalCase{"large", {0, 0, 0}, {0, 3, 0}, {40000, 0, 0}, {0, 0, -128}, {0, 0, -128}, {0, 0, -128}},
                       NormalCase{"cancellingProducts", {0, 0, 0}, {kA, 1, 0}, {kC, kB, 0}, {0, 0, 127}, {0, 0, 127},
                                  {0, 0, 127}},
+                      // y/len*128 lies just below 101: the length's sum of squares must be
+                      // formed as "x*x + L" in extended precision to land below it.
+                      NormalCase{"squaredLengthSteps", {0, 0, 0}, {1, 0, 0}, {0, 87865 / 64.0f, 68406 / 64.0f},
+                                 {0, -78, 100}, {0, -78, 100}, {0, -78, 100}},
                       NormalCase{"notANumber", {NAN, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
                       NormalCase{"overflowing", {0, 0, 0}, {3e38f, 0, 0}, {0, 3e38f, 0}, {0, 0, 0}, {0, 0, 0},
                                  {0, 0, 0}}),
