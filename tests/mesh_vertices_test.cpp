@@ -37,7 +37,7 @@ TEST_P(VertexTransform, StoresTransformedVerticesInSinglePrecision) {
     EXPECT_EQ(st.objectFlags & 0x01, 0x01);
     EXPECT_EQ(h.console(), "Creating " + std::to_string(c.in.size()) + " VTXS:\n");
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
-        // Exact: every step is specified to the bit.
+        // Exact: every step is single precision, to the bit.
         EXPECT_EQ(st.vertexTable[i].x, c.expected[i].x) << i;
         EXPECT_EQ(st.vertexTable[i].y, c.expected[i].y) << i;
         EXPECT_EQ(st.vertexTable[i].z, c.expected[i].z) << i;
