@@ -10,6 +10,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "generated_c.h"
 #include "test_util.h"
 
 namespace {
@@ -80,8 +81,20 @@ TEST(RealScenes, EveryPackagedSceneConverts) {
             continue;
         }
         EXPECT_EQ(r.status, 0) << scene << "\n" << r.console;
-        const std::string out = testutil::readFile(dir.file("scene.c"));
-        EXPECT_NE(out.find("Gfx Wtx_scene_dl[] = {\n"), std::string::npos) << scene;
+        const generated::File file = generated::parse(testutil::readFile(dir.file("scene.c")));
+        EXPECT_TRUE(file.errors.empty()) << scene << ": " << file.errors.front();
+        EXPECT_TRUE(file.otherLines.empty()) << scene << ": " << file.otherLines.front();
+        std::string diagnostics;
+        EXPECT_EQ(generated::compileWhole(dir.file("scene.c"), file, diagnostics), 0) << scene << "\n" << diagnostics;
+        // The scene list draws every object list of the file once, in order.
+        const generated::SceneReplay replay = generated::replaySceneList(file, "Wtx_scene_dl");
+        EXPECT_TRUE(replay.errors.empty()) << scene << ": " << replay.errors.front();
+        std::vector<std::string> drawn, lists;
+        for (const generated::Draw& d : replay.draws) drawn.push_back(d.list);
+        for (const std::string& l : file.displayListOrder) {
+            if (l.compare(0, 4, "Vtx_") == 0) lists.push_back(l);
+        }
+        EXPECT_EQ(drawn, lists) << scene;
         ++converted;
     }
     EXPECT_GT(converted, 0);
