@@ -10,11 +10,11 @@
 
 #include "emit/waypoints.h"
 #include "reader/handlers.h"
-#include "state_harness.h"
+#include "handler_harness.h"
 
 namespace {
 
-using testutil::StateHarness;
+using harness::Harness;
 
 std::string load(const std::string& material) {
     return "gsDPLoadTextureBlock(Text_" + material +
@@ -51,12 +51,12 @@ TEST(SceneList, LoadsATextureOnlyWhenTheMaterialChanges) {
         {"same name twice", {{"Box", 1}, {"Box", 1}}, load("Stone") + call("Box") + call("Box")},
     };
     for (const auto& c : cases) {
-        StateHarness h;
-        std::strcpy(h.st.outputBaseName, "level");
+        Harness h;
+        std::strcpy(h.st().outputBaseName, "level");
         h.addMaterial("Wood");
         h.addMaterial("Stone");
         for (const Registered& r : c.objects) h.registerObject(r.name, r.material);
-        vorla::writeSceneList(h.st);
+        vorla::writeSceneList(h.st());
         std::string out = h.output();
         out = out.substr(0, out.find("extern void"));
         EXPECT_EQ(out, sceneList("level", c.body)) << c.what;
@@ -64,38 +64,38 @@ TEST(SceneList, LoadsATextureOnlyWhenTheMaterialChanges) {
 }
 
 TEST(SceneList, WaypointBetweenObjectsOfOneMaterialChangesNothing) {
-    StateHarness h;
-    std::strcpy(h.st.outputBaseName, "map");
+    Harness h;
+    std::strcpy(h.st().outputBaseName, "map");
     h.addMaterial("Wood");
     h.addMaterial("Stone");
     h.registerObject("A", 0);
     h.registerObject("#spot", 1, h.storeWaypoint(1, 2, 3));
     h.registerObject("B", 0);
-    vorla::writeSceneList(h.st);
+    vorla::writeSceneList(h.st());
     EXPECT_EQ(h.output(), sceneList("map", load("Wood") + call("A") + call("B")) +
                               "extern void Way_SPOT(int x,int y,int z);\n\nvoid Way_map(void)\n{\nWay_SPOT(1,3,2);\n}\n");
 }
 
 TEST(SceneList, PrefixOnListCallsAndLoads) {
-    StateHarness h;
-    std::strcpy(h.st.prefix, "p1_");
-    std::strcpy(h.st.outputBaseName, "mesh");
+    Harness h;
+    std::strcpy(h.st().prefix, "p1_");
+    std::strcpy(h.st().outputBaseName, "mesh");
     h.addMaterial("Wood");
     h.registerObject("Box", 0);
-    vorla::writeSceneList(h.st);
+    vorla::writeSceneList(h.st());
     EXPECT_EQ(h.output(), sceneList("p1_mesh", load("p1_Wood") + call("p1_Box")));
 }
 
 TEST(SceneList, NoWaypointsNoSection) {
-    StateHarness h;
+    Harness h;
     h.registerObject("Box");
-    vorla::writeSceneList(h.st);
-    vorla::writeSceneList(h.st);  // the list is written once
+    vorla::writeSceneList(h.st());
+    vorla::writeSceneList(h.st());  // the list is written once
     EXPECT_EQ(h.output(), sceneList("", call("Box")));
 }
 
 TEST(SceneList, NamesAreFoundAcrossTheWholeNameList) {
-    StateHarness h;
+    Harness h;
     std::vector<std::string> names;
     for (int i = 0; i < 200; ++i) names.push_back("object_with_a_long_name_" + std::to_string(i));
     std::string body;
@@ -103,20 +103,20 @@ TEST(SceneList, NamesAreFoundAcrossTheWholeNameList) {
         h.registerObject(n);
         body += call(n);
     }
-    ASSERT_GT(h.st.nameListLength, 4096);
-    vorla::writeSceneList(h.st);
+    ASSERT_GT(h.st().nameListLength, 4096);
+    vorla::writeSceneList(h.st());
     EXPECT_EQ(h.output(), sceneList("", body));
 }
 
 TEST(Waypoints, WorkedExample) {
-    StateHarness h;
-    std::strcpy(h.st.outputBaseName, "MESH");
-    std::strcpy(h.st.prefix, "pre_");
+    Harness h;
+    std::strcpy(h.st().outputBaseName, "MESH");
+    std::strcpy(h.st().prefix, "pre_");
     h.registerObject("Box");
     h.registerObject("#door1", 255, h.storeWaypoint(10.7f, -3.2f, 5.9f));
     h.registerObject("#lamp", 255, h.storeWaypoint(0.5f, 2.0f, 100.0f));
     h.registerObject("#door2", 255, h.storeWaypoint(-1.5f, 0.0f, 0.0f));
-    vorla::writeSceneList(h.st);
+    vorla::writeSceneList(h.st());
     EXPECT_EQ(h.output(), sceneList("pre_MESH", call("pre_Box")) +
                               "extern void Way_DOOR(int x,int y,int z);\n"
                               "extern void Way_LAMP(int x,int y,int z);\n"
@@ -127,8 +127,8 @@ TEST(Waypoints, WorkedExample) {
                               "Way_LAMP(0,100,2);\n"
                               "Way_DOOR(-1,0,0);\n"
                               "}\n");
-    EXPECT_EQ(h.st.waypointCount, 3);
-    EXPECT_EQ(h.st.waypointNameCount, 2);
+    EXPECT_EQ(h.st().waypointCount, 3);
+    EXPECT_EQ(h.st().waypointNameCount, 2);
 }
 
 TEST(Waypoints, TypeNames) {
@@ -151,14 +151,14 @@ TEST(Waypoints, TypeNames) {
 }
 
 TEST(Waypoints, OneDeclarationPerTypeInOrderOfFirstAppearance) {
-    StateHarness h;
-    std::strcpy(h.st.outputBaseName, "w");
+    Harness h;
+    std::strcpy(h.st().outputBaseName, "w");
     const std::string long32 = "#" + std::string(32, 'q');
     for (const std::string& n : {std::string("#Door1"), std::string("#DOORWAY"), std::string("#DOOR2"), long32,
                                  std::string("#2"), std::string("#doorway7"), long32, std::string("#")}) {
         h.registerObject(n, 255, h.storeWaypoint(1, 2, 3));
     }
-    vorla::writeSceneList(h.st);
+    vorla::writeSceneList(h.st());
     const std::string q = std::string(32, 'Q');
     EXPECT_EQ(h.output(), sceneList("w", "") +
                               "extern void Way_DOOR(int x,int y,int z);\n"
@@ -183,9 +183,9 @@ TEST(Waypoints, PositionsTruncateTowardZeroAndSaturate) {
         {std::nanf(""), "0"},
     };
     for (const auto& c : cases) {
-        StateHarness h;
+        Harness h;
         h.registerObject("#p", 255, h.storeWaypoint(c.value, 7.0f, c.value));
-        vorla::writeSceneList(h.st);
+        vorla::writeSceneList(h.st());
         const std::string out = h.output();
         const std::string expected = std::string("Way_P(") + c.text + "," + c.text + ",7);\n";
         EXPECT_NE(out.find(expected), std::string::npos) << c.text << "\n" << out;
@@ -193,8 +193,8 @@ TEST(Waypoints, PositionsTruncateTowardZeroAndSaturate) {
 }
 
 TEST(Waypoints, EachWaypointUsesItsOwnPosition) {
-    StateHarness h;
-    std::strcpy(h.st.outputBaseName, "s");
+    Harness h;
+    std::strcpy(h.st().outputBaseName, "s");
     // A waypoint object with a vertex list but no face list took a place in
     // the table without being registered.
     h.storeWaypoint(99, 99, 99);
@@ -202,22 +202,22 @@ TEST(Waypoints, EachWaypointUsesItsOwnPosition) {
     h.registerObject("#nolist");  // registered without a vertex list
     h.registerObject("Mesh");
     h.registerObject("#b", 255, h.storeWaypoint(4, 5, 6));
-    vorla::writeSceneList(h.st);
+    vorla::writeSceneList(h.st());
     const std::string out = h.output();
     EXPECT_NE(out.find("{\nWay_A(1,3,2);\nWay_NOLIST(0,0,0);\nWay_B(4,6,5);\n}\n"), std::string::npos) << out;
 }
 
 TEST(Waypoints, AddWaypointNameStoresEachNameOnce) {
-    StateHarness h;
-    EXPECT_TRUE(vorla::addWaypointName(h.st, "DOOR"));
-    EXPECT_TRUE(vorla::addWaypointName(h.st, "DOORWAY"));
-    EXPECT_TRUE(vorla::addWaypointName(h.st, "DOO"));
-    EXPECT_FALSE(vorla::addWaypointName(h.st, "DOOR"));
-    EXPECT_FALSE(vorla::addWaypointName(h.st, "DOORWAY"));
-    EXPECT_TRUE(vorla::addWaypointName(h.st, ""));
-    EXPECT_FALSE(vorla::addWaypointName(h.st, ""));
-    EXPECT_EQ(h.st.waypointNameCount, 4);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(h.st.scratchArea), 17), std::string("DOOR\0DOORWAY\0DOO\0", 17));
+    Harness h;
+    EXPECT_TRUE(vorla::addWaypointName(h.st(), "DOOR"));
+    EXPECT_TRUE(vorla::addWaypointName(h.st(), "DOORWAY"));
+    EXPECT_TRUE(vorla::addWaypointName(h.st(), "DOO"));
+    EXPECT_FALSE(vorla::addWaypointName(h.st(), "DOOR"));
+    EXPECT_FALSE(vorla::addWaypointName(h.st(), "DOORWAY"));
+    EXPECT_TRUE(vorla::addWaypointName(h.st(), ""));
+    EXPECT_FALSE(vorla::addWaypointName(h.st(), ""));
+    EXPECT_EQ(h.st().waypointNameCount, 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(h.st().scratchArea), 17), std::string("DOOR\0DOORWAY\0DOO\0", 17));
 }
 
 TEST(SceneListAtEndOfWalk, WrittenAtTheKeyframerOrACleanEndButNotAfterAnError) {
@@ -231,8 +231,8 @@ TEST(SceneListAtEndOfWalk, WrittenAtTheKeyframerOrACleanEndButNotAfterAnError) {
         {"error before", {scene::mainChunk({scene::Chunk(0x0002).withLength(3)})}, false},
     };
     for (const auto& c : cases) {
-        StateHarness h;
-        std::strcpy(h.st.outputBaseName, "x");
+        Harness h;
+        std::strcpy(h.st().outputBaseName, "x");
         h.registerObject("Box");
         h.walk(c.chunks);
         EXPECT_EQ(h.output(), c.written ? sceneList("x", call("Box")) : "") << c.what;

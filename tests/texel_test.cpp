@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "state_harness.h"
+#include "handler_harness.h"
 #include "texture/readers.h"
 #include "texture/texel_text.h"
 
@@ -38,8 +38,8 @@ TEST(BmpTexel, FiveBitsPerComponentAndAlphaUnlessAllZero) {
 }
 
 std::string texelText(int count, uint16_t (*texel)(int)) {
-    testutil::StateHarness h;
-    vorla::TexelArrayText text(h.st.output, static_cast<uint64_t>(count));
+    harness::Harness h;
+    vorla::TexelArrayText text(h.st().output, static_cast<uint64_t>(count));
     for (int i = 0; i < count; ++i) text.add(texel(i));
     text.finish();
     return h.output();
