@@ -11,6 +11,7 @@
 #include "emit/waypoints.h"
 #include "reader/handlers.h"
 #include "handler_harness.h"
+#include "scene_builder.h"
 
 namespace {
 
@@ -205,6 +206,20 @@ TEST(Waypoints, EachWaypointUsesItsOwnPosition) {
     vorla::writeSceneList(h.st());
     const std::string out = h.output();
     EXPECT_NE(out.find("{\nWay_A(1,3,2);\nWay_NOLIST(0,0,0);\nWay_B(4,6,5);\n}\n"), std::string::npos) << out;
+}
+
+TEST(Waypoints, PairedWithTheirOwnVertexListsThroughTheWalk) {
+    using namespace scene;
+    Harness h;
+    std::strcpy(h.st().outputBaseName, "walk");
+    h.walk({mainChunk({editor({
+        object("#a", {triMesh({vertexList({{10, 0, 0}})})}),  // a position, never registered
+        meshObject("#b", {{1, 2, 3}}, {{0, 0, 0}}),
+        object("#c", {triMesh({faceList({{0, 0, 0}})})}),  // registered, no position
+        meshObject("#d", {{7, 8, 9}, {9, 10, 11}}, {{0, 1, 1}}),
+    })})});
+    const std::string out = h.output();
+    EXPECT_NE(out.find("{\nWay_B(1,3,2);\nWay_C(0,0,0);\nWay_D(8,10,9);\n}\n"), std::string::npos) << out;
 }
 
 TEST(Waypoints, AddWaypointNameStoresEachNameOnce) {
