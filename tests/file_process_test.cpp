@@ -140,7 +140,7 @@ TEST(FileProcess, TexturesThatCannotBeRead) {
 TEST(FileProcess, ConversionWritesOnlyTheDestination) {
     testutil::TempDir dir;
     ASSERT_TRUE(scene::writeFile(dir.file("in.3ds"), boxScene("skin.bmp")));
-    ASSERT_TRUE(scene::writeFile(dir.file("skin.bmp"), images::checkerBmp(4, 4)));
+    ASSERT_TRUE(scene::writeFile(dir.file("skin.bmp"), image::bmp(4, 4, [](int x, int) { return image::Rgb{static_cast<uint8_t>(x * 60), 9, 200}; })));
     ASSERT_TRUE(scene::writeFile(dir.file("out.c"), scene::Bytes(100000, 'x')));  // emptied first
     const std::string scene = readFile(dir.file("in.3ds")), texture = readFile(dir.file("skin.bmp"));
     const testutil::RunResult r = runProcess(testutil::vorlaBinary(), {"-r", "in.3ds", "out.c"}, dir.path());

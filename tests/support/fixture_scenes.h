@@ -24,6 +24,22 @@ struct Fixture {
     int expectedStatus = 0;  // of the scene as it is
 };
 
+// A checkered 24-bit bitmap and a CEL image with a spread of palette entries.
+inline Bytes checkerBmp(int width, int height) {
+    return image::bmp(width, height, [](int x, int y) {
+        return ((x + y) & 1) ? image::Rgb{255, 255, 255} : image::Rgb{32, 128, 192};
+    });
+}
+inline Bytes spreadCel(uint16_t width, uint16_t height) {
+    return image::cel(
+        width, height,
+        [](int i) {
+            return image::Rgb{static_cast<uint8_t>(i & 63), static_cast<uint8_t>((i * 7) & 63),
+                              static_cast<uint8_t>((255 - i) & 63)};
+        },
+        [width](int x, int y) { return static_cast<uint8_t>((y * width + x) * 37); });
+}
+
 inline std::vector<scene::V3> boxVertices(float s, float x0 = 0) {
     return {{x0 - s, -s, 0},     {x0 + s, -s, 0},     {x0 + s, s, 0},     {x0 - s, s, 0},
             {x0 - s, -s, 2 * s}, {x0 + s, -s, 2 * s}, {x0 + s, s, 2 * s}, {x0 - s, s, 2 * s}};
@@ -89,7 +105,7 @@ inline std::vector<Fixture> builtFixtures() {
                          meshObject("Wall", boxVertices(30), boxFaces(), boxMaps(),
                                     {faceMaterial("Brick Red", allFaces(12))})}),
                    "brick.bmp",
-                   images::checkerBmp(5, 3)});
+                   checkerBmp(5, 3)});
 
     out.push_back({"cel_texture",
                    {},
@@ -99,7 +115,7 @@ inline std::vector<Fixture> builtFixtures() {
                          meshObject("Rock", boxVertices(10, 40), boxFaces(), boxMaps(),
                                     {faceMaterial("Stone", allFaces(12))})}),
                    "rock.cel",
-                   images::cel(4, 3)});
+                   spreadCel(4, 3)});
 
     out.push_back({"other_image_kind",
                    {},
@@ -153,7 +169,7 @@ inline std::vector<Fixture> builtFixtures() {
                                     {faceMaterial("Later Mat", allFaces(3))}),
                          material("Later Mat"), material(std::string(40, 'M'), "long.bmp")}),
                    "long.bmp",
-                   images::checkerBmp(2, 2)});
+                   checkerBmp(2, 2)});
 
     // Many small objects sharing materials.
     {
@@ -163,7 +179,7 @@ inline std::vector<Fixture> builtFixtures() {
                                    {{0, 1, 2, 7}, {0, 2, 3, 7}}, {},
                                    {faceMaterial(i % 3 == 0 ? "A" : (i % 3 == 1 ? "B" : "none"), {0, 1})}));
         }
-        out.push_back({"many_objects", {"-s:0.5"}, wrap(std::move(e)), "a.bmp", images::checkerBmp(4, 4)});
+        out.push_back({"many_objects", {"-s:0.5"}, wrap(std::move(e)), "a.bmp", checkerBmp(4, 4)});
     }
 
     // A mesh of several hundred vertices, so the vertex cache evicts.
