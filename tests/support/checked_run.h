@@ -204,6 +204,10 @@ private:
             if (!endsWith(o.output, "};\n\n") && !endsWith(o.output, "}\n")) {
                 return "exit 0: the C file is incomplete";
             }
+            // Every array and function that was opened was closed again.
+            if (countOf(o.output, "{") != countOf(o.output, "}") || countOf(o.output, "(") != countOf(o.output, ")")) {
+                return "exit 0: the C file's brackets do not pair";
+            }
             return "";
         case 1:
             if (errorLines > 1) return "the error line appears more than once";
