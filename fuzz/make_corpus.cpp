@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
         }
     };
     for (const fixtures::Fixture& f : fixtures::builtFixtures()) {
+        // Inputs this large slow every mutation down; the sweep covers them.
+        if (f.scene.size() + f.texture.size() > 32 * 1024) continue;
         put(f.name, fuzzinput::encode(f.options, f.scene, f.texture));
     }
     std::string scene, texture;

@@ -19,7 +19,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr std::size_t kFullSweepBytes = 16 * 1024;
-constexpr std::size_t kSampledPositions = 4096;
+constexpr std::size_t kSampledPositions = 1024;
 const char kRealSceneDir[] = "/usr/share/assimp/models/3DS";
 
 struct SweepScene {

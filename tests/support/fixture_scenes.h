@@ -208,6 +208,23 @@ inline std::vector<Fixture> builtFixtures() {
                        {},
                        1});
     }
+
+    // Larger than the input's 64 KiB buffer, scene and texture both: a
+    // thumbnail-like chunk the walk skips, then a textured grid.
+    {
+        std::vector<uint8_t> filler(70000);
+        for (std::size_t i = 0; i < filler.size(); ++i) filler[i] = static_cast<uint8_t>(i * 131 + (i >> 8));
+        Chunk grid = gridObject("Field", 12, true);
+        grid.children[0].children[3].children.push_back(faceMaterial("Grass", allFaces(288)));
+        out.push_back({"large",
+                       {"-r"},
+                       wrap({Chunk(0x0100, std::move(filler)), material("Grass", "grass.bmp"), grid}),
+                       "grass.bmp",
+                       image::bmp(230, 100, [](int x, int y) {
+                           return image::Rgb{static_cast<uint8_t>(x), static_cast<uint8_t>(y * 2),
+                                             static_cast<uint8_t>(x ^ y)};
+                       })});
+    }
     return out;
 }
 
