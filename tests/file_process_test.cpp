@@ -89,6 +89,25 @@ TEST(FileProcess, UnusableSourcesAndDestinations) {
     }
 }
 
+// A named pipe that nothing writes into, as the source or as a texture:
+// the run must not wait for a writer. Nothing can be read from it, so it
+// counts as an empty file.
+TEST(FileProcess, NamedPipesAreNotWaitedFor) {
+    testutil::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe.3ds").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(dir.file("pipe.bmp").c_str(), 0644), 0);
+    ASSERT_TRUE(scene::writeFile(dir.file("in.3ds"), boxScene("pipe.bmp")));
+
+    testutil::RunResult r = runProcess(testutil::vorlaBinary(), {"pipe.3ds", "out.c"}, dir.path(), 5);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(endsWith(r.console, "\nHey, that ain't no 3ds file!!\n")) << r.console;
+
+    r = runProcess(testutil::vorlaBinary(), {"in.3ds", "out.c"}, dir.path(), 5);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(endsWith(r.console, "Filename:pipe.bmp\n\nError \"PIPE.BMP\" is wrong Ver.\nDim:0,0\n" + kErrorLine))
+        << r.console;
+}
+
 // A destination that opens but takes no bytes: the run says so and fails.
 TEST(FileProcess, DestinationThatCannotBeWritten) {
     if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";

@@ -19,7 +19,9 @@ bool InputFile::open(const char* path) {
     close();
     int fd;
     do {
-        fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        // Non-blocking, so a named pipe without a writer does not hold the
+        // run; only regular files are read, so reads never meet the flag.
+        fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
     struct stat info;

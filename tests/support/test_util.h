@@ -80,9 +80,11 @@ inline RunResult runInProcess(const std::vector<std::string>& args, const vorla:
 }
 
 // Runs a program as a process in `directory`, its standard output captured
-// (standard input is empty). argv[0] is `program`.
+// (standard input is empty). argv[0] is `program`. With a time limit, a
+// process still running after that many seconds is ended by SIGALRM
+// (status 128 + 14).
 inline RunResult runProcess(const std::string& program, const std::vector<std::string>& args,
-                            const std::string& directory = ".") {
+                            const std::string& directory = ".", unsigned timeLimitSeconds = 0) {
     RunResult result;
     int fds[2];
     if (::pipe(fds) != 0) return result;
@@ -92,6 +94,7 @@ inline RunResult runProcess(const std::string& program, const std::vector<std::s
         ::close(fds[0]);
         ::close(fds[1]);
         if (::chdir(directory.c_str()) != 0) ::_exit(127);
+        if (timeLimitSeconds != 0) ::alarm(timeLimitSeconds);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
