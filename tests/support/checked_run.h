@@ -11,7 +11,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,16 +187,34 @@ public:
     }
 
 private:
+    // The console text with the run's summary lines taken off its end: the
+    // summary is all that follows the walk's last line.
+    static std::string withoutSummary(std::string text) {
+        auto dropNumberLine = [&text](const char* label) {
+            std::size_t end = text.size();
+            while (end > 0 && text[end - 1] >= '0' && text[end - 1] <= '9') --end;
+            const std::size_t n = std::strlen(label);
+            if (end == text.size() || end < n || text.compare(end - n, n, label) != 0) return false;
+            text.resize(end - n);
+            return true;
+        };
+        dropNumberLine("\nBAD VTXS:");
+        if (dropNumberLine("\nTOTAL MAPS:") && !dropNumberLine("\nBAD MAPS:")) return "";
+        return text;
+    }
+
+    // Names from the scene are echoed on the console, so a scene can print
+    // any text: each status is judged by how the console ends.
     std::string judge(const Outcome& o) const {
         static const char kErrorLine[] = "\n\n***Encountered an ERROR***\n";
         if (o.seconds > kRunSeconds) return "the run took " + std::to_string(o.seconds) + " s";
-        const std::size_t errorLines = countOf(o.console, kErrorLine);
-        const bool fileFailure = o.console.find("can't be created\n") != std::string::npos ||
-                                 o.console.find("can't be opened\n") != std::string::npos ||
-                                 o.console.find("can't be written\n") != std::string::npos;
+        const bool walkFailed = endsWith(withoutSummary(o.console), kErrorLine);
+        const bool fileFailed = endsWith(o.console, "can't be created\n") ||
+                                endsWith(o.console, "can't be opened\n") ||
+                                endsWith(o.console, "can't be written\n");
         switch (o.status) {
         case 0:
-            if (errorLines != 0 || fileFailure) return "exit 0 with an error on the console";
+            if (walkFailed || fileFailed) return "exit 0 with an error at the end of the console";
             if (!o.outputExists) return "exit 0 without a destination";
             if (o.output.compare(0, header_.size(), header_) != 0) return "exit 0: the C file lacks its header";
             // A complete file ends with the scene list or the waypoint function.
@@ -210,15 +227,19 @@ private:
             }
             return "";
         case 1:
-            if (errorLines > 1) return "the error line appears more than once";
-            if (errorLines == 0 && !fileFailure) return "exit 1 without an error message";
-            if (o.outputExists && o.output.compare(0, header_.size(), header_) != 0 && !fileFailure) {
+            if (!walkFailed && !fileFailed) return "exit 1 without the error line or a file message at the end";
+            if (o.outputExists && !fileFailed && o.output.compare(0, header_.size(), header_) != 0) {
                 return "exit 1: the C file lacks its header";
             }
             return "";
         case 2:
             if (o.outputExists) return "exit 2 but a destination was written";
-            if (errorLines != 0) return "exit 2 after a chunk walk";
+            if (!endsWith(o.console, "\nHey, no file!!!\n") && !endsWith(o.console, "\nHey, that ain't no 3ds file!!\n") &&
+                !endsWith(o.console, "\nError: source and destination are the same file\n") &&
+                o.console.find("\nSyntax Error!!!!(") == std::string::npos &&
+                o.console.find("\nInvalid Parameter (") == std::string::npos) {
+                return "exit 2 without a command line or source message";
+            }
             return "";
         default:
             return "exit status " + std::to_string(o.status);
