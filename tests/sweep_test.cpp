@@ -25,7 +25,8 @@ const char kRealSceneDir[] = "/usr/share/assimp/models/3DS";
 struct SweepScene {
     std::string name;
     checked::Input input;
-    int expectedStatus;  // of the scene as it is
+    int expectedStatus;        // of the scene as it is
+    std::string expectedText;  // on its console
 };
 
 std::string lower(std::string s) {
@@ -47,7 +48,7 @@ std::vector<SweepScene> realScenes() {
     for (const std::string& name : names) {
         std::string bytes;
         if (!checked::readBytes(std::string(kRealSceneDir) + "/" + name, bytes)) continue;
-        SweepScene s{"real_" + name.substr(0, name.size() - 4), {}, 0};
+        SweepScene s{"real_" + name.substr(0, name.size() - 4), {}, 0, ""};
         s.input.scene.assign(bytes.begin(), bytes.end());
         out.push_back(std::move(s));
     }
@@ -58,14 +59,15 @@ const std::vector<SweepScene>& sweepScenes() {
     static const std::vector<SweepScene> scenes = [] {
         std::vector<SweepScene> out;
         for (const fixtures::Fixture& f : fixtures::builtFixtures()) {
-            out.push_back({f.name, {f.options, f.scene, f.textureName, f.texture}, f.expectedStatus});
+            out.push_back({f.name, {f.options, f.scene, f.textureName, f.texture}, f.expectedStatus, f.expectedText});
         }
         std::string scene, texture;
         if (checked::readBytes(testutil::sourceDir() + "/examples/scene.3ds", scene) &&
             checked::readBytes(testutil::sourceDir() + "/examples/crate.bmp", texture)) {
             out.push_back({"example",
                            {{"-r"}, Bytes(scene.begin(), scene.end()), "crate.bmp", Bytes(texture.begin(), texture.end())},
-                           0});
+                           0,
+                           "Filename:crate.bmp\n"});
         }
         for (SweepScene& s : realScenes()) out.push_back(std::move(s));
         return out;
@@ -215,6 +217,7 @@ TEST_P(Sweep, EveryRunKeepsItsPromise) {
         const checked::Outcome o = box.run(s.input);
         ASSERT_EQ(o.status, s.expectedStatus) << o.console;
         ASSERT_EQ(o.problem, "") << o.console;
+        ASSERT_NE(o.console.find(s.expectedText), std::string::npos) << o.console;
     }
 
     checked::Input in = s.input;

@@ -22,6 +22,7 @@ struct Fixture {
     std::string textureName;  // empty: the scene names no texture file
     Bytes texture;
     int expectedStatus = 0;  // of the scene as it is
+    std::string expectedText = "";  // on its console
 };
 
 // A checkered 24-bit bitmap and a CEL image with a spread of palette entries.
@@ -105,7 +106,9 @@ inline std::vector<Fixture> builtFixtures() {
                          meshObject("Wall", boxVertices(30), boxFaces(), boxMaps(),
                                     {faceMaterial("Brick Red", allFaces(12))})}),
                    "brick.bmp",
-                   checkerBmp(5, 3)});
+                   checkerBmp(5, 3),
+                   0,
+                   "Dim:5,3\n"});
 
     out.push_back({"cel_texture",
                    {},
@@ -115,7 +118,9 @@ inline std::vector<Fixture> builtFixtures() {
                          meshObject("Rock", boxVertices(10, 40), boxFaces(), boxMaps(),
                                     {faceMaterial("Stone", allFaces(12))})}),
                    "rock.cel",
-                   spreadCel(4, 3)});
+                   spreadCel(4, 3),
+                   0,
+                   "<CEL Fmt>\nDim:4,3\n"});
 
     out.push_back({"other_image_kind",
                    {},
@@ -123,14 +128,17 @@ inline std::vector<Fixture> builtFixtures() {
                          meshObject("Plank", boxVertices(5), boxFaces(), boxMaps(),
                                     {faceMaterial("Wood", allFaces(6))})}),
                    "",
-                   {}});
+                   {},
+                   0,
+                   "\nWarning \"WOOD.TGA\" is not a CEL or BMP image\n"});
 
     out.push_back({"missing_texture",
                    {},
                    wrap({material("Gone", "gone.bmp"), meshObject("Box", boxVertices(5), boxFaces())}),
                    "",
                    {},
-                   1});
+                   1,
+                   "\nError \"GONE.BMP\" can't be located\n"});
 
     // Waypoints: one with its own vertex list, one without, one between meshes.
     out.push_back({"waypoints",
@@ -169,7 +177,9 @@ inline std::vector<Fixture> builtFixtures() {
                                     {faceMaterial("Later Mat", allFaces(3))}),
                          material("Later Mat"), material(std::string(40, 'M'), "long.bmp")}),
                    "long.bmp",
-                   checkerBmp(2, 2)});
+                   checkerBmp(2, 2),
+                   0,
+                   "\nWarning \"Box_01_a_b\" is a duplicate name, written as \"Box_01_a_b_2\"\n"});
 
     // Many small objects sharing materials.
     {
@@ -206,8 +216,51 @@ inline std::vector<Fixture> builtFixtures() {
                        wrap({object("Big", {triMesh({vertexList(boxVertices(1)), mapList(uv)})})}),
                        "",
                        {},
-                       1});
+                       1,
+                       "MAPcoords (Vtx):1025 (MAX:1024)\n"});
     }
+
+    // The scene-wide capacities, each one past its limit: 257 objects, long
+    // names beyond 8,192 bytes, 65 textured materials, 513 waypoint
+    // positions, a face corner of 1,024.
+    {
+        std::vector<Chunk> e;
+        for (int i = 0; i < 257; ++i) e.push_back(meshObject("o" + std::to_string(i), {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2, 7}}));
+        out.push_back({"too_many_objects", {}, wrap(std::move(e)), "", {}, 1, "\nScene has too many objects (MAX:256)\n"});
+    }
+    {
+        std::vector<Chunk> e;
+        for (int i = 0; i < 140; ++i) {
+            e.push_back(meshObject(std::to_string(i) + std::string(60, 'n'), {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2, 7}}));
+        }
+        out.push_back({"too_many_name_bytes", {}, wrap(std::move(e)), "", {}, 1,
+                       "\nScene has too many object name bytes (MAX:8192)\n"});
+    }
+    {
+        std::vector<Chunk> e;
+        for (int i = 0; i < 65; ++i) {
+            e.push_back(Chunk(kMaterialEntry, {},
+                              {materialName("m" + std::to_string(i)), textureMap({mapFileName("t.bmp")})}));
+        }
+        e.push_back(meshObject("Box", boxVertices(1), boxFaces(), {}, {faceMaterial("m63", allFaces(12))}));
+        out.push_back({"too_many_materials", {}, wrap(std::move(e)), "t.bmp", checkerBmp(1, 1), 1,
+                       "\nScene has too many materials (MAX:64)\n"});
+    }
+    {
+        std::vector<Chunk> e;
+        for (int i = 0; i < 513; ++i) {
+            e.push_back(object("#w", {triMesh({vertexList({{static_cast<float>(i), 0, 0}})})}));
+        }
+        out.push_back({"too_many_waypoints", {}, wrap(std::move(e)), "", {}, 1,
+                       "\nScene has too many waypoints (MAX:512)\n"});
+    }
+    out.push_back({"corner_past_limit",
+                   {},
+                   wrap({meshObject("Far", boxVertices(2), {{0, 1, 2, 7}, {0, 1024, 2, 7}})}),
+                   "",
+                   {},
+                   1,
+                   "\nObject \"Far\" uses vertex 1024 (MAX:1024)\n"});
 
     // Larger than the input's 64 KiB buffer, scene and texture both: a
     // thumbnail-like chunk the walk skips, then a textured grid.
