@@ -1,0 +1,100 @@
+#include "texture/stb_reader.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "texture/texel_text.h"
+#include "texture/texture_file.h"
+
+// stb_image is compiled here and nowhere else, with its functions internal to
+// this file and only the three decoders that -t selects. The picture comes
+// through callbacks over an InputFile, so stb never opens a file itself.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_NO_STDIO
+#define STBI_ONLY_PNG
+#define STBI_ONLY_TGA
+#define STBI_ONLY_JPEG
+#include <stb/stb_image.h>
+
+namespace vorla {
+
+namespace {
+
+int readCallback(void* user, char* data, int size) {
+    if (size <= 0) return 0;
+    return static_cast<int>(static_cast<InputFile*>(user)->read(data, static_cast<std::size_t>(size)));
+}
+
+// stb skips forward by n, or steps back by -n; the move is cut at the ends.
+void skipCallback(void* user, int n) {
+    InputFile& file = *static_cast<InputFile*>(user);
+    if (n >= 0) {
+        file.skip(static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(n), file.remaining())));
+    } else {
+        const uint64_t back = std::min<uint64_t>(static_cast<uint64_t>(-static_cast<int64_t>(n)), file.tell());
+        file.skip(-static_cast<int64_t>(back));
+    }
+}
+
+int eofCallback(void* user) { return static_cast<InputFile*>(user)->remaining() == 0 ? 1 : 0; }
+
+const stbi_io_callbacks kCallbacks = {readCallback, skipCallback, eofCallback};
+
+struct PixelsFree {
+    void operator()(stbi_uc* p) const { stbi_image_free(p); }
+};
+
+int8_t wrongVersion(ConversionState& st, const char* fileName) {
+    st.console->printf("\nError \"%s\" is wrong Ver.\n", fileName);
+    return -2;
+}
+
+}  // namespace
+
+uint16_t decodedTexel(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha, bool hasAlpha) {
+    const unsigned r5 = red >> 3u, g5 = green >> 3u, b5 = blue >> 3u;
+    const unsigned a = hasAlpha ? (alpha >= 128 ? 1u : 0u) : ((r5 | g5 | b5) != 0 ? 1u : 0u);
+    return static_cast<uint16_t>((r5 << 11) | (g5 << 6) | (b5 << 1) | a);
+}
+
+int8_t readStbImage(ConversionState& st, const char* fileName, const char* writtenName) {
+    InputFile file;
+    if (!openTextureFile(st, fileName, writtenName, file)) {
+        st.console->printf("\nError \"%s\" can't be located\n", fileName);
+        return -1;
+    }
+
+    // The size first, from the header alone, so that a huge picture is
+    // refused before anything is decoded.
+    int width = 0, height = 0, channels = 0;
+    if (stbi_info_from_callbacks(&kCallbacks, &file, &width, &height, &channels) == 0 || width < 1 ||
+        height < 1 || width > 65535 || height > 65535 ||
+        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxDecodedPixels || !file.seekTo(0)) {
+        return wrongVersion(st, fileName);
+    }
+    int decodedWidth = 0, decodedHeight = 0;
+    std::unique_ptr<stbi_uc, PixelsFree> pixels(
+        stbi_load_from_callbacks(&kCallbacks, &file, &decodedWidth, &decodedHeight, &channels, 4));
+    file.close();
+    if (pixels == nullptr || decodedWidth != width || decodedHeight != height) return wrongVersion(st, fileName);
+
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const stbi_uc* rgba = pixels.get();
+    // stb counts the alpha of a PNG's transparency chunk (a palette's alphas
+    // or a grey or RGB colour key) among the file's channels.
+    const bool hasAlpha = channels == 2 || channels == 4;
+
+    st.textureWidth = static_cast<uint16_t>(width);
+    st.textureHeight = static_cast<uint16_t>(height);
+    TexelArrayText text(st.output, count);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    for (std::size_t row = static_cast<std::size_t>(height); row-- > 0;) {
+        const stbi_uc* p = rgba + row * rowBytes;
+        for (int x = 0; x < width; ++x, p += 4) text.add(decodedTexel(p[0], p[1], p[2], p[3], hasAlpha));
+    }
+    text.finish();
+    return 0;
+}
+
+}  // namespace vorla

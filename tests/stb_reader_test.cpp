@@ -1,0 +1,319 @@
+// The PNG/TGA/JPEG texture reader on its own: texel values, row order, the
+// alpha rule per kind of file, failures, the size bound, and pictures written
+// by ImageMagick.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "image_files.h"
+#include "scene_builder.h"
+#include "test_util.h"
+#include "texture/stb_reader.h"
+
+namespace {
+
+using images::Picture;
+using images::PngKind;
+using images::PngOptions;
+using images::Rgba;
+using scene::Bytes;
+
+std::string drain(std::FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string text;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return s;
+}
+
+struct ReaderRun {
+    int result = 0;
+    std::string console;
+    std::string output;
+    uint16_t width = 0, height = 0;
+};
+
+// Calls the reader the way the mapping filename handler does: the
+// upper-cased name for the messages, the written name for the lookup, the
+// scene lying in `dir`. The texture size starts at 7 x 9.
+ReaderRun readImage(const testutil::TempDir& dir, const std::string& writtenName) {
+    auto st = std::make_unique<vorla::ConversionState>();
+    const std::string source = dir.file("scene.3ds");
+    st->sourcePath = source.c_str();
+    std::FILE* consoleFile = std::tmpfile();
+    std::FILE* outputFile = std::tmpfile();
+    vorla::TextWriter console;
+    console.attach(consoleFile);
+    st->console = &console;
+    st->output.attach(outputFile);
+    st->textureWidth = 7;
+    st->textureHeight = 9;
+    ReaderRun run;
+    run.result = vorla::readStbImage(*st, upper(writtenName).c_str(), writtenName.c_str());
+    console.attach(nullptr);
+    st->output.attach(nullptr);
+    run.console = drain(consoleFile);
+    run.output = drain(outputFile);
+    run.width = st->textureWidth;
+    run.height = st->textureHeight;
+    return run;
+}
+
+// Top row: red, green, blue; bottom row: white, a grey below 8, mid grey.
+Picture colourPicture() {
+    return {3, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {7, 7, 7}, {128, 128, 128}}};
+}
+// Its array: bottom row first, the grey below 8 as 0x0.
+const char kColourTexels[] = "0xffff,0x0,0x8421,0xf801,0x7c1,0x3f};\n\n";
+
+// Alphas on both sides of 128, black opaque, green fully transparent.
+Picture alphaPicture() {
+    return {2, 2, {{255, 0, 0, 127}, {0, 0, 0, 255}, {255, 255, 255, 128}, {0, 255, 0, 0}}};
+}
+const char kAlphaTexels[] = "0xffff,0x7c0,0xf800,0x1};\n\n";
+
+TEST(DecodedTexel, ComponentsAndAlphaBit) {
+    struct Case {
+        Rgba pixel;
+        bool hasAlpha;
+        uint16_t texel;
+    };
+    const Case cases[] = {
+        // Without an alpha channel: 0 only when all three fall to 0.
+        {{255, 255, 255}, false, 0xffff},
+        {{0, 0, 0}, false, 0x0},
+        {{7, 7, 7}, false, 0x0},
+        {{8, 0, 0}, false, 0x801},
+        {{0, 8, 0}, false, 0x41},
+        {{0, 0, 8}, false, 0x3},
+        {{255, 0, 0}, false, 0xf801},
+        {{0, 255, 0}, false, 0x7c1},
+        {{0, 0, 255}, false, 0x3f},
+        {{128, 128, 128}, false, 0x8421},
+        {{7, 7, 7, 0}, false, 0x0},      // an alpha value without a channel is not looked at
+        {{8, 0, 0, 0}, false, 0x801},
+        // With an alpha channel: alpha at least 128.
+        {{0, 0, 0, 255}, true, 0x1},
+        {{0, 0, 0, 128}, true, 0x1},
+        {{255, 255, 255, 127}, true, 0xfffe},
+        {{255, 255, 255, 0}, true, 0xfffe},
+        {{128, 128, 128, 200}, true, 0x8421},
+        {{7, 7, 7, 127}, true, 0x0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.pixel.r) << "," << int(c.pixel.g) << "," << int(c.pixel.b) << ","
+                                        << int(c.pixel.a) << (c.hasAlpha ? " alpha" : ""));
+        EXPECT_EQ(vorla::decodedTexel(c.pixel.r, c.pixel.g, c.pixel.b, c.pixel.a, c.hasAlpha), c.texel);
+    }
+}
+
+struct FileCase {
+    const char* what;
+    std::string name;  // as the scene writes it, and as it lies on disk
+    Bytes bytes;
+    uint16_t width, height;
+    std::string texels;
+};
+
+void expectConverted(const FileCase& c) {
+    SCOPED_TRACE(c.what);
+    testutil::TempDir dir;
+    ASSERT_TRUE(scene::writeFile(dir.file(c.name), c.bytes));
+    const ReaderRun run = readImage(dir, c.name);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.console, "");
+    EXPECT_EQ(run.output, c.texels);
+    EXPECT_EQ(run.width, c.width);
+    EXPECT_EQ(run.height, c.height);
+}
+
+TEST(StbReader, PicturesWithoutAlphaFollowTheBlackRule) {
+    const Picture p = colourPicture();
+    const PngOptions paletted = images::pngPalette(p.pixels, false);
+    const Picture grey{4, 1, {{0, 0, 0}, {7, 7, 7}, {8, 8, 8}, {255, 255, 255}}};
+    const FileCase cases[] = {
+        {"PNG RGB", "wall.png", images::png(p), 3, 2, kColourTexels},
+        {"PNG paletted without transparency", "Wall.Png", images::png(p, paletted), 3, 2, kColourTexels},
+        {"TGA 24-bit bottom-up", "wall.tga", images::tga(p, false), 3, 2, kColourTexels},
+        {"TGA 24-bit top-down", "WALL.TGA", images::tga(p, false, true), 3, 2, kColourTexels},
+        {"PNG grey", "grey.png", images::png(grey, images::pngKind(PngKind::grey)), 4, 1, "0x0,0x0,0x843,0xffff};\n\n"},
+        // The content decides among the three kinds, not the name.
+        {"TGA named .png", "tga.png", images::tga(p, false), 3, 2, kColourTexels},
+        {"PNG named .jpg", "png.jpg", images::png(p), 3, 2, kColourTexels},
+    };
+    for (const FileCase& c : cases) expectConverted(c);
+}
+
+TEST(StbReader, PicturesWithAlphaUseTheAlphaBit) {
+    const Picture p = alphaPicture();
+    const PngOptions paletted = images::pngPalette(p.pixels, true);
+    // Grey with alpha: 255/128, 0/255 on top, 255/128, 8/127 below.
+    const Picture grey{2, 2, {{255, 255, 255, 128}, {0, 0, 0, 255}, {255, 255, 255, 127}, {8, 8, 8, 127}}};
+    // An opaque RGBA picture still has its channel: black becomes 0x1.
+    const Picture opaque{2, 1, {{0, 0, 0, 255}, {255, 255, 255, 255}}};
+    // A colour key: (10, 20, 30) is transparent, black is opaque.
+    const Picture keyed{2, 1, {{10, 20, 30}, {0, 0, 0}}};
+    const PngOptions key = images::pngColourKey({10, 20, 30});
+    const FileCase cases[] = {
+        {"PNG RGBA", "alpha.png", images::png(p, images::pngKind(PngKind::rgba)), 2, 2, kAlphaTexels},
+        {"PNG paletted with transparency", "alpha.png", images::png(p, paletted), 2, 2, kAlphaTexels},
+        {"TGA 32-bit bottom-up", "alpha.tga", images::tga(p, true), 2, 2, kAlphaTexels},
+        {"TGA 32-bit top-down", "alpha.tga", images::tga(p, true, true), 2, 2, kAlphaTexels},
+        {"PNG grey with alpha", "grey.png", images::png(grey, images::pngKind(PngKind::greyAlpha)), 2, 2,
+         "0xfffe,0x842,0xffff,0x1};\n\n"},
+        {"PNG RGBA all opaque", "opaque.png", images::png(opaque, images::pngKind(PngKind::rgba)), 2, 1, "0x1,0xffff};\n\n"},
+        {"PNG RGB with a colour key", "keyed.png", images::png(keyed, key), 2, 1, "0x886,0x1};\n\n"},
+    };
+    for (const FileCase& c : cases) expectConverted(c);
+}
+
+TEST(StbReader, FailuresWriteNothingAndKeepTheSize) {
+    const Bytes good = images::png(colourPicture());
+    const Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+    struct Case {
+        const char* what;
+        std::string onDisk;  // empty: no file
+        Bytes bytes;
+        int result;
+        std::string console;
+    };
+    const Case cases[] = {
+        {"missing file", "", {}, -1, "\nError \"WALL.PNG\" can't be located\n"},
+        {"BMP renamed .png", "wall.png", images::bmp24(colourPicture()), -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
+        {"PNG cut inside its pixel data", "wall.png", truncated, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
+        {"PNG signature only", "wall.png", Bytes(good.begin(), good.begin() + 8), -2,
+         "\nError \"WALL.PNG\" is wrong Ver.\n"},
+        {"empty file", "wall.png", {}, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
+        {"text", "wall.png", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::TempDir dir;
+        if (!c.onDisk.empty()) {
+            ASSERT_TRUE(scene::writeFile(dir.file(c.onDisk), c.bytes));
+        }
+        const ReaderRun run = readImage(dir, "wall.png");
+        EXPECT_EQ(run.result, c.result);
+        EXPECT_EQ(run.console, c.console);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.width, 7);
+        EXPECT_EQ(run.height, 9);
+    }
+}
+
+// 1-bit grey PNGs keep the files small: 4,000 x 4,000 pixels is the largest
+// picture taken, one more row is refused before it is decoded.
+TEST(StbReader, PixelCountBound) {
+    testutil::TempDir dir;
+    Picture p{4000, 4000, std::vector<Rgba>(16000000, Rgba{0, 0, 0})};
+    ASSERT_TRUE(scene::writeFile(dir.file("big.png"), images::png(p, images::pngKind(PngKind::grey, 1))));
+    const ReaderRun largest = readImage(dir, "big.png");
+    EXPECT_EQ(largest.result, 0);
+    EXPECT_EQ(largest.width, 4000);
+    EXPECT_EQ(largest.height, 4000);
+    EXPECT_EQ(largest.output.size(), 16000000u * 4 - 1 + 4 + 1599999);  // "0x0," each, the closing, line breaks
+
+    p.height = 4001;
+    p.pixels.resize(16004000, Rgba{0, 0, 0});
+    ASSERT_TRUE(scene::writeFile(dir.file("big.png"), images::png(p, images::pngKind(PngKind::grey, 1))));
+    const ReaderRun over = readImage(dir, "big.png");
+    EXPECT_EQ(over.result, -2);
+    EXPECT_EQ(over.console, "\nError \"BIG.PNG\" is wrong Ver.\n");
+    EXPECT_EQ(over.output, "");
+
+    // Wider than a texture's 16-bit size, though few pixels.
+    const Picture wide{65536, 1, std::vector<Rgba>(65536, Rgba{0, 0, 0})};
+    ASSERT_TRUE(scene::writeFile(dir.file("wide.png"), images::png(wide, images::pngKind(PngKind::grey))));
+    EXPECT_EQ(readImage(dir, "wide.png").result, -2);
+}
+
+// Runs ImageMagick's convert, when it is installed, in `dir`: in each
+// argument a leading '@' stands for the directory. False when the tool is
+// missing or fails.
+bool convertWithImageMagick(const testutil::TempDir& dir, const std::vector<std::string>& args) {
+    std::string command = "convert";
+    for (std::string a : args) {
+        const std::size_t at = a.find('@');
+        if (at != std::string::npos) a.replace(at, 1, dir.path() + "/");
+        command += " '" + a + "'";
+    }
+    return std::system(("command -v convert >/dev/null 2>&1 && " + command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(StbReader, PicturesWrittenByImageMagick) {
+    testutil::TempDir dir;
+    ASSERT_TRUE(scene::writeFile(dir.file("in.bmp"), images::bmp24(colourPicture())));
+    if (!convertWithImageMagick(dir, {"@in.bmp", "PNG24:@out.png"})) GTEST_SKIP() << "ImageMagick convert not available";
+    // ImageMagick 6 marks a TGA's row order correctly only when told the
+    // orientation (otherwise it stores the top row first under the
+    // bottom-left flag); with it, stored top row first, plain and
+    // run-length encoded.
+    ASSERT_TRUE(convertWithImageMagick(dir, {"@in.bmp", "-orient", "top-left", "@out.tga"}));
+    ASSERT_TRUE(convertWithImageMagick(dir, {"@in.bmp", "-orient", "top-left", "-compress", "RLE", "@rle.tga"}));
+    for (const char* name : {"out.png", "out.tga", "rle.tga"}) {
+        SCOPED_TRACE(name);
+        const ReaderRun run = readImage(dir, name);
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(run.output, kColourTexels);
+    }
+}
+
+std::vector<uint16_t> parseTexels(const std::string& body) {
+    std::vector<uint16_t> texels;
+    std::istringstream in(body);
+    std::string token;
+    while (std::getline(in, token, ',')) {
+        const std::size_t at = token.find("0x");
+        if (at == std::string::npos) break;
+        texels.push_back(static_cast<uint16_t>(std::stoul(token.substr(at + 2), nullptr, 16)));
+    }
+    return texels;
+}
+
+TEST(StbReader, JpegAtTopQualityWithinOneStep) {
+    // 16 x 16: four flat 8 x 8 blocks, one of them a dark colour.
+    const Rgba block[4] = {{200, 40, 40}, {40, 200, 40}, {24, 24, 160}, {220, 220, 220}};
+    Picture p{16, 16, {}};
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) p.pixels.push_back(block[(y / 8) * 2 + x / 8]);
+    }
+    testutil::TempDir dir;
+    ASSERT_TRUE(scene::writeFile(dir.file("in.png"), images::png(p)));
+    if (!convertWithImageMagick(dir, {"@in.png", "-quality", "100", "@photo.jpg"})) {
+        GTEST_SKIP() << "ImageMagick convert not available";
+    }
+    const ReaderRun run = readImage(dir, "photo.jpg");
+    ASSERT_EQ(run.result, 0);
+    EXPECT_EQ(run.width, 16);
+    EXPECT_EQ(run.height, 16);
+    ASSERT_EQ(run.output.substr(run.output.size() - 4), "};\n\n");
+    const std::vector<uint16_t> texels = parseTexels(run.output);
+    ASSERT_EQ(texels.size(), 256u);
+    auto near = [](int got, int want) { return got - want <= 1 && want - got <= 1; };
+    for (int i = 0; i < 256; ++i) {
+        const int x = i % 16, y = 15 - i / 16;  // bottom row first
+        const Rgba& want = p.at(x, y);
+        const uint16_t t = texels[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y << " texel 0x" << std::hex << t);
+        EXPECT_TRUE(near(t >> 11, want.r >> 3));
+        EXPECT_TRUE(near((t >> 6) & 31, want.g >> 3));
+        EXPECT_TRUE(near((t >> 1) & 31, want.b >> 3));
+        EXPECT_EQ(t & 1, 1);  // no alpha channel, and no colour falls to black
+    }
+}
+
+}  // namespace

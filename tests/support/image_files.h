@@ -1,0 +1,221 @@
+// Writes small pictures as image files for the texture tests: 24-bit BMP,
+// PNG (grey, grey + alpha, RGB, RGBA, paletted, with or without a
+// transparency chunk, 1 or 8 bits) and uncompressed TGA, all from one
+// Picture. PNG data goes into stored (uncompressed) deflate blocks, which
+// every decoder must accept.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scene_builder.h"
+
+namespace images {
+
+using scene::Bytes;
+
+struct Rgba {
+    uint8_t r, g, b, a = 255;
+};
+
+// Pixels row after row, the top row first.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgba> pixels;
+
+    const Rgba& at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+inline void putBytes(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
+inline void putU32BE(Bytes& b, uint32_t v) {
+    for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A bottom-up 24-bit bitmap with the 40-byte info header; rows padded to 4.
+inline Bytes bmp24(const Picture& p) {
+    const uint32_t rowBytes = static_cast<uint32_t>((p.width * 3 + 3) / 4 * 4);
+    const uint32_t pixelBytes = rowBytes * static_cast<uint32_t>(p.height);
+    Bytes b{'B', 'M'};
+    scene::putU32(b, 54 + pixelBytes);
+    scene::putU32(b, 0);
+    scene::putU32(b, 54);
+    scene::putU32(b, 40);
+    scene::putU32(b, static_cast<uint32_t>(p.width));
+    scene::putU32(b, static_cast<uint32_t>(p.height));
+    scene::putU16(b, 1);
+    scene::putU16(b, 24);
+    for (int i = 0; i < 6; ++i) scene::putU32(b, 0);
+    for (int y = p.height - 1; y >= 0; --y) {
+        for (int x = 0; x < p.width; ++x) {
+            const Rgba& c = p.at(x, y);
+            b.insert(b.end(), {c.b, c.g, c.r});
+        }
+        for (uint32_t k = static_cast<uint32_t>(p.width) * 3; k < rowBytes; ++k) b.push_back(0);
+    }
+    return b;
+}
+
+// Uncompressed TGA: 24 bits, or 32 bits with the alpha; stored bottom row
+// first unless topDown.
+inline Bytes tga(const Picture& p, bool withAlpha, bool topDown = false) {
+    Bytes b{0, 0, 2};
+    for (int i = 0; i < 5; ++i) b.push_back(0);  // no colour map
+    scene::putU16(b, 0);
+    scene::putU16(b, 0);
+    scene::putU16(b, static_cast<uint16_t>(p.width));
+    scene::putU16(b, static_cast<uint16_t>(p.height));
+    b.push_back(withAlpha ? 32 : 24);
+    b.push_back(static_cast<uint8_t>((withAlpha ? 8 : 0) | (topDown ? 0x20 : 0)));
+    for (int row = 0; row < p.height; ++row) {
+        const int y = topDown ? row : p.height - 1 - row;
+        for (int x = 0; x < p.width; ++x) {
+            const Rgba& c = p.at(x, y);
+            b.insert(b.end(), {c.b, c.g, c.r});
+            if (withAlpha) b.push_back(c.a);
+        }
+    }
+    return b;
+}
+
+inline uint32_t crc32(const uint8_t* data, std::size_t n, uint32_t crc = 0) {
+    crc = ~crc;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+inline void pngChunk(Bytes& out, const char* type, const Bytes& data) {
+    putU32BE(out, static_cast<uint32_t>(data.size()));
+    const std::size_t start = out.size();
+    putBytes(out, type);
+    out.insert(out.end(), data.begin(), data.end());
+    putU32BE(out, crc32(out.data() + start, out.size() - start));
+}
+
+// zlib stream of stored deflate blocks.
+inline Bytes zlibStored(const Bytes& raw) {
+    Bytes z{0x78, 0x01};
+    std::size_t at = 0;
+    do {
+        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+        z.push_back(at + n == raw.size() ? 1 : 0);
+        scene::putU16(z, static_cast<uint16_t>(n));
+        scene::putU16(z, static_cast<uint16_t>(~n));
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at), raw.begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+    } while (at < raw.size());
+    uint32_t a = 1, s = 0;
+    for (uint8_t c : raw) {
+        a = (a + c) % 65521;
+        s = (s + a) % 65521;
+    }
+    putU32BE(z, (s << 16) | a);
+    return z;
+}
+
+enum class PngKind { grey, greyAlpha, rgb, rgba, paletted };
+
+struct PngOptions {
+    PngKind kind = PngKind::rgb;
+    // Paletted: the palette entries; pixels name their entry by colour.
+    std::vector<Rgba> palette;
+    bool transparency = false;  // paletted: a tRNS chunk of the palette's alphas
+    // Grey or RGB: a tRNS colour key (grey uses keyColour.r).
+    bool colourKey = false;
+    Rgba keyColour{0, 0, 0};
+    int bitDepth = 8;  // 1 for grey only
+};
+
+inline PngOptions pngKind(PngKind kind, int bitDepth = 8) {
+    PngOptions o;
+    o.kind = kind;
+    o.bitDepth = bitDepth;
+    return o;
+}
+inline PngOptions pngPalette(std::vector<Rgba> palette, bool transparency) {
+    PngOptions o;
+    o.kind = PngKind::paletted;
+    o.palette = std::move(palette);
+    o.transparency = transparency;
+    return o;
+}
+inline PngOptions pngColourKey(Rgba key) {
+    PngOptions o;
+    o.colourKey = true;
+    o.keyColour = key;
+    return o;
+}
+
+inline Bytes png(const Picture& p, const PngOptions& o = {}) {
+    Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes ihdr;
+    putU32BE(ihdr, static_cast<uint32_t>(p.width));
+    putU32BE(ihdr, static_cast<uint32_t>(p.height));
+    const uint8_t colourType = o.kind == PngKind::grey ? 0 : o.kind == PngKind::greyAlpha ? 4
+                             : o.kind == PngKind::rgb ? 2 : o.kind == PngKind::rgba ? 6 : 3;
+    ihdr.insert(ihdr.end(), {static_cast<uint8_t>(o.bitDepth), colourType, 0, 0, 0});
+    pngChunk(out, "IHDR", ihdr);
+    if (o.kind == PngKind::paletted) {
+        Bytes plte, trns;
+        for (const Rgba& c : o.palette) {
+            plte.insert(plte.end(), {c.r, c.g, c.b});
+            trns.push_back(c.a);
+        }
+        pngChunk(out, "PLTE", plte);
+        if (o.transparency) pngChunk(out, "tRNS", trns);
+    } else if (o.colourKey) {
+        Bytes trns;
+        if (o.kind == PngKind::grey) {
+            trns = {0, o.keyColour.r};
+        } else {
+            trns = {0, o.keyColour.r, 0, o.keyColour.g, 0, o.keyColour.b};
+        }
+        pngChunk(out, "tRNS", trns);
+    }
+    Bytes raw;
+    for (int y = 0; y < p.height; ++y) {
+        raw.push_back(0);  // filter: none
+        uint8_t bits = 0;
+        int used = 0;
+        for (int x = 0; x < p.width; ++x) {
+            const Rgba& c = p.at(x, y);
+            switch (o.kind) {
+            case PngKind::grey:
+                if (o.bitDepth == 1) {
+                    bits = static_cast<uint8_t>(bits | ((c.r >= 128 ? 1 : 0) << (7 - used)));
+                    if (++used == 8) {
+                        raw.push_back(bits);
+                        bits = 0;
+                        used = 0;
+                    }
+                } else {
+                    raw.push_back(c.r);
+                }
+                break;
+            case PngKind::greyAlpha: raw.insert(raw.end(), {c.r, c.a}); break;
+            case PngKind::rgb: raw.insert(raw.end(), {c.r, c.g, c.b}); break;
+            case PngKind::rgba: raw.insert(raw.end(), {c.r, c.g, c.b, c.a}); break;
+            case PngKind::paletted: {
+                uint8_t index = 0;
+                for (std::size_t k = 0; k < o.palette.size(); ++k) {
+                    const Rgba& e = o.palette[k];
+                    if (e.r == c.r && e.g == c.g && e.b == c.b && e.a == c.a) index = static_cast<uint8_t>(k);
+                }
+                raw.push_back(index);
+                break;
+            }
+            }
+        }
+        if (used != 0) raw.push_back(bits);
+    }
+    pngChunk(out, "IDAT", zlibStored(raw));
+    pngChunk(out, "IEND", {});
+    return out;
+}
+
+}  // namespace images
