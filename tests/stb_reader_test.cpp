@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "image_files.h"
@@ -239,6 +240,26 @@ TEST(StbReader, PixelCountBound) {
     const Picture wide{65536, 1, std::vector<Rgba>(65536, Rgba{0, 0, 0})};
     ASSERT_TRUE(scene::writeFile(dir.file("wide.png"), images::png(wide, images::pngKind(PngKind::grey))));
     EXPECT_EQ(readImage(dir, "wide.png").result, -2);
+}
+
+// Pixel data that inflates to far more than its picture needs is refused
+// without the decoder holding it all: 1 GiB of zeros behind a 4 x 4 header.
+TEST(StbReader, InflatedDataBeyondThePictureIsBounded) {
+    testutil::TempDir dir;
+    // A valid stream of the right size first, so that the writer is known good.
+    ASSERT_TRUE(scene::writeFile(dir.file("zeros.png"), images::pngWithData(4, 4, 0, images::zlibZeros(4 * 5))));
+    const ReaderRun fine = readImage(dir, "zeros.png");
+    EXPECT_EQ(fine.result, 0);
+    EXPECT_EQ(fine.output, "0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,\n0x0,0x0,0x0,0x0,0x0,0x0};\n\n");
+
+    ASSERT_TRUE(scene::writeFile(dir.file("bomb.png"), images::pngWithData(4, 4, 0, images::zlibZeros(1ull << 30))));
+    const ReaderRun bomb = readImage(dir, "bomb.png");
+    EXPECT_EQ(bomb.result, -2);
+    EXPECT_EQ(bomb.console, "\nError \"BOMB.PNG\" is wrong Ver.\n");
+    EXPECT_EQ(bomb.output, "");
+    rusage usage{};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 768 * 1024) << "peak resident kilobytes";
 }
 
 // Runs ImageMagick's convert, when it is installed, in `dir`: in each

@@ -1,14 +1,33 @@
 #include "texture/stb_reader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "texture/texel_text.h"
 #include "texture/texture_file.h"
 
+namespace {
+
+// No block stb asks for may exceed what the largest accepted picture needs
+// (16,000,000 pixels of 16-bit RGBA plus a filter byte per row), so a
+// compressed stream that inflates far beyond its picture fails instead of
+// taking the machine's memory.
+constexpr std::size_t kLargestDecoderBlock = 256u << 20;
+
+void* boundedMalloc(std::size_t bytes) { return bytes <= kLargestDecoderBlock ? std::malloc(bytes) : nullptr; }
+void* boundedRealloc(void* block, std::size_t bytes) {
+    return bytes <= kLargestDecoderBlock ? std::realloc(block, bytes) : nullptr;
+}
+
+}  // namespace
+
 // stb_image is compiled here and nowhere else, with its functions internal to
 // this file and only the three decoders that -t selects. The picture comes
 // through callbacks over an InputFile, so stb never opens a file itself.
+#define STBI_MALLOC(bytes) boundedMalloc(bytes)
+#define STBI_REALLOC(block, bytes) boundedRealloc(block, bytes)
+#define STBI_FREE(block) std::free(block)
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_NO_STDIO

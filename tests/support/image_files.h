@@ -118,6 +118,54 @@ inline Bytes zlibStored(const Bytes& raw) {
     return z;
 }
 
+// zlib stream of one fixed-Huffman deflate block that inflates to `count`
+// zero bytes (count >= 1): a literal 0, then copies of 258 bytes at
+// distance 1, then single literals for the rest. 13 bits per 258 bytes.
+inline Bytes zlibZeros(uint64_t count) {
+    Bytes z{0x78, 0x01};
+    uint32_t bits = 0;
+    int used = 0;
+    auto put = [&](uint32_t value, int n) {  // n bits, least significant first
+        for (int i = 0; i < n; ++i) {
+            bits |= ((value >> i) & 1u) << used;
+            if (++used == 8) {
+                z.push_back(static_cast<uint8_t>(bits));
+                bits = 0;
+                used = 0;
+            }
+        }
+    };
+    auto code = [&](uint32_t value, int n) {  // a Huffman code, most significant bit first
+        for (int i = n - 1; i >= 0; --i) put((value >> i) & 1u, 1);
+    };
+    put(1, 1);  // last block
+    put(1, 2);  // fixed codes
+    code(0x30, 8);  // literal 0
+    uint64_t left = count - 1;
+    for (; left >= 258; left -= 258) {
+        code(0xC5, 8);  // length 258
+        code(0, 5);     // distance 1
+    }
+    for (; left > 0; --left) code(0x30, 8);
+    code(0, 7);  // end of block
+    if (used != 0) z.push_back(static_cast<uint8_t>(bits));
+    putU32BE(z, static_cast<uint32_t>(((count % 65521) << 16) | 1));  // Adler-32 of zeros
+    return z;
+}
+
+// A PNG of the given header fields whose only IDAT holds `zlib` as it is.
+inline Bytes pngWithData(uint32_t width, uint32_t height, uint8_t colourType, const Bytes& zlib) {
+    Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes ihdr;
+    putU32BE(ihdr, width);
+    putU32BE(ihdr, height);
+    ihdr.insert(ihdr.end(), {8, colourType, 0, 0, 0});
+    pngChunk(out, "IHDR", ihdr);
+    pngChunk(out, "IDAT", zlib);
+    pngChunk(out, "IEND", {});
+    return out;
+}
+
 enum class PngKind { grey, greyAlpha, rgb, rgba, paletted };
 
 struct PngOptions {
