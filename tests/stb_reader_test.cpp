@@ -146,11 +146,14 @@ TEST(StbReader, PicturesWithoutAlphaFollowTheBlackRule) {
     const Picture p = colourPicture();
     const PngOptions paletted = images::pngPalette(p.pixels, false);
     const Picture grey{4, 1, {{0, 0, 0}, {7, 7, 7}, {8, 8, 8}, {255, 255, 255}}};
+    PngOptions split = images::pngKind(PngKind::rgb);
+    split.emptyDataChunkFirst = true;
     const FileCase cases[] = {
         {"PNG RGB", "wall.png", images::png(p), 3, 2, kColourTexels},
         {"PNG paletted without transparency", "Wall.Png", images::png(p, paletted), 3, 2, kColourTexels},
         {"TGA 24-bit bottom-up", "wall.tga", images::tga(p, false), 3, 2, kColourTexels},
         {"TGA 24-bit top-down", "WALL.TGA", images::tga(p, false, true), 3, 2, kColourTexels},
+        {"PNG with an empty data chunk first", "wall.png", images::png(p, split), 3, 2, kColourTexels},
         {"PNG grey", "grey.png", images::png(grey, images::pngKind(PngKind::grey)), 4, 1, "0x0,0x0,0x843,0xffff};\n\n"},
         // The content decides among the three kinds, not the name.
         {"TGA named .png", "tga.png", images::tga(p, false), 3, 2, kColourTexels},
@@ -185,6 +188,9 @@ TEST(StbReader, PicturesWithAlphaUseTheAlphaBit) {
 TEST(StbReader, FailuresWriteNothingAndKeepTheSize) {
     const Bytes good = images::png(colourPicture());
     const Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+    const Bytes tga = images::tga(colourPicture(), false);
+    const Bytes tgaCutInLastRow(tga.begin(), tga.end() - 2);
+    const Bytes tgaFirstRowOnly(tga.begin(), tga.end() - 9);
     struct Case {
         const char* what;
         std::string onDisk;  // empty: no file
@@ -199,6 +205,8 @@ TEST(StbReader, FailuresWriteNothingAndKeepTheSize) {
         {"PNG signature only", "wall.png", Bytes(good.begin(), good.begin() + 8), -2,
          "\nError \"WALL.PNG\" is wrong Ver.\n"},
         {"empty file", "wall.png", {}, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
+        {"TGA cut inside its last row", "wall.png", tgaCutInLastRow, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
+        {"TGA with its first row only", "wall.png", tgaFirstRowOnly, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
         {"text", "wall.png", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
     };
     for (const Case& c : cases) {

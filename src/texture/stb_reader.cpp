@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "texture/jpeg_check.h"
 #include "texture/texel_text.h"
 #include "texture/texture_file.h"
 
@@ -15,7 +16,8 @@ namespace {
 // taking the machine's memory.
 constexpr std::size_t kLargestDecoderBlock = 256u << 20;
 
-void* boundedMalloc(std::size_t bytes) { return bytes <= kLargestDecoderBlock ? std::malloc(bytes) : nullptr; }
+// Zero-filled, so that no pixel can carry over what the heap held before.
+void* boundedMalloc(std::size_t bytes) { return bytes <= kLargestDecoderBlock ? std::calloc(1, bytes) : nullptr; }
 void* boundedRealloc(void* block, std::size_t bytes) {
     return bytes <= kLargestDecoderBlock ? std::realloc(block, bytes) : nullptr;
 }
@@ -40,14 +42,33 @@ namespace vorla {
 
 namespace {
 
+// The file as stb reads it. stb fills its own buffer with its first read
+// and refills it whenever it needs a byte more; larger blocks it reads
+// straight into their destination. Some of its loaders carry on with
+// whatever a short read left in memory, so the source itself notes when the
+// decoder wanted bytes that the file does not have: a refill at the end, or
+// a block read that came up short.
+struct Source {
+    InputFile& file;
+    char* refillBuffer = nullptr;
+    bool overrun = false;
+
+    explicit Source(InputFile& f) : file(f) {}
+};
+
 int readCallback(void* user, char* data, int size) {
+    Source& source = *static_cast<Source*>(user);
+    if (source.refillBuffer == nullptr) source.refillBuffer = data;
     if (size <= 0) return 0;
-    return static_cast<int>(static_cast<InputFile*>(user)->read(data, static_cast<std::size_t>(size)));
+    const std::size_t wanted = static_cast<std::size_t>(size);
+    const std::size_t got = source.file.read(data, wanted);
+    if (got == 0 || (data != source.refillBuffer && got < wanted)) source.overrun = true;
+    return static_cast<int>(got);
 }
 
 // stb skips forward by n, or steps back by -n; the move is cut at the ends.
 void skipCallback(void* user, int n) {
-    InputFile& file = *static_cast<InputFile*>(user);
+    InputFile& file = static_cast<Source*>(user)->file;
     if (n >= 0) {
         file.skip(static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(n), file.remaining())));
     } else {
@@ -56,7 +77,7 @@ void skipCallback(void* user, int n) {
     }
 }
 
-int eofCallback(void* user) { return static_cast<InputFile*>(user)->remaining() == 0 ? 1 : 0; }
+int eofCallback(void* user) { return static_cast<Source*>(user)->file.remaining() == 0 ? 1 : 0; }
 
 const stbi_io_callbacks kCallbacks = {readCallback, skipCallback, eofCallback};
 
@@ -84,19 +105,25 @@ int8_t readStbImage(ConversionState& st, const char* fileName, const char* writt
         return -1;
     }
 
-    // The size first, from the header alone, so that a huge picture is
+    // The Huffman tables of a JPEG are checked before stb reads any of them;
+    // then the size, from the header alone, so that a huge picture is
     // refused before anything is decoded.
+    if (!jpegHuffmanTablesFit(file) || !file.seekTo(0)) return wrongVersion(st, fileName);
+    Source header(file);
     int width = 0, height = 0, channels = 0;
-    if (stbi_info_from_callbacks(&kCallbacks, &file, &width, &height, &channels) == 0 || width < 1 ||
+    if (stbi_info_from_callbacks(&kCallbacks, &header, &width, &height, &channels) == 0 || width < 1 ||
         height < 1 || width > 65535 || height > 65535 ||
         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxDecodedPixels || !file.seekTo(0)) {
         return wrongVersion(st, fileName);
     }
+    Source whole(file);
     int decodedWidth = 0, decodedHeight = 0;
     std::unique_ptr<stbi_uc, PixelsFree> pixels(
-        stbi_load_from_callbacks(&kCallbacks, &file, &decodedWidth, &decodedHeight, &channels, 4));
+        stbi_load_from_callbacks(&kCallbacks, &whole, &decodedWidth, &decodedHeight, &channels, 4));
     file.close();
-    if (pixels == nullptr || decodedWidth != width || decodedHeight != height) return wrongVersion(st, fileName);
+    if (pixels == nullptr || whole.overrun || decodedWidth != width || decodedHeight != height) {
+        return wrongVersion(st, fileName);
+    }
 
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     const stbi_uc* rgba = pixels.get();

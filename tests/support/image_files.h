@@ -177,6 +177,7 @@ struct PngOptions {
     bool colourKey = false;
     Rgba keyColour{0, 0, 0};
     int bitDepth = 8;  // 1 for grey only
+    bool emptyDataChunkFirst = false;  // an IDAT of length 0 before the real one
 };
 
 inline PngOptions pngKind(PngKind kind, int bitDepth = 8) {
@@ -261,6 +262,7 @@ inline Bytes png(const Picture& p, const PngOptions& o = {}) {
         }
         if (used != 0) raw.push_back(bits);
     }
+    if (o.emptyDataChunkFirst) pngChunk(out, "IDAT", {});
     pngChunk(out, "IDAT", zlibStored(raw));
     pngChunk(out, "IEND", {});
     return out;
