@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "image_files.h"
+#include "image_builder.h"
 #include "reader/input.h"
 #include "texture/jpeg_check.h"
 
@@ -72,7 +72,7 @@ TEST(JpegCheck, HuffmanTablesWhereTheDecoderReadsThem) {
         {"after the end of the image", join({soi, fits, frame, scan, data, eoi, tooMany}), true},
         {"look-alike inside application data", join({soi, fakeInside, fits, frame, scan, data, eoi}), true},
         {"after an application segment", join({soi, fakeInside, tooMany, frame, eoi}), false},
-        {"not a JPEG", images::png({1, 1, {{1, 2, 3}}}), true},
+        {"not a JPEG", image::png({1, 1, {{1, 2, 3}}}), true},
         {"empty", {}, true},
     };
     for (const Case& c : cases) {

@@ -3,36 +3,24 @@
 // by ImageMagick.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
 
-#include "image_files.h"
+#include "handler_harness.h"
+#include "image_builder.h"
 #include "scene_builder.h"
 #include "test_util.h"
 #include "texture/stb_reader.h"
 
 namespace {
 
-using images::Picture;
-using images::PngKind;
-using images::PngOptions;
-using images::Rgba;
+using image::Picture;
+using image::PngKind;
+using image::PngOptions;
+using image::Rgba;
 using scene::Bytes;
-
-std::string drain(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
 
 std::string upper(std::string s) {
     for (char& c : s) {
@@ -52,25 +40,17 @@ struct ReaderRun {
 // upper-cased name for the messages, the written name for the lookup, the
 // scene lying in `dir`. The texture size starts at 7 x 9.
 ReaderRun readImage(const testutil::TempDir& dir, const std::string& writtenName) {
-    auto st = std::make_unique<vorla::ConversionState>();
+    harness::Harness h;
     const std::string source = dir.file("scene.3ds");
-    st->sourcePath = source.c_str();
-    std::FILE* consoleFile = std::tmpfile();
-    std::FILE* outputFile = std::tmpfile();
-    vorla::TextWriter console;
-    console.attach(consoleFile);
-    st->console = &console;
-    st->output.attach(outputFile);
-    st->textureWidth = 7;
-    st->textureHeight = 9;
+    h.st().sourcePath = source.c_str();
+    h.st().textureWidth = 7;
+    h.st().textureHeight = 9;
     ReaderRun run;
-    run.result = vorla::readStbImage(*st, upper(writtenName).c_str(), writtenName.c_str());
-    console.attach(nullptr);
-    st->output.attach(nullptr);
-    run.console = drain(consoleFile);
-    run.output = drain(outputFile);
-    run.width = st->textureWidth;
-    run.height = st->textureHeight;
+    run.result = vorla::readStbImage(h.st(), upper(writtenName).c_str(), writtenName.c_str());
+    run.console = h.console();
+    run.output = h.output();
+    run.width = h.st().textureWidth;
+    run.height = h.st().textureHeight;
     return run;
 }
 
@@ -144,51 +124,51 @@ void expectConverted(const FileCase& c) {
 
 TEST(StbReader, PicturesWithoutAlphaFollowTheBlackRule) {
     const Picture p = colourPicture();
-    const PngOptions paletted = images::pngPalette(p.pixels, false);
+    const PngOptions paletted = image::pngPalette(p.pixels, false);
     const Picture grey{4, 1, {{0, 0, 0}, {7, 7, 7}, {8, 8, 8}, {255, 255, 255}}};
-    PngOptions split = images::pngKind(PngKind::rgb);
+    PngOptions split = image::pngKind(PngKind::rgb);
     split.emptyDataChunkFirst = true;
     const FileCase cases[] = {
-        {"PNG RGB", "wall.png", images::png(p), 3, 2, kColourTexels},
-        {"PNG paletted without transparency", "Wall.Png", images::png(p, paletted), 3, 2, kColourTexels},
-        {"TGA 24-bit bottom-up", "wall.tga", images::tga(p, false), 3, 2, kColourTexels},
-        {"TGA 24-bit top-down", "WALL.TGA", images::tga(p, false, true), 3, 2, kColourTexels},
-        {"PNG with an empty data chunk first", "wall.png", images::png(p, split), 3, 2, kColourTexels},
-        {"PNG grey", "grey.png", images::png(grey, images::pngKind(PngKind::grey)), 4, 1, "0x0,0x0,0x843,0xffff};\n\n"},
+        {"PNG RGB", "wall.png", image::png(p), 3, 2, kColourTexels},
+        {"PNG paletted without transparency", "Wall.Png", image::png(p, paletted), 3, 2, kColourTexels},
+        {"TGA 24-bit bottom-up", "wall.tga", image::tga(p, false), 3, 2, kColourTexels},
+        {"TGA 24-bit top-down", "WALL.TGA", image::tga(p, false, true), 3, 2, kColourTexels},
+        {"PNG with an empty data chunk first", "wall.png", image::png(p, split), 3, 2, kColourTexels},
+        {"PNG grey", "grey.png", image::png(grey, image::pngKind(PngKind::grey)), 4, 1, "0x0,0x0,0x843,0xffff};\n\n"},
         // The content decides among the three kinds, not the name.
-        {"TGA named .png", "tga.png", images::tga(p, false), 3, 2, kColourTexels},
-        {"PNG named .jpg", "png.jpg", images::png(p), 3, 2, kColourTexels},
+        {"TGA named .png", "tga.png", image::tga(p, false), 3, 2, kColourTexels},
+        {"PNG named .jpg", "png.jpg", image::png(p), 3, 2, kColourTexels},
     };
     for (const FileCase& c : cases) expectConverted(c);
 }
 
 TEST(StbReader, PicturesWithAlphaUseTheAlphaBit) {
     const Picture p = alphaPicture();
-    const PngOptions paletted = images::pngPalette(p.pixels, true);
+    const PngOptions paletted = image::pngPalette(p.pixels, true);
     // Grey with alpha: 255/128, 0/255 on top, 255/128, 8/127 below.
     const Picture grey{2, 2, {{255, 255, 255, 128}, {0, 0, 0, 255}, {255, 255, 255, 127}, {8, 8, 8, 127}}};
     // An opaque RGBA picture still has its channel: black becomes 0x1.
     const Picture opaque{2, 1, {{0, 0, 0, 255}, {255, 255, 255, 255}}};
     // A colour key: (10, 20, 30) is transparent, black is opaque.
     const Picture keyed{2, 1, {{10, 20, 30}, {0, 0, 0}}};
-    const PngOptions key = images::pngColourKey({10, 20, 30});
+    const PngOptions key = image::pngColourKey({10, 20, 30});
     const FileCase cases[] = {
-        {"PNG RGBA", "alpha.png", images::png(p, images::pngKind(PngKind::rgba)), 2, 2, kAlphaTexels},
-        {"PNG paletted with transparency", "alpha.png", images::png(p, paletted), 2, 2, kAlphaTexels},
-        {"TGA 32-bit bottom-up", "alpha.tga", images::tga(p, true), 2, 2, kAlphaTexels},
-        {"TGA 32-bit top-down", "alpha.tga", images::tga(p, true, true), 2, 2, kAlphaTexels},
-        {"PNG grey with alpha", "grey.png", images::png(grey, images::pngKind(PngKind::greyAlpha)), 2, 2,
+        {"PNG RGBA", "alpha.png", image::png(p, image::pngKind(PngKind::rgba)), 2, 2, kAlphaTexels},
+        {"PNG paletted with transparency", "alpha.png", image::png(p, paletted), 2, 2, kAlphaTexels},
+        {"TGA 32-bit bottom-up", "alpha.tga", image::tga(p, true), 2, 2, kAlphaTexels},
+        {"TGA 32-bit top-down", "alpha.tga", image::tga(p, true, true), 2, 2, kAlphaTexels},
+        {"PNG grey with alpha", "grey.png", image::png(grey, image::pngKind(PngKind::greyAlpha)), 2, 2,
          "0xfffe,0x842,0xffff,0x1};\n\n"},
-        {"PNG RGBA all opaque", "opaque.png", images::png(opaque, images::pngKind(PngKind::rgba)), 2, 1, "0x1,0xffff};\n\n"},
-        {"PNG RGB with a colour key", "keyed.png", images::png(keyed, key), 2, 1, "0x886,0x1};\n\n"},
+        {"PNG RGBA all opaque", "opaque.png", image::png(opaque, image::pngKind(PngKind::rgba)), 2, 1, "0x1,0xffff};\n\n"},
+        {"PNG RGB with a colour key", "keyed.png", image::png(keyed, key), 2, 1, "0x886,0x1};\n\n"},
     };
     for (const FileCase& c : cases) expectConverted(c);
 }
 
 TEST(StbReader, FailuresWriteNothingAndKeepTheSize) {
-    const Bytes good = images::png(colourPicture());
+    const Bytes good = image::png(colourPicture());
     const Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
-    const Bytes tga = images::tga(colourPicture(), false);
+    const Bytes tga = image::tga(colourPicture(), false);
     const Bytes tgaCutInLastRow(tga.begin(), tga.end() - 2);
     const Bytes tgaFirstRowOnly(tga.begin(), tga.end() - 9);
     struct Case {
@@ -200,7 +180,7 @@ TEST(StbReader, FailuresWriteNothingAndKeepTheSize) {
     };
     const Case cases[] = {
         {"missing file", "", {}, -1, "\nError \"WALL.PNG\" can't be located\n"},
-        {"BMP renamed .png", "wall.png", images::bmp24(colourPicture()), -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
+        {"BMP renamed .png", "wall.png", image::bmp(colourPicture()), -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
         {"PNG cut inside its pixel data", "wall.png", truncated, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
         {"PNG signature only", "wall.png", Bytes(good.begin(), good.begin() + 8), -2,
          "\nError \"WALL.PNG\" is wrong Ver.\n"},
@@ -229,7 +209,7 @@ TEST(StbReader, FailuresWriteNothingAndKeepTheSize) {
 TEST(StbReader, PixelCountBound) {
     testutil::TempDir dir;
     Picture p{4000, 4000, std::vector<Rgba>(16000000, Rgba{0, 0, 0})};
-    ASSERT_TRUE(scene::writeFile(dir.file("big.png"), images::png(p, images::pngKind(PngKind::grey, 1))));
+    ASSERT_TRUE(scene::writeFile(dir.file("big.png"), image::png(p, image::pngKind(PngKind::grey, 1))));
     const ReaderRun largest = readImage(dir, "big.png");
     EXPECT_EQ(largest.result, 0);
     EXPECT_EQ(largest.width, 4000);
@@ -238,7 +218,7 @@ TEST(StbReader, PixelCountBound) {
 
     p.height = 4001;
     p.pixels.resize(16004000, Rgba{0, 0, 0});
-    ASSERT_TRUE(scene::writeFile(dir.file("big.png"), images::png(p, images::pngKind(PngKind::grey, 1))));
+    ASSERT_TRUE(scene::writeFile(dir.file("big.png"), image::png(p, image::pngKind(PngKind::grey, 1))));
     const ReaderRun over = readImage(dir, "big.png");
     EXPECT_EQ(over.result, -2);
     EXPECT_EQ(over.console, "\nError \"BIG.PNG\" is wrong Ver.\n");
@@ -246,7 +226,7 @@ TEST(StbReader, PixelCountBound) {
 
     // Wider than a texture's 16-bit size, though few pixels.
     const Picture wide{65536, 1, std::vector<Rgba>(65536, Rgba{0, 0, 0})};
-    ASSERT_TRUE(scene::writeFile(dir.file("wide.png"), images::png(wide, images::pngKind(PngKind::grey))));
+    ASSERT_TRUE(scene::writeFile(dir.file("wide.png"), image::png(wide, image::pngKind(PngKind::grey))));
     EXPECT_EQ(readImage(dir, "wide.png").result, -2);
 }
 
@@ -255,12 +235,12 @@ TEST(StbReader, PixelCountBound) {
 TEST(StbReader, InflatedDataBeyondThePictureIsBounded) {
     testutil::TempDir dir;
     // A valid stream of the right size first, so that the writer is known good.
-    ASSERT_TRUE(scene::writeFile(dir.file("zeros.png"), images::pngWithData(4, 4, 0, images::zlibZeros(4 * 5))));
+    ASSERT_TRUE(scene::writeFile(dir.file("zeros.png"), image::pngWithData(4, 4, 0, image::zlibZeros(4 * 5))));
     const ReaderRun fine = readImage(dir, "zeros.png");
     EXPECT_EQ(fine.result, 0);
     EXPECT_EQ(fine.output, "0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,\n0x0,0x0,0x0,0x0,0x0,0x0};\n\n");
 
-    ASSERT_TRUE(scene::writeFile(dir.file("bomb.png"), images::pngWithData(4, 4, 0, images::zlibZeros(1ull << 30))));
+    ASSERT_TRUE(scene::writeFile(dir.file("bomb.png"), image::pngWithData(4, 4, 0, image::zlibZeros(1ull << 30))));
     const ReaderRun bomb = readImage(dir, "bomb.png");
     EXPECT_EQ(bomb.result, -2);
     EXPECT_EQ(bomb.console, "\nError \"BOMB.PNG\" is wrong Ver.\n");
@@ -285,7 +265,7 @@ bool convertWithImageMagick(const testutil::TempDir& dir, const std::vector<std:
 
 TEST(StbReader, PicturesWrittenByImageMagick) {
     testutil::TempDir dir;
-    ASSERT_TRUE(scene::writeFile(dir.file("in.bmp"), images::bmp24(colourPicture())));
+    ASSERT_TRUE(scene::writeFile(dir.file("in.bmp"), image::bmp(colourPicture())));
     if (!convertWithImageMagick(dir, {"@in.bmp", "PNG24:@out.png"})) GTEST_SKIP() << "ImageMagick convert not available";
     // ImageMagick 6 marks a TGA's row order correctly only when told the
     // orientation (otherwise it stores the top row first under the
@@ -321,7 +301,7 @@ TEST(StbReader, JpegAtTopQualityWithinOneStep) {
         for (int x = 0; x < 16; ++x) p.pixels.push_back(block[(y / 8) * 2 + x / 8]);
     }
     testutil::TempDir dir;
-    ASSERT_TRUE(scene::writeFile(dir.file("in.png"), images::png(p)));
+    ASSERT_TRUE(scene::writeFile(dir.file("in.png"), image::png(p)));
     if (!convertWithImageMagick(dir, {"@in.png", "-quality", "100", "@photo.jpg"})) {
         GTEST_SKIP() << "ImageMagick convert not available";
     }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "texture/jpeg_check.h"
+#include "texture/readers.h"
 #include "texture/texel_text.h"
 #include "texture/texture_file.h"
 
@@ -86,22 +87,22 @@ struct PixelsFree {
 };
 
 int8_t wrongVersion(ConversionState& st, const char* fileName) {
-    st.console->printf("\nError \"%s\" is wrong Ver.\n", fileName);
+    reportWrongVersion(st, fileName);
     return -2;
 }
 
 }  // namespace
 
 uint16_t decodedTexel(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha, bool hasAlpha) {
-    const unsigned r5 = red >> 3u, g5 = green >> 3u, b5 = blue >> 3u;
-    const unsigned a = hasAlpha ? (alpha >= 128 ? 1u : 0u) : ((r5 | g5 | b5) != 0 ? 1u : 0u);
-    return static_cast<uint16_t>((r5 << 11) | (g5 << 6) | (b5 << 1) | a);
+    const uint16_t texel = bmpTexel(red, green, blue);
+    if (!hasAlpha) return texel;
+    return static_cast<uint16_t>((texel & 0xFFFEu) | (alpha >= 128 ? 1u : 0u));
 }
 
 int8_t readStbImage(ConversionState& st, const char* fileName, const char* writtenName) {
     InputFile file;
     if (!openTextureFile(st, fileName, writtenName, file)) {
-        st.console->printf("\nError \"%s\" can't be located\n", fileName);
+        reportNotLocated(st, fileName);
         return -1;
     }
 
