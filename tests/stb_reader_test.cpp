@@ -3,7 +3,6 @@
 // by ImageMagick.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -250,47 +249,22 @@ TEST(StbReader, InflatedDataBeyondThePictureIsBounded) {
     EXPECT_LT(usage.ru_maxrss, 768 * 1024) << "peak resident kilobytes";
 }
 
-// Runs ImageMagick's convert, when it is installed, in `dir`: in each
-// argument a leading '@' stands for the directory. False when the tool is
-// missing or fails.
-bool convertWithImageMagick(const testutil::TempDir& dir, const std::vector<std::string>& args) {
-    std::string command = "convert";
-    for (std::string a : args) {
-        const std::size_t at = a.find('@');
-        if (at != std::string::npos) a.replace(at, 1, dir.path() + "/");
-        command += " '" + a + "'";
-    }
-    return std::system(("command -v convert >/dev/null 2>&1 && " + command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 TEST(StbReader, PicturesWrittenByImageMagick) {
     testutil::TempDir dir;
     ASSERT_TRUE(scene::writeFile(dir.file("in.bmp"), image::bmp(colourPicture())));
-    if (!convertWithImageMagick(dir, {"@in.bmp", "PNG24:@out.png"})) GTEST_SKIP() << "ImageMagick convert not available";
+    if (!image::imageMagick(dir.path(), {"@in.bmp", "PNG24:@out.png"})) GTEST_SKIP() << "ImageMagick convert not available";
     // ImageMagick 6 marks a TGA's row order correctly only when told the
     // orientation (otherwise it stores the top row first under the
     // bottom-left flag); with it, stored top row first, plain and
     // run-length encoded.
-    ASSERT_TRUE(convertWithImageMagick(dir, {"@in.bmp", "-orient", "top-left", "@out.tga"}));
-    ASSERT_TRUE(convertWithImageMagick(dir, {"@in.bmp", "-orient", "top-left", "-compress", "RLE", "@rle.tga"}));
+    ASSERT_TRUE(image::imageMagick(dir.path(), {"@in.bmp", "-orient", "top-left", "@out.tga"}));
+    ASSERT_TRUE(image::imageMagick(dir.path(), {"@in.bmp", "-orient", "top-left", "-compress", "RLE", "@rle.tga"}));
     for (const char* name : {"out.png", "out.tga", "rle.tga"}) {
         SCOPED_TRACE(name);
         const ReaderRun run = readImage(dir, name);
         EXPECT_EQ(run.result, 0);
         EXPECT_EQ(run.output, kColourTexels);
     }
-}
-
-std::vector<uint16_t> parseTexels(const std::string& body) {
-    std::vector<uint16_t> texels;
-    std::istringstream in(body);
-    std::string token;
-    while (std::getline(in, token, ',')) {
-        const std::size_t at = token.find("0x");
-        if (at == std::string::npos) break;
-        texels.push_back(static_cast<uint16_t>(std::stoul(token.substr(at + 2), nullptr, 16)));
-    }
-    return texels;
 }
 
 TEST(StbReader, JpegAtTopQualityWithinOneStep) {
@@ -302,7 +276,7 @@ TEST(StbReader, JpegAtTopQualityWithinOneStep) {
     }
     testutil::TempDir dir;
     ASSERT_TRUE(scene::writeFile(dir.file("in.png"), image::png(p)));
-    if (!convertWithImageMagick(dir, {"@in.png", "-quality", "100", "@photo.jpg"})) {
+    if (!image::imageMagick(dir.path(), {"@in.png", "-quality", "100", "@photo.jpg"})) {
         GTEST_SKIP() << "ImageMagick convert not available";
     }
     const ReaderRun run = readImage(dir, "photo.jpg");
@@ -310,7 +284,7 @@ TEST(StbReader, JpegAtTopQualityWithinOneStep) {
     EXPECT_EQ(run.width, 16);
     EXPECT_EQ(run.height, 16);
     ASSERT_EQ(run.output.substr(run.output.size() - 4), "};\n\n");
-    const std::vector<uint16_t> texels = parseTexels(run.output);
+    const std::vector<uint16_t> texels = image::texelValues(run.output);
     ASSERT_EQ(texels.size(), 256u);
     auto near = [](int got, int want) { return got - want <= 1 && want - got <= 1; };
     for (int i = 0; i < 256; ++i) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -325,5 +326,27 @@ inline Bytes png(const Picture& p, const PngOptions& o = {}) {
     return out;
 }
 
+
+// Runs ImageMagick's convert, when it is installed, in `dir`: in each
+// argument a leading '@' stands for the directory. False when the tool is
+// missing or fails, so that a test can skip.
+inline bool imageMagick(const std::string& dir, const std::vector<std::string>& args) {
+    std::string command = "command -v convert >/dev/null 2>&1 && convert";
+    for (std::string a : args) {
+        const std::size_t at = a.find('@');
+        if (at != std::string::npos) a.replace(at, 1, dir + "/");
+        command += " '" + a + "'";
+    }
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The texel values of a texel array body, in order.
+inline std::vector<uint16_t> texelValues(const std::string& body) {
+    std::vector<uint16_t> texels;
+    for (std::size_t at = body.find("0x"); at != std::string::npos; at = body.find("0x", at + 2)) {
+        texels.push_back(static_cast<uint16_t>(std::stoul(body.substr(at + 2, 4), nullptr, 16)));
+    }
+    return texels;
+}
 
 }  // namespace image
