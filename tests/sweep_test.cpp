@@ -1,8 +1,8 @@
 // Bad input never hurts: every fixture scene, the example scene and the
 // real scenes of the assimp test models are cut at every length, have every
 // byte patched, and get a fixed set of corruptions (chunk lengths, counts,
-// names without terminator, texture files cut short or with a wrong magic
-// number). Every run must keep the promise checked::Sandbox checks.
+// names without terminator, texture files cut short, patched byte by byte or
+// with a wrong magic number). Every run must keep the promise checked::Sandbox checks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -284,7 +284,16 @@ TEST_P(Sweep, EveryRunKeepsItsPromise) {
                 if (in.texture.size() > 1) in.texture[1] = static_cast<uint8_t>(magic.second);
                 sweep.run(in, "texture magic " + std::to_string(magic.first) + "," + std::to_string(magic.second));
             }
-            // Header fields of either image kind set to extreme values.
+            for (std::size_t at : positions(texture.size())) {
+                in.texture = texture;
+                const uint8_t was = texture[at];
+                for (uint8_t value : {static_cast<uint8_t>(was + 1), static_cast<uint8_t>(was - 1), uint8_t{0}, uint8_t{0xFF}}) {
+                    if (value == was) continue;
+                    in.texture[at] = value;
+                    sweep.run(in, "texture byte " + std::to_string(at) + " set to " + std::to_string(value));
+                }
+            }
+            // Header fields of every image kind set to extreme values.
             for (std::size_t at = 0; at + 4 <= std::min<std::size_t>(texture.size(), 56); at += 2) {
                 for (uint32_t value : {0xffffu, 0x8000u, 0xffffffffu, 0x7fffffffu, 0u}) {
                     in.texture = texture;

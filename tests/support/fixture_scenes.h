@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "image_builder.h"
@@ -39,6 +43,22 @@ inline Bytes spreadCel(uint16_t width, uint16_t height) {
                               static_cast<uint8_t>((255 - i) & 63)};
         },
         [width](int x, int y) { return static_cast<uint8_t>((y * width + x) * 37); });
+}
+
+// An image ImageMagick writes from `source` (e.g. "gradient:red-blue") as
+// `name`, whose extension picks the format; empty when the tool is missing.
+inline Bytes magickImage(const std::string& source, const std::string& name) {
+    char pattern[] = "/tmp/vorla-image-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return {};
+    const std::string dir = pattern;
+    Bytes out;
+    if (image::imageMagick(dir, {"-size", "12x9", source, "-quality", "85", "@" + name})) {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::remove((dir + "/" + name).c_str());
+    ::rmdir(dir.c_str());
+    return out;
 }
 
 inline std::vector<scene::V3> boxVertices(float s, float x0 = 0) {
@@ -218,6 +238,33 @@ inline std::vector<Fixture> builtFixtures() {
                        {},
                        1,
                        "MAPcoords (Vtx):1025 (MAX:1024)\n"});
+    }
+
+    // Decoded textures (-t): PNG and TGA as the image builder writes them,
+    // and, when ImageMagick is installed, a compressed PNG and a JPEG.
+    {
+        image::Picture picture{6, 5, {}};
+        for (int i = 0; i < 30; ++i) {
+            picture.pixels.push_back(
+                {static_cast<uint8_t>(i * 8), static_cast<uint8_t>(255 - i * 8), 90, static_cast<uint8_t>(i * 9)});
+        }
+        auto textured = [](const std::string& file) {
+            return wrap({material("Skin", file), meshObject("Box", boxVertices(3), boxFaces(), boxMaps(),
+                                                            {faceMaterial("Skin", allFaces(12))})});
+        };
+        out.push_back({"png_texture", {"-t"}, textured("skin.png"), "skin.png",
+                       image::png(picture, image::pngKind(image::PngKind::rgba)), 0, "Dim:6,5\n"});
+        out.push_back({"tga_texture", {"-t", "-r"}, textured("skin.tga"), "skin.tga", image::tga(picture, true), 0,
+                       "Dim:6,5\n"});
+        const Bytes compressed = magickImage("plasma:fractal", "skin.png");
+        if (!compressed.empty()) {
+            out.push_back({"png_compressed_texture", {"-t"}, textured("skin.png"), "skin.png", compressed, 0,
+                           "Dim:12,9\n"});
+        }
+        const Bytes jpeg = magickImage("gradient:red-blue", "skin.jpg");
+        if (!jpeg.empty()) {
+            out.push_back({"jpeg_texture", {"-t"}, textured("skin.jpg"), "skin.jpg", jpeg, 0, "Dim:12,9\n"});
+        }
     }
 
     // The scene-wide capacities, each one past its limit: 257 objects, long

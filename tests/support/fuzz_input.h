@@ -1,6 +1,7 @@
 // The layout of one fuzz input: a five-byte head that chooses the options
 // and the size of the texture part, then the scene, then the texture file.
-//   byte 0: option bits: 1 -c, 2 -r, 4 -s:N, 8 -sx:/-sy:/-sz:N, 16 -p:name
+//   byte 0: option bits: 1 -c, 2 -r, 4 -s:N, 8 -sx:/-sy:/-sz:N, 16 -p:name,
+//           32 -t
 //   byte 1: low 4 bits the scale text, bits 4-5 the axis (x, y, z, Z) of option bit 8
 //   byte 2: the prefix text
 //   bytes 3-4: texture size T (little-endian); the last min(T, rest) bytes,
@@ -53,6 +54,7 @@ inline checked::Input decode(const uint8_t* data, std::size_t size) {
         in.options.push_back(std::string("-s") + kAxes[(data[1] >> 4) & 3] + ":" + scale);
     }
     if (bits & 16) in.options.push_back(std::string("-p:") + kPrefixTexts[data[2] & 3]);
+    if (bits & 32) in.options.push_back("-t");
     const std::size_t rest = size - kHeadSize;
     std::size_t textureSize = static_cast<std::size_t>(data[3] | (data[4] << 8));
     if (textureSize > rest) textureSize = rest;
@@ -89,6 +91,7 @@ inline std::vector<uint8_t> encode(const std::vector<std::string>& options, cons
             scaleByte = static_cast<uint8_t>((scaleByte & 0x0F) | (axis << 4));
             if (!(bits & 4)) scaleByte = static_cast<uint8_t>((scaleByte & 0xF0) | scaleIndex(o.substr(4)));
         }
+        if (o == "-t") bits |= 32;
         if (o.rfind("-p:", 0) == 0) {
             bits |= 16;
             prefixByte = 1;
