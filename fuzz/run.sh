@@ -13,7 +13,7 @@ scratch="$dir/fuzz-corpus"
 mkdir -p "$scratch" "$artifacts" "$dir/fuzz-cwd"
 artifacts="$(realpath "$artifacts")"
 corpus="$(realpath fuzz/corpus)"
-args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -dict="$(realpath fuzz/vorla.dict)"
+args=(-max_total_time="$seconds" -timeout=60 -report_slow_units=30 -entropic_scale_per_exec_time=1 -rss_limit_mb=2048 -dict="$(realpath fuzz/vorla.dict)"
       -artifact_prefix="$artifacts/" -print_final_stats=1)
 if [ "$jobs" -gt 1 ]; then
   args+=(-fork="$jobs" -ignore_crashes=0)

@@ -39,7 +39,21 @@ struct Outcome {
     std::string problem;  // empty when the run kept its promise
 };
 
+// A run must end within a few seconds. Under AddressSanitizer a decoder's
+// pixel loops run some twenty times slower (a 16-megapixel picture decoded
+// from a few hundred bytes takes 0.2 s plainly and 3 to 7 s sanitized on a
+// loaded machine), so sanitized builds allow more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kRunSeconds = 30.0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double kRunSeconds = 30.0;
+#else
 constexpr double kRunSeconds = 5.0;
+#endif
+#else
+constexpr double kRunSeconds = 5.0;
+#endif
 
 inline bool writeBytes(const std::string& path, const uint8_t* data, std::size_t size) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
