@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Times the converter as a process on large legal scenes and compares it, in
+# the same run, with cat moving the same bytes and with xxd -i turning the
+# same image into a C array. Prints a Markdown report on standard output.
+#
+#   bench/run.sh [RUNS]
+#
+# RUNS timed runs per command (default 7) after one warm-up; xxd gets
+# min(RUNS, 3) since one run of it takes seconds. Environment:
+#   BENCH_DIR  where the inputs and outputs go (default /tmp/vorla-bench)
+#   BUILD_DIR  the Release build (default build-bench in the source tree)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build-bench}
+work=${BENCH_DIR:-/tmp/vorla-bench}
+runs=${1:-7}
+xxd_runs=$((runs < 3 ? runs : 3))
+
+need() { command -v "$1" >/dev/null 2>&1 || { echo "bench: $1 is missing (Debian package $2)" >&2; exit 2; }; }
+need xxd xxd
+need cmake cmake
+[ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is missing (Debian package time)" >&2; exit 2; }
+
+mkdir -p "$work"
+{
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORLA_TESTS=OFF -DVORLA_BENCH=ON
+  cmake --build "$build" -j"$(nproc)" --target vorla vorla_bench_inputs vorla_timeit
+} >"$work.build.log" 2>&1 || { cat "$work.build.log" >&2; exit 1; }
+
+"$build/vorla_bench_inputs" "$work"
+vorla=$build/vorla
+timeit=$build/vorla_timeit
+
+size() { stat -c %s "$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "## Run of $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo
+echo "Machine: $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo); files on $(df -T "$work" | awk 'NR == 2 { print $2 }') ($work)."
+echo "Command: \`bench/run.sh $runs\`, medians of $runs runs after a warm-up (xxd: $xxd_runs runs)."
+echo
+echo "| case | input bytes | output bytes | vorla ms | cat ms | vorla/cat | xxd -i ms | xxd/vorla | peak RSS kB |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+
+rss_list=()
+# case name, scene, image (or -)
+bench_case() {
+  local name=$1 scene=$2 image=$3
+  local out=$name.c
+  cd "$work"
+  # One checked conversion first: the scene must convert without error.
+  if ! "$vorla" "$scene" "$out" >"$name.console" 2>&1 || grep -q 'ERROR' "$name.console"; then
+    echo "bench: $scene did not convert; see $work/$name.console" >&2
+    exit 1
+  fi
+  local inputs=("$scene")
+  [ "$image" != - ] && inputs+=("$image")
+  local in_bytes=0 f
+  for f in "${inputs[@]}"; do in_bytes=$((in_bytes + $(size "$f"))); done
+  local out_bytes
+  out_bytes=$(size "$out")
+
+  # cat reads the same input and writes a file of the output's size: when the
+  # output is the larger, the difference comes from a filler file (the head
+  # of the output itself, so cat reads output-sized input in all).
+  local cat_args=("${inputs[@]}")
+  rm -f "$name.filler"
+  if [ "$out_bytes" -gt "$in_bytes" ]; then
+    head -c $((out_bytes - in_bytes)) "$out" >"$name.filler"
+    cat_args+=("$name.filler")
+  fi
+
+  local v c x="" xr="" rss
+  read -r v _ _ _ < <("$timeit" -n "$runs" -o "$name.console" -C "$work" -- "$vorla" "$scene" "$out")
+  read -r c _ _ _ < <("$timeit" -n "$runs" -o "$name.cat" -C "$work" -- cat "${cat_args[@]}")
+  if [ "$image" != - ]; then
+    read -r x _ _ _ < <("$timeit" -n "$xxd_runs" -o "$name.xxd.c" -C "$work" -- xxd -i "$image")
+    xr=$(ratio "$x" "$v")
+  fi
+  rss=$(/usr/bin/time -v "$vorla" "$scene" "$out" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }')
+  rss_list+=("$rss")
+  echo "| $name | $in_bytes | $out_bytes | $v | $c | $(ratio "$v" "$c") | ${x:--} | ${xr:--} | $rss |"
+  rm -f "$name.filler" "$name.cat" "$name.xxd.c"
+}
+
+bench_case tiny tiny.3ds -
+bench_case objects objects.3ds -
+bench_case bitmap bitmap.3ds BITMAP.BMP
+bench_case cel cel.3ds IMAGE.CEL
+bench_case waypoints waypoints.3ds -
+
+lo=$(printf '%s\n' "${rss_list[@]}" | sort -n | head -1)
+hi=$(printf '%s\n' "${rss_list[@]}" | sort -n | tail -1)
+echo
+echo "Peak RSS over all cases: $lo to $hi kB (GNU time, maximum resident set size)."
