@@ -1,0 +1,305 @@
+// The command line, the echo and usage text, the source check, the output
+// header, exit statuses and the working tables, run in-process.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/run.h"
+#include "scene_builder.h"
+#include "test_util.h"
+
+using testutil::readFile;
+using testutil::runInProcess;
+
+namespace {
+
+const std::string kBanner = "VORLA'0.1 3ds to N64 display list converter\n";
+
+// Each test runs in a private directory holding a minimal scene, in.3ds:
+// a main chunk of length 6 and nothing else.
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::getcwd(previous_, sizeof previous_), previous_);
+        ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+        scene::writeFile("in.3ds", scene::mainChunk({}).bytes());
+    }
+    void TearDown() override { ASSERT_EQ(::chdir(previous_), 0); }
+
+    testutil::TempDir dir_;
+    char previous_[4096];
+};
+
+struct ArgsCase {
+    std::vector<std::string> args;
+    std::string console;  // everything after the banner line
+    int status;
+};
+
+const std::string kScene6 = "3ds size:6\n";
+const std::string kInOut = "\nSRC:[in.3ds]\nDEST:[out.c]";
+
+TEST_F(CommandLine, ArgumentsEchoAndStatus) {
+    const std::string spaces33(33, ' ');
+    const std::vector<ArgsCase> cases = {
+        {{"in.3ds", "out.c"}, kInOut + "\n" + kScene6, 0},
+        {{"-c", "in.3ds", "out.c"}, kInOut + "\nAuto-Center Mode\n" + kScene6, 0},
+        {{"in.3ds", "-c", "out.c"}, kInOut + "\nAuto-Center Mode\n" + kScene6, 0},
+        {{"in.3ds", "out.c", "-C"}, kInOut + "\nAuto-Center Mode\n" + kScene6, 0},
+        {{"in.3ds", "other.c", "out.c"}, kInOut + "\n" + kScene6, 0},
+        {{"-cat", "-rx", "in.3ds", "out.c"}, kInOut + "\nAuto-Center Mode\nRotate Mesh (-90)\n" + kScene6, 0},
+        {{"-s:", "in.3ds", "out.c"},
+         kInOut + "\nScale-X:0.000000\nScale-Y:0.000000\nScale-Z:0.000000\n" + kScene6, 0},
+        {{"-s:2", "-sx:3", "in.3ds", "out.c"},
+         kInOut + "\nScale-X:3.000000\nScale-Y:2.000000\nScale-Z:2.000000\n" + kScene6, 0},
+        {{"-sx:3", "-s:2", "in.3ds", "out.c"},
+         kInOut + "\nScale-X:2.000000\nScale-Y:2.000000\nScale-Z:2.000000\n" + kScene6, 0},
+        {{"-S:-4", "in.3ds", "out.c"},
+         kInOut + "\nScale-X:-4.000000\nScale-Y:-4.000000\nScale-Z:-4.000000\n" + kScene6, 0},
+        {{"-sZ:7", "in.3ds", "out.c"}, kInOut + "\nScale-Z:7.000000\n" + kScene6, 0},
+        {{"-sy:1.5", "in.3ds", "out.c"}, kInOut + "\nScale-Y:1.500000\n" + kScene6, 0},
+        {{"-sx:   .5", "-sy:+3", "-sz:-0", "in.3ds", "out.c"},
+         kInOut + "\nScale-X:0.500000\nScale-Y:3.000000\nScale-Z:0.000000\n" + kScene6, 0},
+        {{"-sx:2147483647", "in.3ds", "out.c"}, kInOut + "\nScale-X:2147483648.000000\n" + kScene6, 0},
+        {{"-sx:0.1", "in.3ds", "out.c"}, kInOut + "\nScale-X:0.100000\n" + kScene6, 0},
+        {{"-p:lv1-", "in.3ds", "out.c"}, kInOut + "\nPREFIX:[lv1_]\n" + kScene6, 0},
+        {{"-p:", "in.3ds", "out.c"}, kInOut + "\nPREFIX:[]\n" + kScene6, 0},
+        {{"-P:a b.c", "in.3ds", "out.c"}, kInOut + "\nPREFIX:[a_b_c]\n" + kScene6, 0},
+        {{"-p:abcdefghijklmnopqrstuvwxyz0123456789", "in.3ds", "out.c"},
+         kInOut + "\nPREFIX:[abcdefghijklmnopqrstuvwxyz012345]\n" + kScene6, 0},
+        // Syntax errors and invalid parameters end the run before any echo.
+        {{"-p", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-p)\n", 2},
+        {{"in.3ds", "out.c", "-pname"}, "\nSyntax Error!!!!(-pname)\n", 2},
+        {{"-s5", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s5)\n", 2},
+        {{"-s", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s)\n", 2},
+        {{"-sx", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-sx)\n", 2},
+        {{"-sw:2", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-sw:2)\n", 2},
+        {{"-s:1.5.2", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:1.5.2)\n", 2},
+        {{"-s:5a", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:5a)\n", 2},
+        {{"-s:1.", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:1.)\n", 2},
+        {{"-s:-", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:-)\n", 2},
+        {{"-s:2147483648", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:2147483648)\n", 2},
+        {{"-s:-2147483648.0", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:-2147483648.0)\n", 2},
+        {{"-s:" + spaces33 + "1", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:" + spaces33 + "1)\n", 2},
+        {{"-x", "in.3ds", "out.c"}, "\nInvalid Parameter (x)\n", 2},
+        {{"in.3ds", "out.c", "-"}, std::string("\nInvalid Parameter (") + '\0' + ")\n", 2},
+        // The last value wins; an error after valid options still stops.
+        {{"-c", "-q", "in.3ds", "out.c"}, "\nInvalid Parameter (q)\n", 2},
+    };
+    for (const ArgsCase& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += "[" + a + "]";
+        SCOPED_TRACE(line);
+        std::remove("out.c");
+        const testutil::RunResult r = runInProcess(c.args);
+        EXPECT_EQ(r.console, kBanner + c.console);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(testutil::fileExists("out.c"), c.status == 0);
+    }
+}
+
+TEST_F(CommandLine, UsageWhenAFileNameIsMissing) {
+    const std::string usage =
+        "\nInsufficient Params:\n\n"
+        "\tUsage: vorla [options] <mesh.3ds> <mesh.c>\n"
+        "\n\toptions:-\n"
+        "\t-p:[name] Add prefix [name] to each object\n"
+        "\t-c Auto-center each object based on average vtxs\n"
+        "\t-s:[long] X/Y/Z scale factor\n"
+        "\t-sx:[long] X scale factor\n"
+        "\t-sy:[long] Y scale factor\n"
+        "\t-sz:[long] Z scale factor\n"
+        "\t-r Rotate Mesh to compensate for 3ds -> n64\n";
+    const std::vector<ArgsCase> cases = {
+        {{}, "\n" + usage, 2},
+        {{"-c"}, "\nAuto-Center Mode\n" + usage, 2},
+        {{"in.3ds", "-r"}, "\nSRC:[in.3ds]\nRotate Mesh (-90)\n" + usage, 2},
+    };
+    for (const ArgsCase& c : cases) {
+        const testutil::RunResult r = runInProcess(c.args);
+        EXPECT_EQ(r.console, kBanner + c.console);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
+TEST_F(CommandLine, EchoCutsLongFileNamesAt32) {
+    const std::string longName = "a_rather_long_scene_file_name_for_the_echo.3ds";
+    scene::writeFile(longName, scene::mainChunk({}).bytes());
+    const testutil::RunResult r = runInProcess({longName, "out.c"});
+    EXPECT_EQ(r.console, kBanner + "\nSRC:[" + longName.substr(0, 32) + "]\nDEST:[out.c]\n" + kScene6);
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(CommandLine, SourceCheck) {
+    scene::writeFile("empty.3ds", {});
+    scene::writeFile("one.3ds", {0x4D});
+    scene::writeFile("wrong.3ds", {0x4D, 0x4C, 6, 0, 0, 0});
+    scene::writeFile("idonly.3ds", {0x4D, 0x4D});  // the id alone passes the check
+    ASSERT_EQ(::mkdir("folder.3ds", 0755), 0);
+    const std::string noFile = "\nHey, no file!!!\n";
+    const std::string notScene = "\nHey, that ain't no 3ds file!!\n";
+    struct Case {
+        std::string source, message;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"missing.3ds", noFile, 2},          {"folder.3ds", noFile, 2},
+        {"empty.3ds", notScene, 2},          {"one.3ds", notScene, 2},
+        {"wrong.3ds", notScene, 2},
+        {"idonly.3ds", "\nError: unexpected end of file\n\n\n***Encountered an ERROR***\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::remove("out.c");
+        const testutil::RunResult r = runInProcess({c.source, "out.c"});
+        EXPECT_EQ(r.console, kBanner + "\nSRC:[" + c.source + "]\nDEST:[out.c]\n" + c.message);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(testutil::fileExists("out.c"), c.status == 1);
+    }
+}
+
+TEST_F(CommandLine, SourceAndDestinationTheSameFileChangeNothing) {
+    const std::string before = readFile("in.3ds");
+    ASSERT_EQ(::link("in.3ds", "alias.3ds"), 0);
+    for (const std::string& destination : {std::string("in.3ds"), std::string("./in.3ds"), std::string("alias.3ds")}) {
+        const testutil::RunResult r = runInProcess({"in.3ds", destination});
+        EXPECT_EQ(r.console, kBanner + "\nSRC:[in.3ds]\nDEST:[" + destination + "]\n" +
+                                 "\nError: source and destination are the same file\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(readFile("in.3ds"), before);
+    }
+}
+
+TEST_F(CommandLine, DestinationThatCannotBeCreated) {
+    const testutil::RunResult r = runInProcess({"in.3ds", "no/such/dir/out.c"});
+    EXPECT_EQ(r.console, kBanner + "\nSRC:[in.3ds]\nDEST:[no/such/dir/out.c]\n" +
+                             "\nError \"no/such/dir/out.c\" can't be created\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(OutputHeader, LineWidthsFollowTheDestinationLength) {
+    struct Case {
+        std::string destination;
+        std::size_t line3;
+    };
+    for (const Case& c : {Case{"mesh.c", 50}, Case{"eleven_ch.c", 50}, Case{"build/twenty_chars.c", 59}}) {
+        SCOPED_TRACE(c.destination);
+        testutil::TempDir dir;
+        const std::string path = dir.file("h.c");
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        {
+            vorla::TextWriter w;
+            w.attach(f);
+            vorla::writeOutputHeader(w, c.destination.c_str());
+            w.flush();
+        }
+        std::fclose(f);
+        const std::string text = readFile(path);
+        const std::string rule(50, '/');
+        std::string line3 = "/// " + c.destination + " " + std::string(34, '/');
+        if (c.destination.size() < 11) line3 += std::string(11 - c.destination.size(), '/');
+        EXPECT_EQ(line3.size(), c.line3);
+        EXPECT_EQ(text, rule + "\n" + vorla::kCreditLine + line3 + "\n" + rule + "\n\n");
+        EXPECT_EQ(std::string(vorla::kCreditLine).size(), 51u);
+        EXPECT_EQ(std::string(vorla::kCreditLine).substr(0, 10), "/// VORLA ");
+        EXPECT_NE(std::string(vorla::kCreditLine).find(" 4/4/1999 5:41pm "), std::string::npos);
+        EXPECT_EQ(std::string(vorla::kCreditLine).substr(47), "///\n");
+    }
+}
+
+TEST(OutputBaseName, FileNamePartUpToTheFirstDot) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"scene.c", "scene"},
+        {"ab.cd.c", "ab"},
+        {"abcdefghijklmnopqrst.c", "abcdefghijklmnop"},
+        {"build/scene.c", "scene"},
+        {"../out.c", "out"},
+        {"..\\out.c", "out"},
+        {"my-scene.c", "my_scene"},
+        {"dir.v2/level 1.c", "level_1"},
+        {".hidden.c", ""},
+        {"noext", "noext"},
+    };
+    for (const auto& [destination, expected] : cases) {
+        char base[17];
+        vorla::makeOutputBaseName(destination.c_str(), base);
+        EXPECT_EQ(std::string(base), expected) << destination;
+    }
+}
+
+// An allocator that refuses chosen requests and keeps count of what it gave.
+struct CountingAllocator {
+    static inline unsigned refuseMask = 0;
+    static inline int request = 0;
+    static inline int live = 0;
+    static void* obtain(std::size_t bytes) {
+        const int n = request++;
+        if (refuseMask & (1u << n)) return nullptr;
+        ++live;
+        return std::malloc(bytes);
+    }
+    static void release(void* block) {
+        --live;
+        std::free(block);
+    }
+};
+
+TEST_F(CommandLine, TablesThatCannotBeObtained) {
+    scene::writeFile("box.3ds", scene::mainChunk({scene::editor({}), scene::keyframer()}).bytes());
+    vorla::RunSettings settings;
+    settings.allocator = {CountingAllocator::obtain, CountingAllocator::release};
+    struct Case {
+        unsigned mask;
+        int refused;
+    };
+    for (const Case& c : {Case{1u << 0, 1}, Case{(1u << 3) | (1u << 8), 2}, Case{0x1FF, 9}}) {
+        SCOPED_TRACE(c.mask);
+        CountingAllocator::refuseMask = c.mask;
+        CountingAllocator::request = 0;
+        CountingAllocator::live = 0;
+        std::remove("out.c");
+        const testutil::RunResult r = runInProcess({"box.3ds", "out.c"}, settings);
+        EXPECT_EQ(r.console, kBanner + "\nSRC:[box.3ds]\nDEST:[out.c]\nNot enough CONV MEM (" +
+                                 std::to_string(c.refused) + ")3ds size:18\n\n\n***Encountered an ERROR***\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(CountingAllocator::request, 9);  // every request is made
+        EXPECT_EQ(CountingAllocator::live, 0);     // and every table obtained is released
+        const std::string out = readFile("out.c");
+        EXPECT_EQ(out.substr(0, 51), std::string(50, '/') + "\n");
+        EXPECT_EQ(out.size(), 4u * 51u + 1u);  // the header only
+    }
+}
+
+TEST(ParseNumber, ValuesAreTheNearestFloat) {
+    struct Case {
+        const char* text;
+        bool ok;
+        float value;
+    };
+    const std::vector<Case> cases = {
+        {"-s:", true, 0.0f},          {"-s:   ", true, 0.0f},        {"-s:7", true, 7.0f},
+        {"-s:-4", true, -4.0f},       {"-s:+4", true, 4.0f},         {"-s:0.5", true, 0.5f},
+        {"-s:16777217", true, 16777216.0f},                          {"-s:007", true, 7.0f},
+        {"-s:1.5", true, 1.5f},       {"-s:5a", false, 0},           {"-s:1 ", false, 0},
+        {"-s:--1", false, 0},         {"-s:+", false, 0},            {"-s:.", false, 0},
+        {"-s:0x10", false, 0},        {"-s:1e5", false, 0},          {"-s:99999999999", false, 0},
+        {"-s:2147483647.99", true, 2147483648.0f},                   {"-s:-2147483647", true, -2147483648.0f},
+    };
+    for (const Case& c : cases) {
+        float value = 123.0f;
+        EXPECT_EQ(vorla::parseNumber(c.text, 3, value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+            EXPECT_FALSE(std::signbit(value) && value == 0.0f) << c.text;
+        }
+    }
+    float value = 1.0f;
+    EXPECT_TRUE(vorla::parseNumber("-s:-0.0", 3, value));
+    EXPECT_FALSE(std::signbit(value));
+}
+
+}  // namespace
