@@ -40,9 +40,8 @@ echo
 echo "Machine: $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo); files on $(df -T "$work" | awk 'NR == 2 { print $2 }') ($work)."
 echo "Command: \`bench/run.sh $runs\`, medians of $runs runs after a warm-up (xxd: $xxd_runs runs)."
 echo
-echo "| case | input bytes | output bytes | vorla ms | cat ms | vorla/cat | xxd -i ms | xxd/vorla | peak RSS kB |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
-
+rows_again=()
+rows_clean=()
 rss_list=()
 # case name, scene, image (or -)
 bench_case() {
@@ -71,16 +70,27 @@ bench_case() {
     cat_args+=("$name.filler")
   fi
 
-  local v c x="" xr="" rss
-  read -r v _ _ _ < <("$timeit" -n "$runs" -o "$name.console" -C "$work" -- "$vorla" "$scene" "$out")
-  read -r c _ _ _ < <("$timeit" -n "$runs" -o "$name.cat" -C "$work" -- cat "${cat_args[@]}")
-  if [ "$image" != - ]; then
-    read -r x _ _ _ < <("$timeit" -n "$xxd_runs" -o "$name.xxd.c" -C "$work" -- xxd -i "$image")
-    xr=$(ratio "$x" "$v")
-  fi
+  # Two situations: the output files are there from the run before (a build
+  # converting again), or each run removes them first (a clean build).
+  local mode v c x xr row
+  for mode in again clean; do
+    local rm_out=() rm_cat=() rm_xxd=()
+    if [ "$mode" = clean ]; then
+      rm_out=(-r "$out"); rm_cat=(-r "$name.cat"); rm_xxd=(-r "$name.xxd.c")
+    fi
+    read -r v _ _ _ < <("$timeit" -n "$runs" -o "$name.console" -C "$work" "${rm_out[@]}" -- "$vorla" "$scene" "$out")
+    read -r c _ _ _ < <("$timeit" -n "$runs" -o "$name.cat" -C "$work" "${rm_cat[@]}" -- cat "${cat_args[@]}")
+    x=- xr=-
+    if [ "$image" != - ]; then
+      read -r x _ _ _ < <("$timeit" -n "$xxd_runs" -o "$name.xxd.c" -C "$work" "${rm_xxd[@]}" -- xxd -i "$image")
+      xr=$(ratio "$x" "$v")
+    fi
+    row="| $name | $in_bytes | $out_bytes | $v | $c | $(ratio "$v" "$c") | $x | $xr |"
+    if [ "$mode" = again ]; then rows_again+=("$row"); else rows_clean+=("$row"); fi
+  done
+  local rss
   rss=$(/usr/bin/time -v "$vorla" "$scene" "$out" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }')
-  rss_list+=("$rss")
-  echo "| $name | $in_bytes | $out_bytes | $v | $c | $(ratio "$v" "$c") | ${x:--} | ${xr:--} | $rss |"
+  rss_list+=("$name $rss")
   rm -f "$name.filler" "$name.cat" "$name.xxd.c"
 }
 
@@ -90,7 +100,24 @@ bench_case bitmap bitmap.3ds BITMAP.BMP
 bench_case cel cel.3ds IMAGE.CEL
 bench_case waypoints waypoints.3ds -
 
-lo=$(printf '%s\n' "${rss_list[@]}" | sort -n | head -1)
-hi=$(printf '%s\n' "${rss_list[@]}" | sort -n | tail -1)
+header="| case | input bytes | output bytes | vorla ms | cat ms | vorla/cat | xxd -i ms | xxd/vorla |"
+rule="|---|---:|---:|---:|---:|---:|---:|---:|"
+echo "### Output files already there (a build converting again)"
 echo
-echo "Peak RSS over all cases: $lo to $hi kB (GNU time, maximum resident set size)."
+echo "$header"; echo "$rule"
+printf '%s\n' "${rows_again[@]}"
+echo
+echo "### Output files removed before each run (a clean build)"
+echo
+echo "$header"; echo "$rule"
+printf '%s\n' "${rows_clean[@]}"
+echo
+echo "### Peak resident memory (GNU time, maximum resident set size)"
+echo
+echo "| case | kB |"
+echo "|---|---:|"
+printf '%s\n' "${rss_list[@]}" | awk '{ printf "| %s | %s |\n", $1, $2 }'
+lo=$(printf '%s\n' "${rss_list[@]}" | awk '{ print $2 }' | sort -n | head -1)
+hi=$(printf '%s\n' "${rss_list[@]}" | awk '{ print $2 }' | sort -n | tail -1)
+echo
+echo "From $lo to $hi kB over all cases."

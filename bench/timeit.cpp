@@ -3,7 +3,9 @@
 // fastest and the slowest wall-clock time in milliseconds and the largest
 // resident set size any run reached (kB), on one line:
 //   median_ms min_ms max_ms maxrss_kb
-//   vorla_timeit [-n RUNS] [-o STDOUT_FILE] [-C DIRECTORY] -- PROGRAM ARGS...
+//   vorla_timeit [-n RUNS] [-o STDOUT_FILE] [-C DIRECTORY] [-r FILE] -- PROGRAM ARGS...
+// -r removes FILE (relative to DIRECTORY) before every run, outside the timed
+// span: the command then creates its output anew each time.
 // A run that exits with a status other than 0 or 1 ends the timing with
 // status 1 (the converter exits 1 when the scene it converts is damaged,
 // which the benchmark inputs are not; the caller checks the output).
@@ -29,7 +31,12 @@ double nowMs() {
 }
 
 // One run; returns the exit status (or -1) and the run's peak RSS.
-int runOnce(char** argv, const char* outPath, const char* directory, long& maxRssKb) {
+int runOnce(char** argv, const char* outPath, const char* directory, const char* removed, long& maxRssKb) {
+    if (removed != nullptr) {
+        const std::string path = directory != nullptr && removed[0] != '/' ? std::string(directory) + "/" + removed
+                                                                           : std::string(removed);
+        if (unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+    }
     const pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
@@ -55,6 +62,7 @@ int main(int argc, char** argv) {
     int runs = 7;
     const char* outPath = "/dev/null";
     const char* directory = nullptr;
+    const char* removed = nullptr;
     int i = 1;
     for (; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0) {
@@ -68,17 +76,20 @@ int main(int argc, char** argv) {
             outPath = argv[++i];
         } else if (std::strcmp(argv[i], "-C") == 0) {
             directory = argv[++i];
+        } else if (std::strcmp(argv[i], "-r") == 0) {
+            removed = argv[++i];
         } else {
             break;
         }
     }
     if (i >= argc || runs < 1) {
-        std::fprintf(stderr, "usage: %s [-n RUNS] [-o STDOUT_FILE] [-C DIRECTORY] -- PROGRAM ARGS...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [-n RUNS] [-o STDOUT_FILE] [-C DIRECTORY] [-r FILE] -- PROGRAM ARGS...\n",
+                     argv[0]);
         return 2;
     }
     char** command = argv + i;
     long rss = 0, maxRss = 0;
-    const int warm = runOnce(command, outPath, directory, rss);
+    const int warm = runOnce(command, outPath, directory, removed, rss);
     if (warm != 0 && warm != 1) {
         std::fprintf(stderr, "%s: %s ended with status %d\n", argv[0], command[0], warm);
         return 1;
@@ -86,7 +97,7 @@ int main(int argc, char** argv) {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
         const double start = nowMs();
-        const int status = runOnce(command, outPath, directory, rss);
+        const int status = runOnce(command, outPath, directory, removed, rss);
         const double elapsed = nowMs() - start;
         if (status != warm) {
             std::fprintf(stderr, "%s: %s ended with status %d\n", argv[0], command[0], status);
