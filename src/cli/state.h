@@ -91,6 +91,7 @@ struct ConversionState {
     uint16_t faceCount = 0;
     VertexCache vertexCache = {};
     int16_t objectWaypoint = -1;  // waypointTable entry stored by this object block
+    uint16_t objectFirstRegistration = 0;  // objectCount when this object block began
 
     // Scene registries.
     uint16_t objectCount = 0;

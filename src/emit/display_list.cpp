@@ -1,0 +1,72 @@
+// The current object's display list. The microcode's 16-entry vertex buffer
+// is simulated so that a vertex is loaded only when it is not resident: each
+// load brings one vertex into the next slot, round robin, passing over the
+// slots that the face's earlier corners use.
+#include "reader/handlers.h"
+
+namespace vorla {
+
+namespace {
+
+constexpr uint8_t kNoSlot = 255;
+
+void writeVertexLoad(ConversionState& st, uint16_t vertex, uint16_t slot) {
+    TextWriter& out = st.output;
+    out.str("gsSPVertex(&Vtx_");
+    out.str(st.prefix);
+    out.str(st.objectName);
+    out.put('[');
+    out.d16(vertex);
+    out.str("],1,");
+    out.d16(slot);
+    out.str("),\n");
+}
+
+// The slot that holds `vertex` after this corner, loading it when needed.
+uint8_t placeCorner(ConversionState& st, uint16_t vertex, const uint8_t cornerSlots[3]) {
+    VertexCache& cache = st.vertexCache;
+    for (uint8_t s = 0; s < 16; ++s) {
+        if (cache.slots[s] == static_cast<int16_t>(vertex)) return s;
+    }
+    while (cache.nextSlot == cornerSlots[0] || cache.nextSlot == cornerSlots[1] || cache.nextSlot == cornerSlots[2]) {
+        cache.nextSlot = static_cast<uint16_t>((cache.nextSlot + 1) & 15);
+    }
+    const uint16_t s = cache.nextSlot;
+    cache.slots[s] = static_cast<int16_t>(vertex);
+    writeVertexLoad(st, vertex, s);
+    cache.nextSlot = static_cast<uint16_t>((s + 1) & 15);
+    return static_cast<uint8_t>(s);
+}
+
+}  // namespace
+
+void writeDisplayList(ConversionState& st) {
+    VertexCache& cache = st.vertexCache;
+    for (int16_t& slot : cache.slots) slot = -1;
+    cache.nextSlot = 0;
+
+    TextWriter& out = st.output;
+    out.str("Gfx Vtx_");
+    out.str(st.prefix);
+    out.str(st.objectName);
+    out.str("_dl[] = {\n");
+    for (uint16_t f = 0; f < st.faceCount; ++f) {
+        const Face& face = st.faceTable[f];
+        const uint16_t corners[3] = {face.a, face.b, face.c};
+        uint8_t cornerSlots[3] = {kNoSlot, kNoSlot, kNoSlot};
+        for (int k = 0; k < 3; ++k) cornerSlots[k] = placeCorner(st, corners[k], cornerSlots);
+        const int first = st.swapAxes ? 2 : 0;
+        const int last = st.swapAxes ? 0 : 2;
+        out.str("gsSP1Triangle(");
+        out.d16(cornerSlots[first]);
+        out.put(',');
+        out.d16(cornerSlots[1]);
+        out.put(',');
+        out.d16(cornerSlots[last]);
+        out.str(",0),\n");
+    }
+    out.str("gsSPEndDisplayList(),\n");
+    out.str("};\n\n");
+}
+
+}  // namespace vorla

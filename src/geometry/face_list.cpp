@@ -1,0 +1,149 @@
+// Face list (0x4120): registers the object, reads its triangles, gives every
+// face corner a vertex normal and has the object's vertex array and display
+// list written.
+#include <cmath>
+#include <cstring>
+
+#include "cli/names.h"
+#include "cli/numeric.h"
+#include "geometry/geometry.h"
+#include "reader/handlers.h"
+
+namespace vorla {
+
+namespace {
+
+// One component of a corner vector, a*b - c*d: the products and their
+// difference in extended precision, rounded to single once.
+float crossTerm(float a, float b, float c, float d) {
+    return static_cast<float>(static_cast<long double>(a) * b - static_cast<long double>(c) * d);
+}
+
+Vec3f difference(const Vec3f& to, const Vec3f& from) {
+    return Vec3f{to.x - from.x, to.y - from.y, to.z - from.z};
+}
+
+int8_t normalByte(float component) {
+    const int16_t value = truncToInt16(component);
+    if (value > 127) return 127;
+    if (value < -128) return -128;
+    return static_cast<int8_t>(value);
+}
+
+// The corner vector scaled to length 128, or (127, 127, 127) for a zero one.
+Normal scaledNormal(const Vec3f& n) {
+    float length = static_cast<float>(static_cast<long double>(n.x) * n.x);
+    length = static_cast<float>(static_cast<long double>(n.y) * n.y + length);
+    length = static_cast<float>(static_cast<long double>(n.z) * n.z + length);
+    const float len = std::sqrt(length);
+    Vec3f scaled{127.0f, 127.0f, 127.0f};
+    if (len != 0.0f) {
+        const float x = n.x * 128.0f, y = n.y * 128.0f, z = n.z * 128.0f;
+        scaled = Vec3f{x / len, y / len, z / len};
+    }
+    return Normal{normalByte(scaled.x), normalByte(scaled.y), normalByte(scaled.z)};
+}
+
+bool nameRegistered(const char* candidate, const void* context) {
+    const ConversionState& st = *static_cast<const ConversionState*>(context);
+    std::size_t position = 0;
+    while (position < st.nameListLength) {
+        const char* name = st.objectNameList + position;
+        const std::size_t length = strnlen(name, st.nameListLength - position);
+        if (std::strcmp(name, candidate) == 0) return true;
+        position += length + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+void storeFaceNormals(ConversionState& st, const Face& face) {
+    const uint16_t corner[3] = {face.a, face.b, face.c};
+    const Vec3f p[3] = {st.vertexTable[face.a], st.vertexTable[face.b], st.vertexTable[face.c]};
+    // Edge q runs from corner q to corner q + 1. The edge-visibility flags
+    // only say which edges a modeller draws; they do not touch the normals.
+    const Vec3f e[3] = {difference(p[1], p[0]), difference(p[2], p[1]), difference(p[0], p[2])};
+    Vec3f n[3];
+    for (int q = 0; q < 3; ++q) {
+        const Vec3f& u = e[q];
+        const Vec3f& v = e[(q + 1) % 3];
+        n[q] = Vec3f{crossTerm(u.y, v.z, u.z, v.y), crossTerm(u.z, v.x, u.x, v.z), crossTerm(u.x, v.y, u.y, v.x)};
+    }
+    for (int q = 0; q < 3; ++q) st.normalTable[corner[q]] = scaledNormal(n[q]);
+}
+
+bool registerObject(ConversionState& st) {
+    if (st.objectCount >= kMaxObjects) {
+        st.console->str("\nScene has too many objects (MAX:256)\n");
+        st.errorFlag = 1;
+        return false;
+    }
+    char name[kObjectNameMax + 1];
+    std::memcpy(name, st.objectName, sizeof name);
+    name[kObjectNameMax] = '\0';
+    const bool duplicate = !isWaypointName(name) && nameRegistered(name, &st);
+    if (duplicate) makeUniqueName(st.objectName, kObjectNameMax, nameRegistered, &st, name);
+    const std::size_t bytes = std::strlen(name) + 1;
+    if (st.nameListLength + bytes > static_cast<std::size_t>(kNameListBytes)) {
+        st.console->str("\nScene has too many object name bytes (MAX:8192)\n");
+        st.errorFlag = 1;
+        return false;
+    }
+    if (duplicate) {
+        st.console->printf("\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", st.objectName, name);
+        std::memcpy(st.objectName, name, bytes);
+    }
+    std::memcpy(st.objectNameList + st.nameListLength, name, bytes);
+    st.nameListLength = static_cast<uint16_t>(st.nameListLength + bytes);
+    st.registeredWaypoint[st.objectCount] = st.objectWaypoint;
+    ++st.objectCount;
+    return true;
+}
+
+void readFaceList(ConversionState& st) {
+    uint16_t count = 0;
+    if (!st.input.readU16(count)) {
+        reportUnexpectedEnd(st);
+        return;
+    }
+    st.faceCount = count;
+    const bool waypoint = isWaypointName(st.objectName);
+    if (waypoint) {
+        st.console->str("Creating WayPoint:\n");
+    } else {
+        st.console->printf("Creating %d DLS:\n", count);
+    }
+    if (count > kMaxFaces) {
+        st.console->printf("Object \"%s\" has too many DLS\n", st.objectName);
+        st.console->printf("DLS (Triangles):%d (MAX:%d)\n", count, kMaxFaces);
+        st.errorFlag = 1;
+        return;
+    }
+    if (!registerObject(st)) return;
+    st.console->str("Constructing Normals:\n");
+    if (st.input.remaining() < 8u * count) {
+        reportUnexpectedEnd(st);
+        return;
+    }
+    for (uint16_t f = 0; f < count; ++f) {
+        uint8_t bytes[8];
+        st.input.readExact(bytes, sizeof bytes);
+        Face& face = st.faceTable[f];
+        face = Face{loadU16(bytes), loadU16(bytes + 2), loadU16(bytes + 4), loadU16(bytes + 6)};
+        uint16_t largest = face.a;
+        if (face.b > largest) largest = face.b;
+        if (face.c > largest) largest = face.c;
+        if (largest >= kMaxVertices) {
+            st.console->printf("\nObject \"%s\" uses vertex %d (MAX:1024)\n", st.objectName, largest);
+            st.errorFlag = 1;
+            return;
+        }
+        storeFaceNormals(st, face);
+    }
+    if (waypoint) return;
+    if ((st.objectFlags & 0x01) != 0) writeVertexArray(st);
+    writeDisplayList(st);
+}
+
+}  // namespace vorla

@@ -1,0 +1,22 @@
+// Geometry of the current object: vertex positions, faces and their corner
+// normals, registration in the scene registry.
+#pragma once
+
+#include "cli/state.h"
+
+namespace vorla {
+
+// Computes the three corner normals of `face` from vertexTable and stores
+// each into normalTable at its corner's vertex index. The corner indices must
+// be below kMaxVertices.
+void storeFaceNormals(ConversionState& st, const Face& face);
+
+// Appends the current object to the scene registry under its registered
+// name (a repeated mesh name gets a "_k" suffix, which also becomes
+// objectName). False, with the message printed and errorFlag raised, when a
+// registry capacity would be exceeded.
+bool registerObject(ConversionState& st);
+
+inline bool isWaypointName(const char* name) { return name[0] == '#'; }
+
+}  // namespace vorla

@@ -1,0 +1,124 @@
+// Vertex list (0x4110): a mesh object's positions, centred, scaled and with
+// the Y and Z axes swapped as the options ask; a waypoint object's vertices
+// reduced to their average, appended to the waypoint table.
+//
+// Every step is single precision: each sum, difference, quotient and product
+// is stored in a float before the next operation uses it.
+#include "geometry/geometry.h"
+#include "reader/handlers.h"
+
+namespace vorla {
+
+namespace {
+
+Vec3f readVertex(ConversionState& st) {
+    uint8_t bytes[12];
+    st.input.readExact(bytes, sizeof bytes);  // the payload length was checked
+    return Vec3f{loadF32(bytes), loadF32(bytes + 4), loadF32(bytes + 8)};
+}
+
+bool readWaypoint(ConversionState& st, uint16_t count) {
+    if (st.waypointCount >= kMaxWaypoints) {
+        st.console->str("\nScene has too many waypoints (MAX:512)\n");
+        st.errorFlag = 1;
+        return false;
+    }
+    const uint16_t index = st.waypointCount;
+    Vec3f w{0.0f, 0.0f, 0.0f};
+    for (uint16_t i = 0; i < count; ++i) {
+        const Vec3f v = readVertex(st);
+        w.x = w.x + v.x;
+        w.y = w.y + v.y;
+        w.z = w.z + v.z;
+    }
+    if (count != 0) {
+        const float n = static_cast<float>(count);
+        w.x = w.x / n;
+        w.y = w.y / n;
+        w.z = w.z / n;
+    } else {
+        st.console->str("********Somethingz Wrong here***********\n");
+    }
+    st.waypointTable[index] = w;
+    st.waypointCount = static_cast<uint16_t>(index + 1);
+
+    // The block's own position, also for a registration that its face list
+    // made before this vertex list came.
+    st.objectWaypoint = static_cast<int16_t>(index);
+    for (uint16_t k = st.objectFirstRegistration; k < st.objectCount && k < kMaxObjects; ++k) {
+        st.registeredWaypoint[k] = static_cast<int16_t>(index);
+    }
+    return true;
+}
+
+void readMeshVertices(ConversionState& st, uint16_t count) {
+    Vec3f* const table = st.vertexTable;
+    if ((st.optionFlags & 0x01) == 0) {
+        for (uint16_t i = 0; i < count; ++i) table[i] = readVertex(st);
+    } else {
+        float sx = 0.0f, sy = 0.0f, sz = 0.0f;
+        for (uint16_t i = 0; i < count; ++i) {
+            table[i] = readVertex(st);
+            sx = sx + table[i].x;
+            sy = sy + table[i].y;
+            sz = sz + table[i].z;
+        }
+        if (count != 0) {
+            const float n = static_cast<float>(count);
+            const float ax = sx / n, ay = sy / n, az = sz / n;
+            for (uint16_t i = 0; i < count; ++i) {
+                table[i].x = table[i].x - ax;
+                table[i].y = table[i].y - ay;
+                table[i].z = table[i].z - az;
+            }
+        } else {
+            st.console->str("********Somethingz Wrong here***********\n");
+        }
+    }
+
+    if ((st.optionFlags & 0x0E) == 0 && !st.swapAxes) return;
+    const float fx = st.scaleX, fy = st.scaleY, fz = st.scaleZ;
+    for (uint16_t i = 0; i < count; ++i) {
+        const float px = table[i].x * fx;
+        const float py = table[i].y * fy;
+        const float pz = table[i].z * fz;
+        table[i].x = px;
+        if (st.swapAxes) {
+            table[i].y = pz;
+            table[i].z = py;
+        } else {
+            table[i].y = py;
+            table[i].z = pz;
+        }
+    }
+}
+
+}  // namespace
+
+void readVertexList(ConversionState& st) {
+    uint16_t count = 0;
+    if (!st.input.readU16(count)) {
+        reportUnexpectedEnd(st);
+        return;
+    }
+    st.vertexCount = count;
+    st.console->printf("Creating %d VTXS:\n", count);
+    if (count > kMaxVertices) {
+        st.console->printf("Object \"%s\" has too many VTXS\n", st.objectName);
+        st.console->printf("Vertices:%d (MAX:%d)\n", count, kMaxVertices);
+        st.errorFlag = 1;
+        return;
+    }
+    if (st.input.remaining() < 12u * count) {
+        reportUnexpectedEnd(st);
+        return;
+    }
+    if (isWaypointName(st.objectName)) {
+        if (!readWaypoint(st, count)) return;
+    } else {
+        readMeshVertices(st, count);
+    }
+    st.objectFlags |= 0x01;
+}
+
+}  // namespace vorla

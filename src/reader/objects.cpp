@@ -1,0 +1,66 @@
+// Object block (0x4000) and local axes (0x4160).
+#include <cstring>
+
+#include "cli/names.h"
+#include "reader/handlers.h"
+
+namespace vorla {
+
+namespace {
+
+// One byte of an object name as it is stored: the identifier rule, except
+// that a leading '#' (the mark of a waypoint) is kept.
+char storedNameByte(char c, int position) {
+    if (position == 0 && c == '#') return c;
+    return identifierByte(c);
+}
+
+}  // namespace
+
+void readObjectBlock(ConversionState& st) {
+    // A new block: nothing of it is loaded or registered yet.
+    st.objectWaypoint = -1;
+    st.objectFirstRegistration = st.objectCount;
+
+    int length = 0;
+    bool terminated = false;
+    while (length < kObjectNameMax) {
+        const int byte = st.input.readByte();
+        if (byte < 0) {
+            st.objectName[length] = '\0';
+            reportUnexpectedEnd(st);
+            return;
+        }
+        if (byte == 0) {
+            terminated = true;
+            break;
+        }
+        st.objectName[length] = storedNameByte(static_cast<char>(byte), length);
+        ++length;
+    }
+    st.objectName[length] = '\0';
+    // A name of 64 characters or more keeps its first 64; the rest of it, up
+    // to its terminator, is read over so that the next header is the
+    // object's first sub-chunk.
+    while (!terminated) {
+        const int byte = st.input.readByte();
+        if (byte < 0) {
+            reportUnexpectedEnd(st);
+            return;
+        }
+        terminated = byte == 0;
+    }
+
+    st.console->printf("Object:\"%s\"\n", st.objectName);
+    st.console->printf("Size:%ld\n", static_cast<long>(st.chunkLength));
+    st.objectFlags &= static_cast<uint8_t>(~0x03u);
+}
+
+void readLocalAxes(ConversionState& st) {
+    st.console->str("Locals:\n");
+    // Twelve floats of the object's local frame, not used.
+    uint8_t axes[48];
+    if (!st.input.readExact(axes, sizeof axes)) reportUnexpectedEnd(st);
+}
+
+}  // namespace vorla

@@ -1,0 +1,284 @@
+// Face lists: corner normals, registration of the object, waypoint objects,
+// the corner index limit, the registry capacities and truncated payloads.
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "geometry/geometry.h"
+#include "handler_harness.h"
+
+using namespace scene;
+
+namespace {
+
+using N3 = std::array<int, 3>;
+
+N3 normalAt(const vorla::ConversionState& st, int i) {
+    return {st.normalTable[i].x, st.normalTable[i].y, st.normalTable[i].z};
+}
+
+struct NormalCase {
+    const char* label;
+    vorla::Vec3f p0, p1, p2;
+    N3 n0, n1, n2;
+};
+
+class CornerNormals : public ::testing::TestWithParam<NormalCase> {};
+
+TEST_P(CornerNormals, AreTheScaledCornerVectorsForEveryFlagValue) {
+    const NormalCase& c = GetParam();
+    // The edge-visibility flags do not change the normals.
+    for (uint16_t flags : {7, 6, 5, 3, 0, 0x8007}) {
+        harness::Harness h;
+        vorla::ConversionState& st = h.st();
+        st.vertexTable[0] = c.p0;
+        st.vertexTable[1] = c.p1;
+        st.vertexTable[2] = c.p2;
+        vorla::storeFaceNormals(st, vorla::Face{0, 1, 2, flags});
+        EXPECT_EQ(normalAt(st, 0), c.n0) << "flags " << flags;
+        EXPECT_EQ(normalAt(st, 1), c.n1) << "flags " << flags;
+        EXPECT_EQ(normalAt(st, 2), c.n2) << "flags " << flags;
+    }
+}
+
+// 1 + 2^-12 and friends: the corner products cancel to 2^-24, which only a
+// product and difference wider than single precision keeps.
+const float kA = 1.0f + 0x1p-12f;
+const float kB = 2.0f + 0x1p-12f;
+const float kC = 2.0f + 3 * 0x1p-12f;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CornerNormals,
+    ::testing::Values(NormalCase{"unitZ", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 127}, {0, 0, 127}, {0, 0, 127}},
+                      NormalCase{"clockwise", {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, -128}, {0, 0, -128}, {0, 0, -128}},
+                      NormalCase{"lengthFive", {0, 0, 0}, {0, 0, 1}, {4, -3, 1}, {76, 102, 0}, {76, 102, 0}, {76, 102, 0}},
+                      NormalCase{"collinear", {0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {127, 127, 127}, {127, 127, 127},
+                                 {127, 127, 127}},
+                      NormalCase{"large", {0, 0, 0}, {0, 3, 0}, {40000, 0, 0}, {0, 0, -128}, {0, 0, -128}, {0, 0, -128}},
+                      NormalCase{"cancellingProducts", {0, 0, 0}, {kA, 1, 0}, {kC, kB, 0}, {0, 0, 127}, {0, 0, 127},
+                                 {0, 0, 127}},
+                      // y/len*128 lies just below 101: the length's sum of squares must be
+                      // formed as "x*x + L" in extended precision to land below it.
+                      NormalCase{"squaredLengthSteps", {0, 0, 0}, {1, 0, 0}, {0, 87865 / 64.0f, 68406 / 64.0f},
+                                 {0, -78, 100}, {0, -78, 100}, {0, -78, 100}},
+                      NormalCase{"notANumber", {NAN, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                      NormalCase{"overflowing", {0, 0, 0}, {3e38f, 0, 0}, {0, 3e38f, 0}, {0, 0, 0}, {0, 0, 0},
+                                 {0, 0, 0}}),
+    [](const ::testing::TestParamInfo<NormalCase>& info) { return std::string(info.param.label); });
+
+// A mesh object with its vertex list read, as the walk leaves it.
+void loadMesh(harness::Harness& h, const char* name, const std::vector<V3>& vs) {
+    h.call(vorla::readObjectBlock, object(name, {}));
+    h.call(vorla::readVertexList, vertexList(vs));
+    h.console();
+}
+
+TEST(FaceList, LastFaceAndLaterCornerWinAndFacesAreStoredAsRead) {
+    harness::Harness h;
+    loadMesh(h, "Tent", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    vorla::ConversionState& st = h.st();
+    st.normalTable[5] = vorla::Normal{1, 2, 3};
+    // (0,1,2) faces +z, (0,1,3) faces -y, and (2,2,0) names vertex 2 twice.
+    EXPECT_EQ(h.call(vorla::readFaceList, faceList({{0, 1, 2, 7}, {0, 1, 3, 6}, {2, 2, 0, 0x1234}})), 2u + 24u);
+    EXPECT_EQ(h.console(), "Creating 3 DLS:\nConstructing Normals:\n");
+    EXPECT_EQ(normalAt(st, 0), (N3{127, 127, 127}));
+    EXPECT_EQ(normalAt(st, 1), (N3{0, -128, 0}));
+    EXPECT_EQ(normalAt(st, 2), (N3{127, 127, 127}));
+    EXPECT_EQ(normalAt(st, 3), (N3{0, -128, 0}));
+    EXPECT_EQ(normalAt(st, 5), (N3{1, 2, 3})) << "a vertex no face names keeps its entry";
+    EXPECT_EQ(st.faceCount, 3);
+    EXPECT_EQ(st.faceTable[2].flags, 0x1234);
+    EXPECT_EQ(st.faceTable[1].c, 3);
+}
+
+TEST(FaceList, RegistersTheObjectAndWritesArrayThenList) {
+    harness::Harness h;
+    loadMesh(h, "BOX", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    vorla::ConversionState& st = h.st();
+    h.call(vorla::readFaceList, faceList({{0, 1, 2}, {0, 2, 3}}));
+    EXPECT_EQ(st.objectCount, 1);
+    EXPECT_EQ(st.nameListLength, 4);
+    EXPECT_EQ(std::string(st.objectNameList, 4), std::string("BOX\0", 4));
+    EXPECT_EQ(st.registeredWaypoint[0], -1);
+    const std::string out = h.output();
+    EXPECT_EQ(out.find("Vtx_tn Vtx_BOX[] = {\n"), 0u) << out;
+    EXPECT_NE(out.find("};\n\nGfx Vtx_BOX_dl[] = {\n"), std::string::npos) << out;
+}
+
+TEST(FaceList, WithoutVertexListWritesOnlyTheDisplayList) {
+    harness::Harness h;
+    h.call(vorla::readObjectBlock, object("Loose", {}));
+    h.call(vorla::readFaceList, faceList({{0, 1, 2}}));
+    EXPECT_EQ(h.output(),
+              "Gfx Vtx_Loose_dl[] = {\n"
+              "gsSPVertex(&Vtx_Loose[0],1,0),\n"
+              "gsSPVertex(&Vtx_Loose[1],1,1),\n"
+              "gsSPVertex(&Vtx_Loose[2],1,2),\n"
+              "gsSP1Triangle(0,1,2,0),\n"
+              "gsSPEndDisplayList(),\n"
+              "};\n\n");
+    EXPECT_EQ(h.st().objectCount, 1);
+}
+
+TEST(FaceList, ZeroFacesStillRegisterAndWriteAnEmptyList) {
+    harness::Harness h;
+    loadMesh(h, "Flat", {{1, 2, 3}});
+    h.call(vorla::readFaceList, faceList({}));
+    EXPECT_EQ(h.console(), "Creating 0 DLS:\nConstructing Normals:\n");
+    EXPECT_EQ(h.output(),
+              "Vtx_tn Vtx_Flat[] = {\n{1,2,3,0,0,0,0,0,0,255},\n};\n\n"
+              "Gfx Vtx_Flat_dl[] = {\ngsSPEndDisplayList(),\n};\n\n");
+    EXPECT_EQ(h.st().objectCount, 1);
+}
+
+TEST(FaceList, WaypointObjectIsRegisteredWithNormalsButWritesNothing) {
+    harness::Harness h;
+    loadMesh(h, "Mesh", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    h.call(vorla::readFaceList, faceList({{0, 1, 2}}));
+    h.output();
+    vorla::ConversionState& st = h.st();
+    st.normalTable[0] = st.normalTable[1] = st.normalTable[2] = vorla::Normal{0, 0, 0};
+
+    h.call(vorla::readObjectBlock, object("#Lamp", {}));
+    h.call(vorla::readVertexList, vertexList({{5, 5, 5}}));
+    h.console();
+    h.call(vorla::readFaceList, faceList({{2, 1, 0}}));
+    EXPECT_EQ(h.console(), "Creating WayPoint:\nConstructing Normals:\n");
+    EXPECT_EQ(h.output(), "");
+    EXPECT_EQ(st.objectCount, 2);
+    EXPECT_EQ(std::string(st.objectNameList, st.nameListLength), std::string("Mesh\0#Lamp\0", 11));
+    EXPECT_EQ(st.registeredWaypoint[1], 0);
+    // The normals come from the mesh vertices still in the table.
+    EXPECT_EQ(normalAt(st, 0), (N3{0, 0, -128}));
+}
+
+TEST(FaceList, CornerIndexOfTheTableSizeIsAnError) {
+    struct Case {
+        Tri face;
+        const char* message;
+    };
+    for (const Case& c : {Case{{0, 1, 1024}, "1024"}, Case{{5, 2000, 1500}, "2000"}}) {
+        harness::Harness h;
+        loadMesh(h, "Wide", {{0, 0, 0}});
+        h.call(vorla::readFaceList, faceList({{0, 0, 0}, c.face, {0, 0, 0}}));
+        EXPECT_EQ(h.console(), std::string("Creating 3 DLS:\nConstructing Normals:\n\nObject \"Wide\" uses vertex ") +
+                                   c.message + " (MAX:1024)\n");
+        EXPECT_EQ(h.st().errorFlag, 1);
+        EXPECT_EQ(h.output(), "");
+    }
+    harness::Harness ok;
+    loadMesh(ok, "Wide", {{0, 0, 0}});
+    ok.call(vorla::readFaceList, faceList({{1023, 0, 1}}));
+    EXPECT_EQ(ok.st().errorFlag, 0);
+    EXPECT_EQ(normalAt(ok.st(), 1023), (N3{127, 127, 127}));
+}
+
+TEST(FaceList, TruncatedFacesAreAnErrorAndWriteNothing) {
+    harness::Harness h;
+    loadMesh(h, "Cut", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    h.call(vorla::readFaceList, faceList({{0, 1, 2}}, {}, 2));
+    EXPECT_EQ(h.console(), "Creating 2 DLS:\nConstructing Normals:\n\nError: unexpected end of file\n");
+    EXPECT_EQ(h.st().errorFlag, 1);
+    EXPECT_EQ(h.output(), "");
+}
+
+struct DuplicateCase {
+    const char* label;
+    std::vector<std::string> names;       // as in the file
+    std::vector<std::string> registered;  // as registered
+};
+
+class RepeatedNames : public ::testing::TestWithParam<DuplicateCase> {};
+
+TEST_P(RepeatedNames, MeshNamesGetTheSmallestFreeSuffix) {
+    const DuplicateCase& c = GetParam();
+    harness::Harness h;
+    std::string list, warnings;
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+        h.call(vorla::readObjectBlock, object(c.names[i], {}));
+        const std::string stored = h.st().objectName;
+        h.console();
+        h.call(vorla::readFaceList, faceList({}));
+        std::string expected = c.names[i][0] == '#' ? "Creating WayPoint:\n" : "Creating 0 DLS:\n";
+        if (stored != c.registered[i]) {
+            expected += "\nWarning \"" + stored + "\" is a duplicate name, written as \"" + c.registered[i] + "\"\n";
+        }
+        expected += "Constructing Normals:\n";
+        EXPECT_EQ(h.console(), expected) << i;
+        EXPECT_EQ(std::string(h.st().objectName), c.registered[i]) << i;
+        const std::string out = h.output();
+        if (c.names[i][0] != '#') {
+            EXPECT_EQ(out.find("Gfx Vtx_" + c.registered[i] + "_dl[] = {\n"), 0u) << out;
+        }
+        list += c.registered[i];
+        list += '\0';
+    }
+    EXPECT_EQ(std::string(h.st().objectNameList, h.st().nameListLength), list);
+}
+
+const std::string k64(64, 'L');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RepeatedNames,
+    ::testing::Values(DuplicateCase{"thrice", {"Box", "Box", "Box"}, {"Box", "Box_2", "Box_3"}},
+                      DuplicateCase{"suffixTaken", {"Box", "Box_2", "Box"}, {"Box", "Box_2", "Box_3"}},
+                      DuplicateCase{"renamedThenRepeated", {"Box", "Box", "Box_2"}, {"Box", "Box_2", "Box_2_2"}},
+                      DuplicateCase{"storedNamesCompared", {"Box 1", "Box-1"}, {"Box_1", "Box_1_2"}},
+                      DuplicateCase{"caseMatters", {"Box", "box"}, {"Box", "box"}},
+                      DuplicateCase{"waypointsKeepTheirNames", {"#Lamp", "#Lamp"}, {"#Lamp", "#Lamp"}},
+                      DuplicateCase{"longNameCut", {k64, k64}, {k64, std::string(62, 'L') + "_2"}}),
+    [](const ::testing::TestParamInfo<DuplicateCase>& info) { return std::string(info.param.label); });
+
+TEST(Registry, TwoHundredFiftySeventhObjectIsAnError) {
+    harness::Harness h;
+    std::vector<Chunk> objects;
+    for (int i = 0; i < 257; ++i) objects.push_back(object("o" + std::to_string(i), {triMesh({faceList({})})}));
+    h.walk(mainChunk({editor(objects), keyframer()}).bytes());
+    const std::string console = h.console();
+    const std::string tail = "Object:\"o256\"\nSize:25\nCreating 0 DLS:\n\nScene has too many objects (MAX:256)\n"
+                             "\n\n***Encountered an ERROR***\n";
+    ASSERT_GE(console.size(), tail.size());
+    EXPECT_EQ(console.substr(console.size() - tail.size()), tail);
+    EXPECT_EQ(h.st().objectCount, 256);
+}
+
+TEST(Registry, NameBytesBeyondTheListAreAnError) {
+    harness::Harness h;
+    std::vector<Chunk> objects;
+    // 126 names of 64 characters take 8,190 bytes; the 127th does not fit.
+    for (int i = 0; i < 127; ++i) {
+        std::string name = std::to_string(i);
+        name.insert(0, 64 - name.size(), 'N');
+        objects.push_back(object(name, {triMesh({faceList({})})}));
+    }
+    h.walk(mainChunk({editor(objects), keyframer()}).bytes());
+    const std::string console = h.console();
+    const std::string tail = "Creating 0 DLS:\n\nScene has too many object name bytes (MAX:8192)\n"
+                             "\n\n***Encountered an ERROR***\n";
+    ASSERT_GE(console.size(), tail.size());
+    EXPECT_EQ(console.substr(console.size() - tail.size()), tail);
+    EXPECT_EQ(h.st().objectCount, 126);
+    EXPECT_EQ(h.st().nameListLength, 8190);
+}
+
+TEST(Registry, EachObjectRemembersTheWaypointItsOwnBlockStored) {
+    harness::Harness h;
+    const Chunk oneFace = faceList({{0, 0, 0}});
+    h.walk(mainChunk({editor({
+                          object("#A", {triMesh({vertexList({{1, 1, 1}}), oneFace})}),
+                          object("#B", {triMesh({oneFace, vertexList({{2, 2, 2}})})}),  // after the faces
+                          object("C", {triMesh({vertexList({{3, 3, 3}}), oneFace})}),
+                          object("#D", {triMesh({oneFace})}),                           // no vertex list
+                          object("#E", {triMesh({vertexList({{4, 4, 4}}), oneFace, vertexList({{5, 5, 5}})})}),
+                      }),
+                      keyframer()})
+               .bytes());
+    const vorla::ConversionState& st = h.st();
+    ASSERT_EQ(st.errorFlag, 0);
+    ASSERT_EQ(st.objectCount, 5);
+    EXPECT_EQ(st.waypointCount, 4);
+    const int16_t expected[5] = {0, 1, -1, -1, 3};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(st.registeredWaypoint[k], expected[k]) << k;
+    EXPECT_EQ(st.waypointTable[3].x, 5.0f);
+}
+
+}  // namespace

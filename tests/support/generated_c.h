@@ -1,0 +1,267 @@
+// Reading back a generated C file in the tests: its Vtx_tn arrays and Gfx
+// lists as data, a replay of an object list through the microcode's
+// 16-entry vertex buffer, and a compile of the file with the system C
+// compiler against graphics_standin.h.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace generated {
+
+// One line {X,Y,Z,flag,U,V,NX,NY,NZ,alpha} of a vertex array.
+struct VertexLine {
+    std::array<long, 10> values{};
+    long x() const { return values[0]; }
+    long y() const { return values[1]; }
+    long z() const { return values[2]; }
+    long u() const { return values[4]; }
+    long v() const { return values[5]; }
+    std::array<long, 3> normal() const { return {values[6], values[7], values[8]}; }
+};
+
+// One command of a Gfx list: the macro's name and its arguments as written.
+struct Command {
+    std::string macro;
+    std::vector<std::string> args;
+};
+
+struct File {
+    std::map<std::string, std::vector<VertexLine>> vertexArrays;
+    std::vector<std::string> vertexArrayOrder;
+    std::map<std::string, std::vector<Command>> displayLists;
+    std::vector<std::string> displayListOrder;
+    std::map<std::string, std::size_t> texelArrays;  // name -> texel count
+    std::vector<std::string> otherLines;  // outside the arrays, not empty, not a comment
+    std::vector<std::string> errors;      // lines inside an array that do not parse
+};
+
+namespace detail {
+
+inline std::string trim(const std::string& s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return s.substr(b, e - b);
+}
+
+inline bool parseLong(const std::string& text, long& value) {
+    const std::string t = trim(text);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    value = std::strtol(t.c_str(), &end, 0);
+    return end != nullptr && *end == '\0';
+}
+
+// "NAME[] = {" after the given type word; empty when the line is no such opening.
+inline std::string openingName(const std::string& line, const std::string& type) {
+    const std::string head = type + " ";
+    if (line.compare(0, head.size(), head) != 0) return "";
+    const std::size_t bracket = line.find("[] = {", head.size());
+    if (bracket == std::string::npos) return "";
+    return line.substr(head.size(), bracket - head.size());
+}
+
+// Splits "macro(a,b,(c,d))" into the macro name and its top-level arguments.
+inline bool parseCommand(const std::string& text, Command& command) {
+    const std::size_t open = text.find('(');
+    if (open == std::string::npos || text.back() != ')') return false;
+    command.macro = text.substr(0, open);
+    command.args.clear();
+    int depth = 0;
+    std::string arg;
+    for (std::size_t i = open + 1; i + 1 < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (c == ',' && depth == 0) {
+            command.args.push_back(trim(arg));
+            arg.clear();
+        } else {
+            arg += c;
+        }
+    }
+    if (!trim(arg).empty() || !command.args.empty()) command.args.push_back(trim(arg));
+    return depth == 0;
+}
+
+}  // namespace detail
+
+inline File parse(const std::string& text) {
+    using namespace detail;
+    File file;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        std::string name;
+        if (!(name = openingName(line, "Vtx_tn")).empty()) {
+            file.vertexArrayOrder.push_back(name);
+            std::vector<VertexLine>& array = file.vertexArrays[name];
+            for (++i; i < lines.size() && lines[i] != "};"; ++i) {
+                const std::string& l = lines[i];
+                VertexLine v;
+                bool ok = l.size() > 3 && l.front() == '{' && l.compare(l.size() - 2, 2, "},") == 0;
+                std::size_t field = 0, pos = 1;
+                while (ok && field < 10) {
+                    const std::size_t comma = field < 9 ? l.find(',', pos) : l.size() - 2;
+                    ok = comma != std::string::npos && parseLong(l.substr(pos, comma - pos), v.values[field]);
+                    pos = comma + 1;
+                    ++field;
+                }
+                if (ok) {
+                    array.push_back(v);
+                } else {
+                    file.errors.push_back(l);
+                }
+            }
+        } else if (!(name = openingName(line, "Gfx")).empty() || !(name = openingName(line, "static Gfx")).empty()) {
+            file.displayListOrder.push_back(name);
+            std::vector<Command>& list = file.displayLists[name];
+            const std::size_t brace = line.find('{');
+            std::string rest = trim(line.substr(brace + 1));
+            if (rest.size() >= 2 && rest.compare(rest.size() - 2, 2, "};") == 0) {  // a list on one line
+                Command c;
+                if (parseCommand(trim(rest.substr(0, rest.size() - 2)), c)) list.push_back(c);
+                continue;
+            }
+            std::string pending;
+            for (++i; i < lines.size() && lines[i] != "};"; ++i) {
+                pending += trim(lines[i]);
+                int depth = 0;
+                for (char c : pending) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+                if (depth != 0) continue;
+                Command c;
+                if (pending.size() > 1 && pending.back() == ',' &&
+                    parseCommand(pending.substr(0, pending.size() - 1), c)) {
+                    list.push_back(c);
+                } else {
+                    file.errors.push_back(pending);
+                }
+                pending.clear();
+            }
+            if (!pending.empty()) file.errors.push_back(pending);
+        } else if (!(name = openingName(line, "unsigned short")).empty()) {
+            std::size_t count = 0;
+            for (++i; i < lines.size(); ++i) {
+                for (char c : lines[i]) count += c == 'x' ? 1 : 0;
+                if (lines[i].find("};") != std::string::npos) break;
+            }
+            file.texelArrays[name] = count;
+        } else if (!line.empty() && line.compare(0, 2, "//") != 0) {
+            file.otherLines.push_back(line);
+        }
+    }
+    return file;
+}
+
+using Triangle = std::array<long, 3>;
+
+struct Replay {
+    std::vector<Triangle> triangles;  // as vertex indices of the object's array
+    std::size_t loads = 0;            // vertices brought into the buffer
+    std::vector<std::string> errors;
+};
+
+// Runs the object list `listName` (e.g. "Vtx_BOX_dl") through a 16-slot
+// vertex buffer, empty at the start. Every load must come from the object's
+// own array ("Vtx_BOX"), within its bounds when the file holds that array;
+// every triangle must use slots that were loaded; the list must end with
+// gsSPEndDisplayList() and hold nothing else.
+inline Replay replayObjectList(const File& file, const std::string& listName) {
+    Replay replay;
+    const auto list = file.displayLists.find(listName);
+    if (list == file.displayLists.end()) {
+        replay.errors.push_back("no list " + listName);
+        return replay;
+    }
+    const std::string arrayName = listName.size() > 3 ? listName.substr(0, listName.size() - 3) : "";
+    const auto array = file.vertexArrays.find(arrayName);
+    long slots[16];
+    for (long& s : slots) s = -1;
+    bool ended = false;
+    for (const Command& c : list->second) {
+        const std::string where = c.macro + "(...)";
+        if (ended) {
+            replay.errors.push_back("command after the end: " + where);
+            continue;
+        }
+        if (c.macro == "gsSPVertex" && c.args.size() == 3) {
+            const std::string& ref = c.args[0];
+            const std::string head = "&" + arrayName + "[";
+            long index = 0, count = 0, slot = 0;
+            if (ref.compare(0, head.size(), head) != 0 || ref.back() != ']' ||
+                !detail::parseLong(ref.substr(head.size(), ref.size() - head.size() - 1), index) ||
+                !detail::parseLong(c.args[1], count) || !detail::parseLong(c.args[2], slot)) {
+                replay.errors.push_back("bad load " + ref);
+                continue;
+            }
+            if (count < 1 || slot < 0 || slot + count > 16) {
+                replay.errors.push_back("load outside the buffer");
+                continue;
+            }
+            if (array != file.vertexArrays.end() &&
+                (index < 0 || index + count > static_cast<long>(array->second.size()))) {
+                replay.errors.push_back("load outside the array: " + ref);
+            }
+            for (long k = 0; k < count; ++k) slots[slot + k] = index + k;
+            replay.loads += static_cast<std::size_t>(count);
+        } else if (c.macro == "gsSP1Triangle" && c.args.size() == 4) {
+            Triangle t{};
+            bool ok = c.args[3] == "0";
+            for (int k = 0; k < 3 && ok; ++k) {
+                long slot = -1;
+                ok = detail::parseLong(c.args[k], slot) && slot >= 0 && slot < 16 && slots[slot] >= 0;
+                if (ok) t[k] = slots[slot];
+            }
+            if (ok) {
+                replay.triangles.push_back(t);
+            } else {
+                replay.errors.push_back("triangle on an empty or bad slot");
+            }
+        } else if (c.macro == "gsSPEndDisplayList" && c.args.empty()) {
+            ended = true;
+        } else {
+            replay.errors.push_back("unexpected " + where);
+        }
+    }
+    if (!ended) replay.errors.push_back("no gsSPEndDisplayList()");
+    return replay;
+}
+
+// Compiles a generated file as C99 with every warning an error, except the
+// two that the generated text raises by design: missing braces in the flat
+// Vtx_tn initialisers and the unused static aligners of texel arrays.
+// Returns the compiler's exit status; its messages go to `diagnostics`.
+// `declarations`, when given, names a file of further declarations that is
+// included after the stand-in.
+inline int compile(const std::string& cPath, std::string& diagnostics, const std::string& declarations = "") {
+    const std::string standin = testutil::sourceDir() + "/tests/support/graphics_standin.h";
+    std::string command = "cc -std=c99 -pedantic -Wall -Wextra -Werror -Wno-missing-braces "
+                          "-Wno-unused-variable -c -include '" +
+                          standin + "'";
+    if (!declarations.empty()) command += " -include '" + declarations + "'";
+    command += " -o '" + cPath + ".o' '" + cPath + "' 2>&1";
+    diagnostics.clear();
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) diagnostics.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace generated

@@ -1,0 +1,92 @@
+// A conversion state ready for calling chunk handlers one by one: tables
+// obtained, console and output captured, input served from memory.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "reader/handlers.h"
+#include "scene_builder.h"
+
+namespace harness {
+
+class Harness {
+public:
+    Harness() : state_(new vorla::ConversionState()) {
+        vorla::ConversionState& s = *state_;
+        vorla::allocateTables(s);
+        if (s.objectMaterial != nullptr) std::memset(s.objectMaterial, vorla::kNoMaterial, vorla::kMaxObjects);
+        for (int16_t& w : s.registeredWaypoint) w = -1;
+        consoleFile_ = std::tmpfile();
+        outputFile_ = std::tmpfile();
+        console_.attach(consoleFile_);
+        s.console = &console_;
+        s.output.attach(outputFile_);
+    }
+    ~Harness() {
+        state_->output.attach(nullptr);
+        console_.attach(nullptr);
+        state_->input.close();
+        vorla::releaseTables(*state_);
+        std::fclose(consoleFile_);
+        std::fclose(outputFile_);
+    }
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    vorla::ConversionState& st() { return *state_; }
+
+    // Serves `bytes` as the input, from the start.
+    void feed(const scene::Bytes& bytes) {
+        bytes_ = bytes;
+        state_->input.openMemory(bytes_.data(), bytes_.size());
+    }
+    // Serves the chunk's bytes, reads its header as the walker does and calls
+    // `handler`. Returns the count of payload bytes the handler consumed.
+    std::size_t call(void (*handler)(vorla::ConversionState&), const scene::Chunk& chunk) {
+        return call(handler, chunk.bytes());
+    }
+    std::size_t call(void (*handler)(vorla::ConversionState&), const scene::Bytes& bytes) {
+        feed(bytes);
+        uint8_t header[6];
+        if (state_->input.readExact(header, sizeof header)) {
+            state_->chunkLength = static_cast<int32_t>(vorla::loadU32(header + 2));
+        }
+        handler(*state_);
+        return static_cast<std::size_t>(state_->input.tell()) - 6;
+    }
+    // Walks the bytes as a whole scene.
+    void walk(const scene::Bytes& bytes) {
+        feed(bytes);
+        vorla::walkChunks(*state_);
+    }
+
+    // Everything printed or written since the last call (or the start).
+    std::string console() { return take(console_, consoleFile_, consoleRead_); }
+    std::string output() { return take(state_->output, outputFile_, outputRead_); }
+
+private:
+    static std::string take(vorla::TextWriter& writer, std::FILE* file, long& readSoFar) {
+        writer.flush();
+        std::fflush(file);
+        std::fseek(file, readSoFar, SEEK_SET);
+        std::string text;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+        readSoFar += static_cast<long>(text.size());
+        std::fseek(file, 0, SEEK_END);
+        return text;
+    }
+
+    std::unique_ptr<vorla::ConversionState> state_;
+    vorla::TextWriter console_;
+    std::FILE* consoleFile_ = nullptr;
+    std::FILE* outputFile_ = nullptr;
+    long consoleRead_ = 0;
+    long outputRead_ = 0;
+    scene::Bytes bytes_;
+};
+
+}  // namespace harness
