@@ -50,11 +50,12 @@ TEST(FastFormat, EverySixteenBitValueMatchesTheCLibrary) {
     EXPECT_EQ(std::string(out, 4), "2345");
 }
 
-// Over 700 KiB of numbers: every in-place reservation near the end of the
-// 64 KiB buffer must drain first and lose nothing.
+// Numbers enough to fill the writer's buffer several times: every in-place
+// reservation near its end must drain first and lose nothing.
 TEST(FastFormat, WriterCallsAcrossBufferDrains) {
-    const std::string text = capture([](vorla::TextWriter& w) {
-        for (int round = 0; round < 3; ++round) {
+    const int rounds = static_cast<int>(3 * vorla::TextWriter::kBufferSize / 600000) + 1;  // ~720 KB a round
+    const std::string text = capture([rounds](vorla::TextWriter& w) {
+        for (int round = 0; round < rounds; ++round) {
             for (int v = -32768; v <= 32767; ++v) {
                 w.d16(v);
                 w.put(' ');
@@ -65,7 +66,7 @@ TEST(FastFormat, WriterCallsAcrossBufferDrains) {
     });
     std::string expected;
     char line[32];
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         for (int v = -32768; v <= 32767; ++v) {
             std::snprintf(line, sizeof line, "%d %x;\n", v, static_cast<unsigned>(v) & 0xFFFFu);
             expected += line;
@@ -76,7 +77,7 @@ TEST(FastFormat, WriterCallsAcrossBufferDrains) {
 }
 
 TEST(FastFormat, WritesLongerThanTheBuffer) {
-    std::string big(200000, 'a');
+    std::string big(2 * vorla::TextWriter::kBufferSize + 123, 'a');
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
     const std::string text = capture([&](vorla::TextWriter& w) {
         w.put('<');
@@ -120,7 +121,7 @@ TEST(FastFormat, TexelArrayTextLinesAndCommas) {
     vorla::TexelPaletteText palette;
     palette.prepare(words);
 
-    const std::size_t counts[] = {0, 1, 9, 10, 11, 20, 21, 1024, 100003};
+    const std::size_t counts[] = {0, 1, 9, 10, 11, 20, 21, 1024, 100003, 2 * vorla::TextWriter::kBufferSize / 7 + 5};
     for (std::size_t count : counts) {
         std::vector<uint8_t> indices(count);
         for (uint8_t& k : indices) k = static_cast<uint8_t>(next());

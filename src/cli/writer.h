@@ -141,10 +141,12 @@ public:
     }
     void f6(double value);          // as "%f"
 
+    // Large enough that the kernel sees few, large writes: a file that grows
+    // by 64 KiB writes costs it noticeably more per byte than by 1 MiB ones.
+    static constexpr std::size_t kBufferSize = 1 << 20;
     // In-place formatting: reserve(n) returns room for at least n bytes at
     // the end of the buffer (n at most kBufferSize), draining it first when
     // it is too full; commit(m) then appends the first m <= n of them.
-    static constexpr std::size_t kBufferSize = 1 << 16;
     static constexpr std::size_t kMaxFormatted = 8;  // d16, hex16: digits plus slack
     char* reserve(std::size_t count) {
         if (count > kBufferSize - length_) drain();

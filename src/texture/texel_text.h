@@ -47,7 +47,7 @@ public:
     // state held in registers.
     template <typename TexelAt>
     void addMany(std::size_t count, TexelAt texelAt) {
-        constexpr std::size_t kBlock = TextWriter::kBufferSize / 16;  // texels of up to 8 bytes
+        constexpr std::size_t kBlock = 4096;  // texels of up to 8 bytes each
         int column = column_;
         uint64_t left = left_;
         std::size_t i = 0;
@@ -73,7 +73,7 @@ public:
     // the same text as addMany, each texel's text copied from the palette.
     void addIndexed(const TexelPaletteText& palette, const uint8_t* indices, std::size_t count) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        constexpr std::size_t kBlock = TextWriter::kBufferSize / 16;
+        constexpr std::size_t kBlock = 4096;
         int column = column_;
         uint64_t left = left_;
         std::size_t i = 0;
