@@ -65,6 +65,26 @@ INSTANTIATE_TEST_SUITE_P(
                                  {0, 0, 0}}),
     [](const ::testing::TestParamInfo<NormalCase>& info) { return std::string(info.param.label); });
 
+// With -r the mesh is mirrored (Y and Z exchanged) and drawn c, b, a; its
+// normals are those of the mirrored surface, not pointing into it.
+TEST(CornerNormals, SwappedAxesKeepTheNormalsOutside) {
+    struct Case {
+        vorla::Vec3f p0, p1, p2;
+        N3 expected;
+    };
+    for (const Case& c : {Case{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 127, 0}},     // mirror of (0, 0, 1)
+                          Case{{0, 0, 0}, {0, 1, 0}, {4, 1, -3}, {76, 0, 102}}}) {  // mirror of (3, 4, 0)
+        harness::Harness h;
+        vorla::ConversionState& st = h.st();
+        st.swapAxes = true;
+        st.vertexTable[0] = c.p0;
+        st.vertexTable[1] = c.p1;
+        st.vertexTable[2] = c.p2;
+        vorla::storeFaceNormals(st, vorla::Face{0, 1, 2, 7});
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(normalAt(st, i), c.expected) << "corner " << i;
+    }
+}
+
 // A mesh object with its vertex list read, as the walk leaves it.
 void loadMesh(harness::Harness& h, const char* name, const std::vector<V3>& vs) {
     h.call(vorla::readObjectBlock, object(name, {}));

@@ -69,6 +69,9 @@ void storeFaceNormals(ConversionState& st, const Face& face) {
         const Vec3f& u = e[q];
         const Vec3f& v = e[(q + 1) % 3];
         n[q] = Vec3f{crossTerm(u.y, v.z, u.z, v.y), crossTerm(u.z, v.x, u.x, v.z), crossTerm(u.x, v.y, u.y, v.x)};
+        // With the axes swapped the mesh is mirrored and drawn c, b, a; the
+        // normal of that winding is the opposite vector (negation is exact).
+        if (st.swapAxes) n[q] = Vec3f{-n[q].x, -n[q].y, -n[q].z};
     }
     for (int q = 0; q < 3; ++q) st.normalTable[corner[q]] = scaledNormal(n[q]);
 }
