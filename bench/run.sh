@@ -38,7 +38,8 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "## Run of $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
 echo "Machine: $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo); files on $(df -T "$work" | awk 'NR == 2 { print $2 }') ($work)."
-echo "Command: \`bench/run.sh $runs\`, medians of $runs runs after a warm-up (xxd: $xxd_runs runs)."
+echo "Load average before the run: $(cut -d' ' -f1-3 /proc/loadavg) (times are wall-clock; other work on the machine shows in them)."
+echo "Command: \`bench/run.sh $runs\`, medians of $runs runs after a warm-up (xxd: $xxd_runs runs); the fastest run in brackets."
 echo
 rows_again=()
 rows_clean=()
@@ -78,14 +79,16 @@ bench_case() {
     if [ "$mode" = clean ]; then
       rm_out=(-r "$out"); rm_cat=(-r "$name.cat"); rm_xxd=(-r "$name.xxd.c")
     fi
-    read -r v _ _ _ < <("$timeit" -n "$runs" -o "$name.console" -C "$work" "${rm_out[@]}" -- "$vorla" "$scene" "$out")
-    read -r c _ _ _ < <("$timeit" -n "$runs" -o "$name.cat" -C "$work" "${rm_cat[@]}" -- cat "${cat_args[@]}")
-    x=- xr=-
+    local vmin cmin xmin
+    read -r v vmin _ _ < <("$timeit" -n "$runs" -o "$name.console" -C "$work" "${rm_out[@]}" -- "$vorla" "$scene" "$out")
+    read -r c cmin _ _ < <("$timeit" -n "$runs" -o "$name.cat" -C "$work" "${rm_cat[@]}" -- cat "${cat_args[@]}")
+    x=- xr=- xmin=
     if [ "$image" != - ]; then
-      read -r x _ _ _ < <("$timeit" -n "$xxd_runs" -o "$name.xxd.c" -C "$work" "${rm_xxd[@]}" -- xxd -i "$image")
+      read -r x xmin _ _ < <("$timeit" -n "$xxd_runs" -o "$name.xxd.c" -C "$work" "${rm_xxd[@]}" -- xxd -i "$image")
       xr=$(ratio "$x" "$v")
+      xmin=" ($xmin)"
     fi
-    row="| $name | $in_bytes | $out_bytes | $v | $c | $(ratio "$v" "$c") | $x | $xr |"
+    row="| $name | $in_bytes | $out_bytes | $v ($vmin) | $c ($cmin) | $(ratio "$v" "$c") | $x$xmin | $xr |"
     if [ "$mode" = again ]; then rows_again+=("$row"); else rows_clean+=("$row"); fi
   done
   local rss
