@@ -1,8 +1,44 @@
+// The scene display list: for every mesh object, a texture load when its
+// material differs from the one loaded last, then a call of its own list.
+// Waypoint objects ('#' names) draw nothing; when there are any, the
+// waypoint section follows.
+#include "emit/name_walk.h"
+#include "emit/waypoints.h"
 #include "reader/handlers.h"
 
 namespace vorla {
 
-// The scene display list is not written yet; the walk only ends here.
-void writeSceneList(ConversionState&) {}
+void writeSceneList(ConversionState& st) {
+    if (st.walkEnded || st.objectNameList == nullptr || st.objectMaterial == nullptr ||
+        st.materialTable == nullptr) {
+        return;
+    }
+    st.walkEnded = true;
+    TextWriter& out = st.output;
+    out.printf("Gfx Wtx_%s%s_dl[] = {\n", st.prefix, st.outputBaseName);
+    uint16_t lastLoaded = 0xFFFF;
+    int waypoints = 0;
+    RegisteredNames names(st);
+    const char* name = nullptr;
+    int k = 0;
+    while (names.next(name, k)) {
+        if (name[0] == '#') {
+            ++waypoints;
+            continue;
+        }
+        const uint8_t m = st.objectMaterial[k];
+        if (m != kNoMaterial && m != lastLoaded && m < kMaxMaterials) {
+            out.printf("gsDPLoadTextureBlock(Text_%s%s, G_IM_FMT_RGBA, G_IM_SIZ_16b,\n", st.prefix,
+                       st.materialTable[m].name);
+            out.str("\t\t32,32, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n");
+            out.str("\t\t5,5, G_TX_NOLOD, G_TX_NOLOD),\n");
+            lastLoaded = m;
+        }
+        out.printf("gsSPDisplayList(Vtx_%s%s_dl),\n", st.prefix, name);
+    }
+    out.str("gsSPEndDisplayList(),\n");
+    out.str("};\n\n");
+    if (waypoints > 0) writeWaypointSection(st);
+}
 
 }  // namespace vorla

@@ -34,13 +34,13 @@ const DispatchEntry kDispatchTable[14] = {
     {0x4100, nullptr},
     {0x4110, readVertexList},
     {0x4120, readFaceList},
-    {0x4130, skipChunk},
+    {0x4130, readFaceMaterials},
     {0x4140, readMappingCoordinates},
     {0x4160, readLocalAxes},
-    {0xAFFF, skipChunk},
-    {0xA000, skipChunk},
-    {0xA200, skipChunk},
-    {0xA300, skipChunk},
+    {0xAFFF, readMaterialEntry},
+    {0xA000, readMaterialName},
+    {0xA200, enterTextureMap},
+    {0xA300, readMappingFilename},
     {0xB000, writeSceneList},
 };
 

@@ -32,12 +32,24 @@ struct Command {
     std::vector<std::string> args;
 };
 
+// One call Way_TYPE(x,y,z); of a waypoint function.
+struct WaypointCall {
+    std::string function;
+    long x = 0, y = 0, z = 0;
+};
+
 struct File {
     std::map<std::string, std::vector<VertexLine>> vertexArrays;
     std::vector<std::string> vertexArrayOrder;
     std::map<std::string, std::vector<Command>> displayLists;
     std::vector<std::string> displayListOrder;
     std::map<std::string, std::size_t> texelArrays;  // name -> texel count
+    std::map<std::string, std::vector<unsigned>> texels;  // name -> texel values
+    std::vector<std::string> texelArrayOrder;
+    // extern void Way_TYPE(int x,int y,int z); declarations, in order.
+    std::vector<std::string> waypointDeclarations;
+    // void Way_NAME(void) { ... } bodies, by function name.
+    std::map<std::string, std::vector<WaypointCall>> waypointFunctions;
     std::vector<std::string> otherLines;  // outside the arrays, not empty, not a comment
     std::vector<std::string> errors;      // lines inside an array that do not parse
 };
@@ -155,11 +167,49 @@ inline File parse(const std::string& text) {
             if (!pending.empty()) file.errors.push_back(pending);
         } else if (!(name = openingName(line, "unsigned short")).empty()) {
             std::size_t count = 0;
+            std::vector<unsigned>& values = file.texels[name];
+            file.texelArrayOrder.push_back(name);
             for (++i; i < lines.size(); ++i) {
                 for (char c : lines[i]) count += c == 'x' ? 1 : 0;
-                if (lines[i].find("};") != std::string::npos) break;
+                const bool last = lines[i].find("};") != std::string::npos;
+                // Texels are 0x... items, each followed by ',' or, the last, by "};".
+                std::string body = last ? lines[i].substr(0, lines[i].find("};")) : lines[i];
+                std::size_t pos = 0;
+                while (pos < body.size()) {
+                    std::size_t comma = body.find(',', pos);
+                    if (comma == std::string::npos) comma = body.size();
+                    const std::string item = body.substr(pos, comma - pos);
+                    long value = 0;
+                    if (item.compare(0, 2, "0x") == 0 && parseLong(item, value) && value >= 0 && value <= 0xffff) {
+                        values.push_back(static_cast<unsigned>(value));
+                    } else {
+                        file.errors.push_back(lines[i]);
+                        break;
+                    }
+                    pos = comma + 1;
+                }
+                if (last) break;
             }
             file.texelArrays[name] = count;
+        } else if (line.compare(0, 16, "extern void Way_") == 0 &&
+                   line.size() >= 36 && line.compare(line.size() - 20, 20, "(int x,int y,int z);") == 0) {
+            file.waypointDeclarations.push_back(line.substr(12, line.size() - 12 - 20));
+        } else if (line.compare(0, 9, "void Way_") == 0 && line.size() > 15 &&
+                   line.compare(line.size() - 6, 6, "(void)") == 0 && i + 1 < lines.size() && lines[i + 1] == "{") {
+            std::vector<WaypointCall>& calls = file.waypointFunctions[line.substr(5, line.size() - 5 - 6)];
+            for (i += 2; i < lines.size() && lines[i] != "}"; ++i) {
+                Command c;
+                WaypointCall call;
+                const std::string& l = lines[i];
+                if (!l.empty() && l.back() == ';' && parseCommand(l.substr(0, l.size() - 1), c) &&
+                    c.args.size() == 3 && parseLong(c.args[0], call.x) && parseLong(c.args[1], call.y) &&
+                    parseLong(c.args[2], call.z)) {
+                    call.function = c.macro;
+                    calls.push_back(call);
+                } else {
+                    file.errors.push_back(l);
+                }
+            }
         } else if (!line.empty() && line.compare(0, 2, "//") != 0) {
             file.otherLines.push_back(line);
         }
@@ -241,6 +291,63 @@ inline Replay replayObjectList(const File& file, const std::string& listName) {
     return replay;
 }
 
+// One object list called by a scene list, with the texture loaded last
+// before the call ("" when none was).
+struct Draw {
+    std::string list;
+    std::string texture;
+    std::vector<Triangle> triangles;
+};
+
+struct SceneReplay {
+    std::vector<Draw> draws;
+    std::size_t textureLoads = 0;
+    std::vector<std::string> errors;
+};
+
+// Runs the scene list `listName`: every texture load must name a texel array
+// of the file and declare the fixed 32 x 32 16-bit RGBA block; every call
+// must name an object list of the file, which is replayed in turn; the list
+// must end with gsSPEndDisplayList() and hold nothing else.
+inline SceneReplay replaySceneList(const File& file, const std::string& listName) {
+    SceneReplay replay;
+    const auto list = file.displayLists.find(listName);
+    if (list == file.displayLists.end()) {
+        replay.errors.push_back("no list " + listName);
+        return replay;
+    }
+    const std::vector<std::string> loadTail = {"G_IM_FMT_RGBA", "G_IM_SIZ_16b", "32", "32", "0",
+                                               "G_TX_WRAP|G_TX_NOMIRROR", "G_TX_WRAP|G_TX_NOMIRROR", "5", "5",
+                                               "G_TX_NOLOD", "G_TX_NOLOD"};
+    std::string texture;
+    bool ended = false;
+    for (const Command& c : list->second) {
+        if (ended) {
+            replay.errors.push_back("command after the end: " + c.macro);
+            continue;
+        }
+        if (c.macro == "gsDPLoadTextureBlock" && c.args.size() == 12) {
+            if (std::vector<std::string>(c.args.begin() + 1, c.args.end()) != loadTail) {
+                replay.errors.push_back("texture load of another block: " + c.args[0]);
+            }
+            if (file.texelArrays.count(c.args[0]) == 0) replay.errors.push_back("no texel array " + c.args[0]);
+            if (c.args[0] == texture) replay.errors.push_back("texture loaded again: " + texture);
+            texture = c.args[0];
+            ++replay.textureLoads;
+        } else if (c.macro == "gsSPDisplayList" && c.args.size() == 1) {
+            const Replay object = replayObjectList(file, c.args[0]);
+            for (const std::string& e : object.errors) replay.errors.push_back(c.args[0] + ": " + e);
+            replay.draws.push_back(Draw{c.args[0], texture, object.triangles});
+        } else if (c.macro == "gsSPEndDisplayList" && c.args.empty()) {
+            ended = true;
+        } else {
+            replay.errors.push_back("unexpected " + c.macro);
+        }
+    }
+    if (!ended) replay.errors.push_back("no gsSPEndDisplayList()");
+    return replay;
+}
+
 // Compiles a generated file as C99 with every warning an error, except the
 // two that the generated text raises by design: missing braces in the flat
 // Vtx_tn initialisers and the unused static aligners of texel arrays.
@@ -262,6 +369,26 @@ inline int compile(const std::string& cPath, std::string& diagnostics, const std
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) diagnostics.append(buffer, n);
     const int status = ::pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Compiles a whole generated file. Object lists whose vertex array the file
+// does not define (a face list without a vertex list) get an extern
+// declaration of the array, written next to the file; their names go to
+// `declared` when given.
+inline int compileWhole(const std::string& cPath, const File& file, std::string& diagnostics,
+                        std::vector<std::string>* declared = nullptr) {
+    std::string declarations;
+    for (const std::string& list : file.displayListOrder) {
+        if (list.compare(0, 4, "Vtx_") != 0 || list.size() < 8 || list.compare(list.size() - 3, 3, "_dl") != 0) continue;
+        const std::string array = list.substr(0, list.size() - 3);
+        if (file.vertexArrays.count(array) != 0) continue;
+        declarations += "extern Vtx_tn " + array + "[];\n";
+        if (declared != nullptr) declared->push_back(array);
+    }
+    if (declarations.empty()) return compile(cPath, diagnostics);
+    const std::string declarationFile = cPath + ".decl.h";
+    testutil::writeText(declarationFile, declarations);
+    return compile(cPath, diagnostics, declarationFile);
 }
 
 }  // namespace generated

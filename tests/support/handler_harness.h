@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "reader/handlers.h"
 #include "scene_builder.h"
@@ -60,6 +62,35 @@ public:
     void walk(const scene::Bytes& bytes) {
         feed(bytes);
         vorla::walkChunks(*state_);
+    }
+    // Walks the chunks, one after the other, as a whole scene.
+    void walk(const std::vector<scene::Chunk>& chunks) {
+        scene::Bytes bytes;
+        for (const scene::Chunk& c : chunks) c.appendTo(bytes);
+        walk(bytes);
+    }
+
+    // Registers an object as a face list does: its name, the material it is
+    // bound to and the waypointTable entry its vertex list stored.
+    void registerObject(const std::string& name, uint8_t material = vorla::kNoMaterial, int16_t waypoint = -1) {
+        vorla::ConversionState& s = *state_;
+        std::memcpy(s.objectNameList + s.nameListLength, name.c_str(), name.size() + 1);
+        s.nameListLength = static_cast<uint16_t>(s.nameListLength + name.size() + 1);
+        s.objectMaterial[s.objectCount] = material;
+        s.registeredWaypoint[s.objectCount] = waypoint;
+        ++s.objectCount;
+    }
+    // Stores a waypoint position as a waypoint's vertex list does; returns its entry.
+    int16_t storeWaypoint(float x, float y, float z) {
+        state_->waypointTable[state_->waypointCount] = {x, y, z};
+        return static_cast<int16_t>(state_->waypointCount++);
+    }
+    // Completes a material record as its name and mapping file name chunks would.
+    void addMaterial(const std::string& name, const std::string& fileName = "X.BMP") {
+        vorla::MaterialRecord& r = state_->materialTable[state_->materialCount++];
+        std::memset(&r, 0, sizeof r);
+        std::strncpy(r.name, name.c_str(), sizeof r.name - 1);
+        std::strncpy(r.fileName, fileName.c_str(), sizeof r.fileName - 1);
     }
 
     // Everything printed or written since the last call (or the start).

@@ -1,0 +1,84 @@
+// Waypoint objects hand positions to the game: the object #door1 is a
+// waypoint of type DOOR, placed by a call Way_DOOR(x, z, y) inside the
+// function named after the output file.
+#include "emit/waypoints.h"
+
+#include <cstring>
+
+#include "cli/numeric.h"
+#include "emit/name_walk.h"
+
+namespace vorla {
+
+void waypointTypeName(const char* name, char out[kWaypointTypeMax + 1]) {
+    std::size_t n = 0;
+    const char* p = name[0] == '#' ? name + 1 : name;
+    while (n < kWaypointTypeMax) {
+        char c = p[n];
+        if (c == '\0' || (c >= '0' && c <= '9')) break;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        out[n++] = c;
+    }
+    out[n] = '\0';
+}
+
+bool addWaypointName(ConversionState& st, const char* typeName) {
+    char* area = reinterpret_cast<char*>(st.scratchArea);
+    std::size_t at = 0;
+    for (uint16_t i = 0; i < st.waypointNameCount; ++i) {
+        const char* listed = area + at;
+        bool equal = false;
+        for (std::size_t j = 0; j < kWaypointTypeMax; ++j) {
+            if (listed[j] != typeName[j]) break;
+            if (listed[j] == '\0') {
+                equal = true;
+                break;
+            }
+        }
+        if (equal) return false;
+        at += std::strlen(listed) + 1;
+    }
+    const std::size_t length = std::strlen(typeName);
+    // Past the end of the area the name is declared again instead of
+    // stored; a repeated declaration is still valid C.
+    if (at + length + 1 > static_cast<std::size_t>(kScratchBytes)) return true;
+    std::memcpy(area + at, typeName, length + 1);
+    ++st.waypointNameCount;
+    return true;
+}
+
+void writeWaypointSection(ConversionState& st) {
+    TextWriter& out = st.output;
+    char type[kWaypointTypeMax + 1];
+    st.waypointNameCount = 0;
+    {
+        RegisteredNames names(st);
+        const char* name = nullptr;
+        int k = 0;
+        while (names.next(name, k)) {
+            if (name[0] != '#') continue;
+            waypointTypeName(name, type);
+            if (addWaypointName(st, type)) out.printf("extern void Way_%s(int x,int y,int z);\n", type);
+        }
+    }
+    out.printf("\nvoid Way_%s(void)\n{\n", st.outputBaseName);
+    st.waypointCount = 0;
+    RegisteredNames names(st);
+    const char* name = nullptr;
+    int k = 0;
+    while (names.next(name, k)) {
+        if (name[0] != '#') continue;
+        waypointTypeName(name, type);
+        // Each waypoint is placed where its own vertex list put it; one
+        // without a vertex list stands at the origin.
+        Vec3f at{0.0f, 0.0f, 0.0f};
+        const int16_t stored = st.registeredWaypoint[k];
+        if (stored >= 0 && stored < kMaxWaypoints && st.waypointTable != nullptr) at = st.waypointTable[stored];
+        out.printf("Way_%s(%ld,%ld,%ld);\n", type, static_cast<long>(truncToInt32(at.x)),
+                   static_cast<long>(truncToInt32(at.z)), static_cast<long>(truncToInt32(at.y)));
+        ++st.waypointCount;
+    }
+    out.str("}\n");
+}
+
+}  // namespace vorla

@@ -1,0 +1,28 @@
+// The waypoint section: one extern declaration per waypoint type and the
+// function that places every waypoint of the scene.
+#pragma once
+
+#include <cstddef>
+
+#include "cli/state.h"
+
+namespace vorla {
+
+// Longest waypoint type name; with its terminator it takes 33 bytes.
+constexpr std::size_t kWaypointTypeMax = 32;
+
+// The type of a waypoint named `name` (its leading '#' included): the bytes
+// after the '#', lower-case letters made capitals, up to the first digit or
+// the terminator, at most 32 of them.
+void waypointTypeName(const char* name, char out[kWaypointTypeMax + 1]);
+
+// Adds a type name to the declared list in scratchArea. True when it was not
+// listed yet (it must be declared), false when it was.
+bool addWaypointName(ConversionState& st, const char* typeName);
+
+// Writes the declarations and the placing function; the names are walked
+// from objectNameList, each waypoint with the position its own vertex list
+// stored.
+void writeWaypointSection(ConversionState& st);
+
+}  // namespace vorla

@@ -1,0 +1,93 @@
+// Windows bitmaps, 24 bits per pixel, uncompressed. The header gives the
+// offset of the pixel data (byte 10), the 32-bit width and height (bytes 18
+// and 22; a negative height marks rows stored top-down), the bits per pixel
+// (byte 28) and the compression (byte 30). Each stored row holds three bytes
+// per pixel, blue, green, red, padded to a multiple of four bytes.
+#include <cstring>
+
+#include "reader/input.h"
+#include "texture/readers.h"
+#include "texture/texel_text.h"
+#include "texture/texture_file.h"
+
+namespace vorla {
+
+namespace {
+
+constexpr uint16_t kBmpMagic = 0x4D42;  // "BM"
+constexpr std::size_t kHeaderBytes = 54;
+constexpr int64_t kMaxSide = 65535;
+// Whole pixels that fit in the row buffer.
+constexpr std::size_t kPiecePixels = kRowBufferBytes / 3;
+
+struct BmpLayout {
+    uint64_t pixelOffset;
+    uint16_t width, height;
+    bool topDown;
+    uint64_t stride;  // bytes of one stored row, padding included
+};
+
+// False when the header does not describe a bitmap this reader converts or
+// the file is shorter than the rows it promises (the last row's padding
+// need not be there).
+bool readLayout(const uint8_t* header, uint64_t fileSize, BmpLayout& out) {
+    const int32_t width = static_cast<int32_t>(loadU32(header + 18));
+    const int32_t height = static_cast<int32_t>(loadU32(header + 22));
+    const uint16_t bitsPerPixel = loadU16(header + 28);
+    const uint32_t compression = loadU32(header + 30);
+    if (bitsPerPixel != 24 || compression != 0) return false;
+    const int64_t rows = height < 0 ? -static_cast<int64_t>(height) : height;
+    if (width < 0 || width > kMaxSide || rows > kMaxSide) return false;
+    out.pixelOffset = loadU32(header + 10);
+    out.width = static_cast<uint16_t>(width);
+    out.height = static_cast<uint16_t>(rows);
+    out.topDown = height < 0;
+    out.stride = (static_cast<uint64_t>(out.width) * 3 + 3) & ~uint64_t{3};
+    if (out.width == 0 || out.height == 0) return true;
+    const uint64_t end = out.pixelOffset + (out.height - 1) * out.stride + out.width * uint64_t{3};
+    return end <= fileSize;
+}
+
+}  // namespace
+
+int8_t readBmpImage(ConversionState& st, const char* fileName, const char* writtenName) {
+    InputFile file;
+    if (!openTextureFile(st, fileName, writtenName, file)) {
+        reportNotLocated(st, fileName);
+        return -1;
+    }
+    uint8_t header[kHeaderBytes] = {};
+    const bool headerRead = file.readExact(header, sizeof header);
+    BmpLayout layout;
+    if (file.size() < 2 || loadU16(header) != kBmpMagic || !headerRead || !readLayout(header, file.size(), layout)) {
+        reportWrongVersion(st, fileName);
+        return -2;
+    }
+
+    st.textureWidth = layout.width;
+    st.textureHeight = layout.height;
+    TexelArrayText text(st.output, static_cast<uint64_t>(layout.width) * layout.height);
+    // The array begins with the picture's bottom row: the first stored row
+    // of a bottom-up bitmap, the last of a top-down one.
+    for (uint32_t i = 0; i < layout.height; ++i) {
+        const uint32_t stored = layout.topDown ? layout.height - 1 - i : i;
+        const bool placed = file.seekTo(layout.pixelOffset + stored * layout.stride);
+        for (std::size_t done = 0; done < layout.width;) {
+            std::size_t count = layout.width - done;
+            if (count > kPiecePixels) count = kPiecePixels;
+            const std::size_t bytes = count * 3;
+            const std::size_t got = placed ? file.read(st.rowBuffer, bytes) : 0;
+            // A file cut short while it was read gives black pixels.
+            if (got < bytes) std::memset(st.rowBuffer + got, 0, bytes - got);
+            for (std::size_t p = 0; p < count; ++p) {
+                const uint8_t* bgr = st.rowBuffer + 3 * p;
+                text.add(bmpTexel(bgr[2], bgr[1], bgr[0]));
+            }
+            done += count;
+        }
+    }
+    text.finish();
+    return 0;
+}
+
+}  // namespace vorla

@@ -1,0 +1,76 @@
+// Autodesk Animator CEL images: magic 0x9119, 16-bit width and height, a
+// 256-entry palette of 6-bit components at offset 32 and one index byte per
+// pixel from offset 800, row after row.
+#include <cstring>
+
+#include "reader/input.h"
+#include "texture/readers.h"
+#include "texture/texel_text.h"
+#include "texture/texture_file.h"
+
+namespace vorla {
+
+namespace {
+
+constexpr uint16_t kCelMagic = 0x9119;
+constexpr uint64_t kPaletteOffset = 32;
+constexpr uint64_t kPixelOffset = 800;
+
+}  // namespace
+
+void reportNotLocated(ConversionState& st, const char* fileName) {
+    st.console->printf("\nError \"%s\" can't be located\n", fileName);
+}
+
+void reportWrongVersion(ConversionState& st, const char* fileName) {
+    st.console->printf("\nError \"%s\" is wrong Ver.\n", fileName);
+}
+
+int8_t readCelImage(ConversionState& st, const char* fileName, const char* writtenName) {
+    st.console->str("<CEL Fmt>\n");
+    InputFile file;
+    if (!openTextureFile(st, fileName, writtenName, file)) {
+        reportNotLocated(st, fileName);
+        return -1;
+    }
+    uint8_t header[6] = {};
+    const bool headerRead = file.readExact(header, sizeof header);
+    if (file.size() < 2 || loadU16(header) != kCelMagic || !headerRead) {
+        reportWrongVersion(st, fileName);
+        return -2;
+    }
+    const uint16_t width = loadU16(header + 2);
+    const uint16_t height = loadU16(header + 4);
+    const uint64_t pixels = static_cast<uint64_t>(width) * height;
+    if (file.size() < kPixelOffset + pixels) {
+        reportWrongVersion(st, fileName);
+        return -2;
+    }
+
+    uint8_t palette[768];
+    if (!file.seekTo(kPaletteOffset) || !file.readExact(palette, sizeof palette)) {
+        reportWrongVersion(st, fileName);
+        return -2;
+    }
+    uint16_t* words = reinterpret_cast<uint16_t*>(st.scratchArea);
+    for (int i = 0; i < 256; ++i) words[i] = celPaletteWord(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+
+    st.textureWidth = width;
+    st.textureHeight = height;
+    TexelArrayText text(st.output, pixels);
+    // The rows lie back to back: the pixel bytes stream through the row
+    // buffer in pieces, whatever the width.
+    uint64_t left = pixels;
+    while (left > 0) {
+        const std::size_t piece = left < kRowBufferBytes ? static_cast<std::size_t>(left) : kRowBufferBytes;
+        const std::size_t got = file.read(st.rowBuffer, piece);
+        // A file cut short while it was read gives palette entry 0.
+        if (got < piece) std::memset(st.rowBuffer + got, 0, piece - got);
+        for (std::size_t i = 0; i < piece; ++i) text.add(words[st.rowBuffer[i]]);
+        left -= piece;
+    }
+    text.finish();
+    return 0;
+}
+
+}  // namespace vorla

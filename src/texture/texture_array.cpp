@@ -1,0 +1,109 @@
+// The mapping file name chunk of a texture map: completes the material
+// record in work with the image's file name, opens the material's texel
+// array and has the image reader that the file's extension selects fill it.
+#include <cstring>
+
+#include "cli/names.h"
+#include "reader/handlers.h"
+#include "reader/material_names.h"
+#include "texture/readers.h"
+#include "texture/texel_text.h"
+
+namespace vorla {
+
+namespace {
+
+constexpr std::size_t kUpperCasedBytes = 16;
+constexpr int kBlankSide = 32;
+
+struct NameContext {
+    const ConversionState* st;
+};
+
+bool nameOfCompleteRecord(const char* candidate, const void* context) {
+    const ConversionState& st = *static_cast<const NameContext*>(context)->st;
+    return findMaterial(st, candidate) != kNoMaterial;
+}
+
+// A texel array name must not repeat: a record named like a complete one is
+// renamed to the first free "<name>_<k>".
+void makeNameUnique(ConversionState& st, MaterialRecord& record) {
+    if (findMaterial(st, record.name) == kNoMaterial) return;
+    char unique[sizeof record.name];
+    const NameContext context{&st};
+    makeUniqueName(record.name, sizeof record.name - 1, nameOfCompleteRecord, &context, unique);
+    st.console->printf("\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", record.name, unique);
+    std::memcpy(record.name, unique, sizeof record.name);
+}
+
+enum class ImageKind { none, cel, bmp };
+
+// The three bytes after the first '.' among the first 16 (or positions 17
+// to 19 when there is none there) choose the reader; a name without a '.'
+// of its own chooses none.
+ImageKind imageKind(const char* upperName) {
+    if (std::strchr(upperName, '.') == nullptr) return ImageKind::none;
+    std::size_t e = 17;
+    for (std::size_t i = 0; i < kUpperCasedBytes; ++i) {
+        if (upperName[i] == '.') {
+            e = i + 1;
+            break;
+        }
+    }
+    const char* ext = upperName + e;
+    if (ext[0] == 'C' && ext[1] == 'E' && ext[2] == 'L') return ImageKind::cel;
+    if (ext[0] == 'B' && ext[1] == 'M' && ext[2] == 'P') return ImageKind::bmp;
+    return ImageKind::none;
+}
+
+// An image no reader converts still gets a complete body: 32 x 32 texels
+// 0x0, the size the scene list loads.
+void writeBlankBody(ConversionState& st) {
+    TexelArrayText text(st.output, kBlankSide * kBlankSide);
+    for (int i = 0; i < kBlankSide * kBlankSide; ++i) text.add(0);
+    text.finish();
+}
+
+}  // namespace
+
+void readMappingFilename(ConversionState& st) {
+    if (st.chunkLength < 6) {
+        reportBadChunkLength(st);
+        return;
+    }
+    if (materialTableFull(st)) return;
+    MaterialRecord& record = st.materialTable[st.materialCount];
+    if (!readChunkName(st, record.fileName, sizeof record.fileName)) return;
+    st.console->printf("Filename:%s\n", record.fileName);
+    makeNameUnique(st, record);
+
+    st.output.printf("static Gfx Text_%s%s_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n", st.prefix,
+                     record.name);
+    st.output.printf("unsigned short Text_%s%s[] = {\n", st.prefix, record.name);
+
+    char writtenName[sizeof record.fileName];
+    std::memcpy(writtenName, record.fileName, sizeof writtenName);
+    for (std::size_t i = 0; i < kUpperCasedBytes; ++i) {
+        char& c = record.fileName[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+
+    int8_t result = 0;
+    switch (imageKind(record.fileName)) {
+    case ImageKind::cel:
+        result = readCelImage(st, record.fileName, writtenName);
+        break;
+    case ImageKind::bmp:
+        result = readBmpImage(st, record.fileName, writtenName);
+        break;
+    case ImageKind::none:
+        writeBlankBody(st);
+        st.console->printf("\nWarning \"%s\" is not a CEL or BMP image\n", record.fileName);
+        break;
+    }
+    if (result < 0) st.errorFlag = 1;
+    st.console->printf("Dim:%d,%d\n", st.textureWidth, st.textureHeight);
+    ++st.materialCount;
+}
+
+}  // namespace vorla
