@@ -51,7 +51,11 @@ bool readLayout(const uint8_t* header, uint64_t fileSize, BmpLayout& out) {
 }  // namespace
 
 int8_t readBmpImage(ConversionState& st, const char* fileName, const char* writtenName) {
-    InputFile file;
+    InputFile& file = st.image;
+    struct CloseOnReturn {
+        InputFile& file;
+        ~CloseOnReturn() { file.close(); }
+    } closeOnReturn{file};
     if (!openTextureFile(st, fileName, writtenName, file)) {
         reportNotLocated(st, fileName);
         return -1;

@@ -28,7 +28,11 @@ void reportWrongVersion(ConversionState& st, const char* fileName) {
 
 int8_t readCelImage(ConversionState& st, const char* fileName, const char* writtenName) {
     st.console->str("<CEL Fmt>\n");
-    InputFile file;
+    InputFile& file = st.image;
+    struct CloseOnReturn {
+        InputFile& file;
+        ~CloseOnReturn() { file.close(); }
+    } closeOnReturn{file};
     if (!openTextureFile(st, fileName, writtenName, file)) {
         reportNotLocated(st, fileName);
         return -1;
