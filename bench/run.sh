@@ -6,9 +6,14 @@
 #   bench/run.sh [RUNS]
 #
 # RUNS timed runs per command (default 7) after one warm-up; xxd gets
-# min(RUNS, 3) since one run of it takes seconds. Environment:
+# min(RUNS, 3) since one run of it takes seconds. The commands of one case
+# are timed in turns, so that a change of load on the machine falls on all
+# of them alike. Environment:
 #   BENCH_DIR  where the inputs and outputs go (default /tmp/vorla-bench)
 #   BUILD_DIR  the Release build (default build-bench in the source tree)
+#   REFERENCE  another build of the converter (say, of an earlier commit):
+#              every case is converted by both and the output files and
+#              console texts are compared byte for byte
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,6 +48,7 @@ echo "Command: \`bench/run.sh $runs\`, medians of $runs runs after a warm-up (xx
 echo
 rows_again=()
 rows_clean=()
+same_list=()
 rss_list=()
 # case name, scene, image (or -)
 bench_case() {
@@ -53,6 +59,18 @@ bench_case() {
   if ! "$vorla" "$scene" "$out" >"$name.console" 2>&1 || grep -q 'ERROR' "$name.console"; then
     echo "bench: $scene did not convert; see $work/$name.console" >&2
     exit 1
+  fi
+  if [ -n "${REFERENCE:-}" ]; then
+    mkdir -p reference
+    "$REFERENCE" "$scene" "$out" >"reference/$name.console" 2>&1 || true
+    mv "$out" "reference/$out"
+    "$vorla" "$scene" "$out" >"$name.console" 2>&1 || true
+    if cmp -s "$out" "reference/$out" && cmp -s "$name.console" "reference/$name.console"; then
+      same_list+=("$name")
+    else
+      echo "bench: $name: output differs from the reference's ($work/reference)" >&2
+      exit 1
+    fi
   fi
   local inputs=("$scene")
   [ "$image" != - ] && inputs+=("$image")
@@ -80,11 +98,17 @@ bench_case() {
       rm_out=(-r "$out"); rm_cat=(-r "$name.cat"); rm_xxd=(-r "$name.xxd.c")
     fi
     local vmin cmin xmin
-    read -r v vmin _ _ < <("$timeit" -n "$runs" -o "$name.console" -C "$work" "${rm_out[@]}" -- "$vorla" "$scene" "$out")
-    read -r c cmin _ _ < <("$timeit" -n "$runs" -o "$name.cat" -C "$work" "${rm_cat[@]}" -- cat "${cat_args[@]}")
+    local specs=(-o "$name.console" "${rm_out[@]}" -- "$vorla" "$scene" "$out"
+                 :: -o "$name.cat" "${rm_cat[@]}" -- cat "${cat_args[@]}")
+    [ "$image" != - ] && specs+=(:: -n "$xxd_runs" -o "$name.xxd.c" "${rm_xxd[@]}" -- xxd -i "$image")
+    local lines
+    mapfile -t lines < <("$timeit" -n "$runs" -C "$work" "${specs[@]}")
+    [ "${#lines[@]}" -ge 2 ] || { echo "bench: timing $name failed" >&2; exit 1; }
+    read -r v vmin _ _ <<<"${lines[0]}"
+    read -r c cmin _ _ <<<"${lines[1]}"
     x=- xr=- xmin=
     if [ "$image" != - ]; then
-      read -r x xmin _ _ < <("$timeit" -n "$xxd_runs" -o "$name.xxd.c" -C "$work" "${rm_xxd[@]}" -- xxd -i "$image")
+      read -r x xmin _ _ <<<"${lines[2]}"
       xr=$(ratio "$x" "$v")
       xmin=" ($xmin)"
     fi
@@ -124,3 +148,7 @@ lo=$(printf '%s\n' "${rss_list[@]}" | awk '{ print $2 }' | sort -n | head -1)
 hi=$(printf '%s\n' "${rss_list[@]}" | awk '{ print $2 }' | sort -n | tail -1)
 echo
 echo "From $lo to $hi kB over all cases."
+if [ -n "${REFERENCE:-}" ]; then
+  echo
+  echo "Output files and console texts identical to those of $REFERENCE for: ${same_list[*]}."
+fi
