@@ -262,6 +262,17 @@ void BM_FaceNormals(benchmark::State& state) {
 }
 BENCHMARK(BM_FaceNormals);
 
+void BM_ObjectNormals(benchmark::State& state) {
+    MeshObject mesh;
+    vorla::ConversionState& st = *mesh.state;
+    for (auto _ : state) {
+        vorla::storeObjectNormals(st, st.faceCount);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * st.faceCount);
+}
+BENCHMARK(BM_ObjectNormals);
+
 void BM_WriteVertexArray(benchmark::State& state) {
     MeshObject mesh;
     for (auto _ : state) vorla::writeVertexArray(*mesh.state);
