@@ -121,7 +121,11 @@ TEST(FastFormat, TexelArrayTextLinesAndCommas) {
     vorla::TexelPaletteText palette;
     palette.prepare(words);
 
-    const std::size_t counts[] = {0, 1, 9, 10, 11, 20, 21, 1024, 100003, 2 * vorla::TextWriter::kBufferSize / 7 + 5};
+    // Ends of the image inside a line and at a line's end; a text longer than
+    // the writer's buffer.
+    const std::size_t counts[] = {0,    1,    9,      10,
+                                  11,   20,   21,     30,
+                                  1000, 1024, 100003, 2 * vorla::TextWriter::kBufferSize / 7 + 5};
     for (std::size_t count : counts) {
         std::vector<uint8_t> indices(count);
         for (uint8_t& k : indices) k = static_cast<uint8_t>(next());

@@ -81,8 +81,21 @@ public:
             const std::size_t end = count - i > kBlock ? i + kBlock : count;
             char* const start = out_.reserve((end - i) * 8 + 1);
             char* p = start;
-            for (; i < end; ++i) {
-                const uint8_t k = indices[i];
+            while (i < end) {
+                if (column == 10 && end - i >= 10 && left > 10) {
+                    // A whole line, none of it the image's last texel: every
+                    // texel has its comma.
+                    *p++ = '\n';
+                    for (std::size_t j = 0; j < 10; ++j) {
+                        const uint8_t k = indices[i + j];
+                        std::memcpy(p, &palette.text[k], 8);
+                        p += palette.length[k] + 1;
+                    }
+                    i += 10;
+                    left -= 10;
+                    continue;
+                }
+                const uint8_t k = indices[i++];
                 if (column == 10) {
                     *p++ = '\n';
                     column = 0;
