@@ -57,12 +57,25 @@ void BM_FormatSigned(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatSigned);
 
+void BM_FormatInt16(benchmark::State& state) {
+    const std::vector<int> values = sampleValues();
+    char out[24];
+    for (auto _ : state) {
+        for (int v : values) {
+            benchmark::DoNotOptimize(vorla::formatInt16(static_cast<int16_t>(v), out));
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(values.size()));
+}
+BENCHMARK(BM_FormatInt16);
+
 void BM_FormatHex16(benchmark::State& state) {
     const std::vector<int> values = sampleValues();
     char out[8];
     for (auto _ : state) {
         for (int v : values) {
-            benchmark::DoNotOptimize(vorla::formatHex16(static_cast<unsigned>(v), out));
+            benchmark::DoNotOptimize(vorla::formatHex16Padded(static_cast<unsigned>(v), out));
             benchmark::ClobberMemory();
         }
     }
