@@ -11,6 +11,7 @@
 # of them alike. Environment:
 #   BENCH_DIR  where the inputs and outputs go (default /tmp/vorla-bench)
 #   BUILD_DIR  the Release build (default build-bench in the source tree)
+#   CONVERTER  the converter binary to time (default the Release build's)
 #   REFERENCE  another build of the converter (say, of an earlier commit):
 #              every case is converted by both and the output files and
 #              console texts are compared byte for byte
@@ -34,7 +35,7 @@ mkdir -p "$work"
 } >"$work.build.log" 2>&1 || { cat "$work.build.log" >&2; exit 1; }
 
 "$build/vorla_bench_inputs" "$work"
-vorla=$build/vorla
+vorla=${CONVERTER:-$build/vorla}
 timeit=$build/vorla_timeit
 
 size() { stat -c %s "$1"; }
@@ -44,6 +45,7 @@ echo "## Run of $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
 echo "Machine: $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo); files on $(df -T "$work" | awk 'NR == 2 { print $2 }') ($work)."
 echo "Load average before the run: $(cut -d' ' -f1-3 /proc/loadavg) (times are wall-clock; other work on the machine shows in them)."
+echo "Converter: $vorla."
 echo "Command: \`bench/run.sh $runs\`, medians of $runs runs after a warm-up (xxd: $xxd_runs runs); the fastest run in brackets."
 echo
 rows_again=()
