@@ -31,13 +31,28 @@ struct LoadHead {
     }
 };
 
+// A slot number, 0 to 15 (the cache has sixteen slots): one or two digits.
+char* putSlot(char* p, unsigned slot) {
+    if (slot >= 10) {
+        *p++ = '1';
+        slot -= 10;
+    }
+    *p++ = static_cast<char>('0' + slot);
+    return p;
+}
+
 void writeVertexLoad(ConversionState& st, const LoadHead& head, uint16_t vertex, uint16_t slot) {
-    TextWriter& out = st.output;
-    out.write(head.text, head.length);
-    out.d16(vertex);
-    out.lit("],1,");
-    out.d16(slot);
-    out.lit("),\n");
+    // Formatted in place: the head, a number of at most six characters, a
+    // slot and the punctuation.
+    char* const line = st.output.reserve(sizeof head.text + 16);
+    char* p = line;
+    std::memcpy(p, head.text, head.length);
+    p += head.length;
+    p += formatInt16(static_cast<int16_t>(vertex), p);
+    std::memcpy(p, "],1,", 4);
+    p = putSlot(p + 4, slot);
+    std::memcpy(p, "),\n", 3);
+    st.output.commit(static_cast<std::size_t>(p + 3 - line));
 }
 
 // The slot that holds `vertex` after this corner, loading it when needed.
@@ -76,13 +91,16 @@ void writeDisplayList(ConversionState& st) {
         for (int k = 0; k < 3; ++k) cornerSlots[k] = placeCorner(st, head, corners[k], cornerSlots);
         const int first = st.swapAxes ? 2 : 0;
         const int last = st.swapAxes ? 0 : 2;
-        out.lit("gsSP1Triangle(");
-        out.d16(cornerSlots[first]);
-        out.put(',');
-        out.d16(cornerSlots[1]);
-        out.put(',');
-        out.d16(cornerSlots[last]);
-        out.lit(",0),\n");
+        char* const line = out.reserve(32);  // "gsSP1Triangle(15,15,15,0),\n"
+        char* p = line;
+        std::memcpy(p, "gsSP1Triangle(", 14);
+        p = putSlot(p + 14, cornerSlots[first]);
+        *p++ = ',';
+        p = putSlot(p, cornerSlots[1]);
+        *p++ = ',';
+        p = putSlot(p, cornerSlots[last]);
+        std::memcpy(p, ",0),\n", 5);
+        out.commit(static_cast<std::size_t>(p + 5 - line));
     }
     out.str("gsSPEndDisplayList(),\n");
     out.str("};\n\n");
