@@ -121,9 +121,9 @@ public:
         const std::size_t n = formatHex16Padded(texel, digits);
         uint32_t text;
         std::memcpy(&text, digits, 4);
-        // Bytes from the lowest: '0', 'x', the digits, ','.
-        const uint64_t word = 0x7830u | (static_cast<uint64_t>(text & (0xFFFFFFFFu >> (8 * (4 - n)))) << 16) |
-                              (uint64_t{','} << (8 * (2 + n)));
+        // Bytes from the lowest: '0', 'x', the digits (the bytes above them
+        // are zero), ','.
+        const uint64_t word = 0x7830u | (static_cast<uint64_t>(text) << 16) | (uint64_t{','} << (8 * (2 + n)));
         std::memcpy(out, &word, 8);
         return 2 + n + (comma ? 1 : 0);
 #else
