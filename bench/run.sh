@@ -52,9 +52,9 @@ rows_again=()
 rows_clean=()
 same_list=()
 rss_list=()
-# case name, scene, image (or -)
+# case label, name, scene, image (or -)
 bench_case() {
-  local name=$1 scene=$2 image=$3
+  local label=$1 name=$2 scene=$3 image=$4
   local out=$name.c
   cd "$work"
   # One checked conversion first: the scene must convert without error.
@@ -114,20 +114,20 @@ bench_case() {
       xr=$(ratio "$x" "$v")
       xmin=" ($xmin)"
     fi
-    row="| $name | $in_bytes | $out_bytes | $v ($vmin) | $c ($cmin) | $(ratio "$v" "$c") | $x$xmin | $xr |"
+    row="| $label | $in_bytes | $out_bytes | $v ($vmin) | $c ($cmin) | $(ratio "$v" "$c") | $x$xmin | $xr |"
     if [ "$mode" = again ]; then rows_again+=("$row"); else rows_clean+=("$row"); fi
   done
   local rss
   rss=$(/usr/bin/time -v "$vorla" "$scene" "$out" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }')
-  rss_list+=("$name $rss")
+  rss_list+=("$label|$rss")
   rm -f "$name.filler" "$name.cat" "$name.xxd.c"
 }
 
-bench_case tiny tiny.3ds -
-bench_case objects objects.3ds -
-bench_case bitmap bitmap.3ds BITMAP.BMP
-bench_case cel cel.3ds IMAGE.CEL
-bench_case waypoints waypoints.3ds -
+bench_case "tiny: one triangle" tiny tiny.3ds -
+bench_case "(a) 256 objects" objects objects.3ds -
+bench_case "(b) BMP 1360 x 12000" bitmap bitmap.3ds BITMAP.BMP
+bench_case "(c) CEL 4096 x 4096" cel cel.3ds IMAGE.CEL
+bench_case "(d) 512 waypoints" waypoints waypoints.3ds -
 
 header="| case | input bytes | output bytes | vorla ms | cat ms | vorla/cat | xxd -i ms | xxd/vorla |"
 rule="|---|---:|---:|---:|---:|---:|---:|---:|"
@@ -145,9 +145,9 @@ echo "### Peak resident memory (GNU time, maximum resident set size)"
 echo
 echo "| case | kB |"
 echo "|---|---:|"
-printf '%s\n' "${rss_list[@]}" | awk '{ printf "| %s | %s |\n", $1, $2 }'
-lo=$(printf '%s\n' "${rss_list[@]}" | awk '{ print $2 }' | sort -n | head -1)
-hi=$(printf '%s\n' "${rss_list[@]}" | awk '{ print $2 }' | sort -n | tail -1)
+printf '%s\n' "${rss_list[@]}" | awk -F'|' '{ printf "| %s | %s |\n", $1, $2 }'
+lo=$(printf '%s\n' "${rss_list[@]}" | awk -F'|' '{ print $2 }' | sort -n | head -1)
+hi=$(printf '%s\n' "${rss_list[@]}" | awk -F'|' '{ print $2 }' | sort -n | tail -1)
 echo
 echo "From $lo to $hi kB over all cases."
 if [ -n "${REFERENCE:-}" ]; then
