@@ -51,6 +51,12 @@ TEST_F(CommandLine, ArgumentsEchoAndStatus) {
         {{"in.3ds", "out.c", "-C"}, kInOut + "\nAuto-Center Mode\n" + kScene6, 0},
         {{"in.3ds", "other.c", "out.c"}, kInOut + "\n" + kScene6, 0},
         {{"-cat", "-rx", "in.3ds", "out.c"}, kInOut + "\nAuto-Center Mode\nRotate Mesh (-90)\n" + kScene6, 0},
+        {{"-t", "in.3ds", "out.c"}, kInOut + "\nConvert PNG/TGA/JPG Textures\n" + kScene6, 0},
+        {{"in.3ds", "-Tga", "-r", "out.c"},
+         kInOut + "\nRotate Mesh (-90)\nConvert PNG/TGA/JPG Textures\n" + kScene6, 0},
+        {{"-t", "-s:2", "-c", "-r", "-p:x", "in.3ds", "out.c"},
+         kInOut + "\nPREFIX:[x]\nAuto-Center Mode\nScale-X:2.000000\nScale-Y:2.000000\nScale-Z:2.000000"
+                  "\nRotate Mesh (-90)\nConvert PNG/TGA/JPG Textures\n" + kScene6, 0},
         {{"-s:", "in.3ds", "out.c"},
          kInOut + "\nScale-X:0.000000\nScale-Y:0.000000\nScale-Z:0.000000\n" + kScene6, 0},
         {{"-s:2", "-sx:3", "in.3ds", "out.c"},
@@ -117,6 +123,7 @@ TEST_F(CommandLine, UsageWhenAFileNameIsMissing) {
         {{}, "\n" + usage, 2},
         {{"-c"}, "\nAuto-Center Mode\n" + usage, 2},
         {{"in.3ds", "-r"}, "\nSRC:[in.3ds]\nRotate Mesh (-90)\n" + usage, 2},
+        {{"-t"}, "\nConvert PNG/TGA/JPG Textures\n" + usage, 2},
     };
     for (const ArgsCase& c : cases) {
         const testutil::RunResult r = runInProcess(c.args);

@@ -1,6 +1,6 @@
 // Scenes written by real modelling tools, from Debian's assimp-testmodels
-// package: every one converts, or fails only for the reasons the converter
-// states. The test skips when the package is not installed.
+// package: every one converts, with and without -t, or fails only for the
+// reasons the converter states. The test skips when the package is not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,42 +60,52 @@ TEST(RealScenes, EveryPackagedSceneConverts) {
     const std::vector<std::string> scenes = packagedScenes();
     if (scenes.empty()) GTEST_SKIP() << "assimp-testmodels is not installed";
     int converted = 0;
-    for (const std::string& scene : scenes) {
-        testutil::TempDir dir;
-        const testutil::RunResult r = testutil::runProcess(testutil::vorlaBinary(), {scene, "scene.c"}, dir.path());
-        const std::string bytes = testutil::readFile(scene);
-        if (bytes.size() < 2 || bytes[0] != 'M' || bytes[1] != 'M') {
-            // Not a scene file at all (the package's deliberately invalid ones).
-            EXPECT_EQ(r.status, 2) << scene;
-            EXPECT_NE(r.console.find("\nHey, that ain't no 3ds file!!\n"), std::string::npos) << scene;
-            continue;
+    // Without -t and with it: the package's textures are PNG and JPEG files,
+    // which -t decodes.
+    for (const bool modern : {false, true}) {
+        for (const std::string& scene : scenes) {
+            SCOPED_TRACE(modern ? "with -t" : "without -t");
+            testutil::TempDir dir;
+            std::vector<std::string> args{scene, "scene.c"};
+            if (modern) args.push_back("-t");
+            const testutil::RunResult r = testutil::runProcess(testutil::vorlaBinary(), args, dir.path());
+            const std::string bytes = testutil::readFile(scene);
+            if (bytes.size() < 2 || bytes[0] != 'M' || bytes[1] != 'M') {
+                // Not a scene file at all (the package's deliberately invalid ones).
+                EXPECT_EQ(r.status, 2) << scene;
+                EXPECT_NE(r.console.find("\nHey, that ain't no 3ds file!!\n"), std::string::npos) << scene;
+                continue;
+            }
+            const std::vector<std::string> missing = unlocatedImages(r.console);
+            if (!missing.empty()) {
+                // A texture the package does not ship: the run stops with its message.
+                EXPECT_EQ(missing.size(), 1u) << scene;
+                EXPECT_FALSE(presentIgnoringCase(directoryOf(scene), missing[0])) << scene << ": " << missing[0];
+                EXPECT_EQ(r.status, 1) << scene;
+                const std::string error = "\n\n***Encountered an ERROR***\n";
+                EXPECT_EQ(r.console.substr(r.console.size() - std::min(r.console.size(), error.size())), error) << scene;
+                continue;
+            }
+            EXPECT_EQ(r.status, 0) << scene << "\n" << r.console;
+            if (modern) {
+                EXPECT_EQ(r.console.find("is not a CEL or BMP image"), std::string::npos) << scene;
+            }
+            const generated::File file = generated::parse(testutil::readFile(dir.file("scene.c")));
+            EXPECT_TRUE(file.errors.empty()) << scene << ": " << file.errors.front();
+            EXPECT_TRUE(file.otherLines.empty()) << scene << ": " << file.otherLines.front();
+            std::string diagnostics;
+            EXPECT_EQ(generated::compileWhole(dir.file("scene.c"), file, diagnostics), 0) << scene << "\n" << diagnostics;
+            // The scene list draws every object list of the file once, in order.
+            const generated::SceneReplay replay = generated::replaySceneList(file, "Wtx_scene_dl");
+            EXPECT_TRUE(replay.errors.empty()) << scene << ": " << replay.errors.front();
+            std::vector<std::string> drawn, lists;
+            for (const generated::Draw& d : replay.draws) drawn.push_back(d.list);
+            for (const std::string& l : file.displayListOrder) {
+                if (l.compare(0, 4, "Vtx_") == 0) lists.push_back(l);
+            }
+            EXPECT_EQ(drawn, lists) << scene;
+            ++converted;
         }
-        const std::vector<std::string> missing = unlocatedImages(r.console);
-        if (!missing.empty()) {
-            // A texture the package does not ship: the run stops with its message.
-            EXPECT_EQ(missing.size(), 1u) << scene;
-            EXPECT_FALSE(presentIgnoringCase(directoryOf(scene), missing[0])) << scene << ": " << missing[0];
-            EXPECT_EQ(r.status, 1) << scene;
-            const std::string error = "\n\n***Encountered an ERROR***\n";
-            EXPECT_EQ(r.console.substr(r.console.size() - std::min(r.console.size(), error.size())), error) << scene;
-            continue;
-        }
-        EXPECT_EQ(r.status, 0) << scene << "\n" << r.console;
-        const generated::File file = generated::parse(testutil::readFile(dir.file("scene.c")));
-        EXPECT_TRUE(file.errors.empty()) << scene << ": " << file.errors.front();
-        EXPECT_TRUE(file.otherLines.empty()) << scene << ": " << file.otherLines.front();
-        std::string diagnostics;
-        EXPECT_EQ(generated::compileWhole(dir.file("scene.c"), file, diagnostics), 0) << scene << "\n" << diagnostics;
-        // The scene list draws every object list of the file once, in order.
-        const generated::SceneReplay replay = generated::replaySceneList(file, "Wtx_scene_dl");
-        EXPECT_TRUE(replay.errors.empty()) << scene << ": " << replay.errors.front();
-        std::vector<std::string> drawn, lists;
-        for (const generated::Draw& d : replay.draws) drawn.push_back(d.list);
-        for (const std::string& l : file.displayListOrder) {
-            if (l.compare(0, 4, "Vtx_") == 0) lists.push_back(l);
-        }
-        EXPECT_EQ(drawn, lists) << scene;
-        ++converted;
     }
     EXPECT_GT(converted, 0);
 }

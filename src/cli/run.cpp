@@ -52,6 +52,9 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
         case 'r':
             st.swapAxes = true;
             break;
+        case 't':
+            st.convertModernTextures = true;
+            break;
         case 'p':
             if (arg[2] != ':') return ParseResult::syntaxError;
             st.prefixGiven = true;
@@ -99,6 +102,7 @@ void echoSettings(const ConversionState& st, TextWriter& con) {
     if (st.optionFlags & 4) con.printf("\nScale-Y:%f", static_cast<double>(st.scaleY));
     if (st.optionFlags & 8) con.printf("\nScale-Z:%f", static_cast<double>(st.scaleZ));
     if (st.swapAxes) con.str("\nRotate Mesh (-90)");
+    if (st.convertModernTextures) con.str("\nConvert PNG/TGA/JPG Textures");
     con.put('\n');
 }
 

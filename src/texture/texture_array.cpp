@@ -7,6 +7,7 @@
 #include "reader/handlers.h"
 #include "reader/material_names.h"
 #include "texture/readers.h"
+#include "texture/stb_reader.h"
 #include "texture/texel_text.h"
 
 namespace vorla {
@@ -36,12 +37,13 @@ void makeNameUnique(ConversionState& st, MaterialRecord& record) {
     std::memcpy(record.name, unique, sizeof record.name);
 }
 
-enum class ImageKind { none, cel, bmp };
+enum class ImageKind { none, cel, bmp, decoded };
 
 // The three bytes after the first '.' among the first 16 (or positions 17
 // to 19 when there is none there) choose the reader; a name without a '.'
-// of its own chooses none.
-ImageKind imageKind(const char* upperName) {
+// of its own chooses none. PNG, TGA, JPG and JPE choose the decoding reader
+// only with option -t.
+ImageKind imageKind(const char* upperName, bool modernTextures) {
     if (std::strchr(upperName, '.') == nullptr) return ImageKind::none;
     std::size_t e = 17;
     for (std::size_t i = 0; i < kUpperCasedBytes; ++i) {
@@ -53,6 +55,12 @@ ImageKind imageKind(const char* upperName) {
     const char* ext = upperName + e;
     if (ext[0] == 'C' && ext[1] == 'E' && ext[2] == 'L') return ImageKind::cel;
     if (ext[0] == 'B' && ext[1] == 'M' && ext[2] == 'P') return ImageKind::bmp;
+    if (modernTextures) {
+        static const char kDecoded[][4] = {"PNG", "TGA", "JPG", "JPE"};
+        for (const char* decoded : kDecoded) {
+            if (std::memcmp(ext, decoded, 3) == 0) return ImageKind::decoded;
+        }
+    }
     return ImageKind::none;
 }
 
@@ -89,12 +97,15 @@ void readMappingFilename(ConversionState& st) {
     }
 
     int8_t result = 0;
-    switch (imageKind(record.fileName)) {
+    switch (imageKind(record.fileName, st.convertModernTextures)) {
     case ImageKind::cel:
         result = readCelImage(st, record.fileName, writtenName);
         break;
     case ImageKind::bmp:
         result = readBmpImage(st, record.fileName, writtenName);
+        break;
+    case ImageKind::decoded:
+        result = readStbImage(st, record.fileName, writtenName);
         break;
     case ImageKind::none:
         writeBlankBody(st);

@@ -1,0 +1,302 @@
+// The PNG/TGA/JPEG texture reader on its own: texel values, row order, the
+// alpha rule per kind of file, failures, the size bound, and pictures written
+// by ImageMagick.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "handler_harness.h"
+#include "image_builder.h"
+#include "scene_builder.h"
+#include "test_util.h"
+#include "texture/stb_reader.h"
+
+namespace {
+
+using image::Picture;
+using image::PngKind;
+using image::PngOptions;
+using image::Rgba;
+using scene::Bytes;
+
+std::string upper(std::string s) {
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return s;
+}
+
+struct ReaderRun {
+    int result = 0;
+    std::string console;
+    std::string output;
+    uint16_t width = 0, height = 0;
+};
+
+// Calls the reader the way the mapping filename handler does: the
+// upper-cased name for the messages, the written name for the lookup, the
+// scene lying in `dir`. The texture size starts at 7 x 9.
+ReaderRun readImage(const testutil::TempDir& dir, const std::string& writtenName) {
+    harness::Harness h;
+    const std::string source = dir.file("scene.3ds");
+    h.st().sourcePath = source.c_str();
+    h.st().textureWidth = 7;
+    h.st().textureHeight = 9;
+    ReaderRun run;
+    run.result = vorla::readStbImage(h.st(), upper(writtenName).c_str(), writtenName.c_str());
+    run.console = h.console();
+    run.output = h.output();
+    run.width = h.st().textureWidth;
+    run.height = h.st().textureHeight;
+    return run;
+}
+
+// Top row: red, green, blue; bottom row: white, a grey below 8, mid grey.
+Picture colourPicture() {
+    return {3, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {7, 7, 7}, {128, 128, 128}}};
+}
+// Its array: bottom row first, the grey below 8 as 0x0.
+const char kColourTexels[] = "0xffff,0x0,0x8421,0xf801,0x7c1,0x3f};\n\n";
+
+// Alphas on both sides of 128, black opaque, green fully transparent.
+Picture alphaPicture() {
+    return {2, 2, {{255, 0, 0, 127}, {0, 0, 0, 255}, {255, 255, 255, 128}, {0, 255, 0, 0}}};
+}
+const char kAlphaTexels[] = "0xffff,0x7c0,0xf800,0x1};\n\n";
+
+TEST(DecodedTexel, ComponentsAndAlphaBit) {
+    struct Case {
+        Rgba pixel;
+        bool hasAlpha;
+        uint16_t texel;
+    };
+    const Case cases[] = {
+        // Without an alpha channel: 0 only when all three fall to 0.
+        {{255, 255, 255}, false, 0xffff},
+        {{0, 0, 0}, false, 0x0},
+        {{7, 7, 7}, false, 0x0},
+        {{8, 0, 0}, false, 0x801},
+        {{0, 8, 0}, false, 0x41},
+        {{0, 0, 8}, false, 0x3},
+        {{255, 0, 0}, false, 0xf801},
+        {{0, 255, 0}, false, 0x7c1},
+        {{0, 0, 255}, false, 0x3f},
+        {{128, 128, 128}, false, 0x8421},
+        {{7, 7, 7, 0}, false, 0x0},      // an alpha value without a channel is not looked at
+        {{8, 0, 0, 0}, false, 0x801},
+        // With an alpha channel: alpha at least 128.
+        {{0, 0, 0, 255}, true, 0x1},
+        {{0, 0, 0, 128}, true, 0x1},
+        {{255, 255, 255, 127}, true, 0xfffe},
+        {{255, 255, 255, 0}, true, 0xfffe},
+        {{128, 128, 128, 200}, true, 0x8421},
+        {{7, 7, 7, 127}, true, 0x0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.pixel.r) << "," << int(c.pixel.g) << "," << int(c.pixel.b) << ","
+                                        << int(c.pixel.a) << (c.hasAlpha ? " alpha" : ""));
+        EXPECT_EQ(vorla::decodedTexel(c.pixel.r, c.pixel.g, c.pixel.b, c.pixel.a, c.hasAlpha), c.texel);
+    }
+}
+
+struct FileCase {
+    const char* what;
+    std::string name;  // as the scene writes it, and as it lies on disk
+    Bytes bytes;
+    uint16_t width, height;
+    std::string texels;
+};
+
+void expectConverted(const FileCase& c) {
+    SCOPED_TRACE(c.what);
+    testutil::TempDir dir;
+    ASSERT_TRUE(scene::writeFile(dir.file(c.name), c.bytes));
+    const ReaderRun run = readImage(dir, c.name);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.console, "");
+    EXPECT_EQ(run.output, c.texels);
+    EXPECT_EQ(run.width, c.width);
+    EXPECT_EQ(run.height, c.height);
+}
+
+TEST(StbReader, PicturesWithoutAlphaFollowTheBlackRule) {
+    const Picture p = colourPicture();
+    const PngOptions paletted = image::pngPalette(p.pixels, false);
+    const Picture grey{4, 1, {{0, 0, 0}, {7, 7, 7}, {8, 8, 8}, {255, 255, 255}}};
+    PngOptions split = image::pngKind(PngKind::rgb);
+    split.emptyDataChunkFirst = true;
+    const FileCase cases[] = {
+        {"PNG RGB", "wall.png", image::png(p), 3, 2, kColourTexels},
+        {"PNG paletted without transparency", "Wall.Png", image::png(p, paletted), 3, 2, kColourTexels},
+        {"TGA 24-bit bottom-up", "wall.tga", image::tga(p, false), 3, 2, kColourTexels},
+        {"TGA 24-bit top-down", "WALL.TGA", image::tga(p, false, true), 3, 2, kColourTexels},
+        {"PNG with an empty data chunk first", "wall.png", image::png(p, split), 3, 2, kColourTexels},
+        {"PNG grey", "grey.png", image::png(grey, image::pngKind(PngKind::grey)), 4, 1, "0x0,0x0,0x843,0xffff};\n\n"},
+        // The content decides among the three kinds, not the name.
+        {"TGA named .png", "tga.png", image::tga(p, false), 3, 2, kColourTexels},
+        {"PNG named .jpg", "png.jpg", image::png(p), 3, 2, kColourTexels},
+    };
+    for (const FileCase& c : cases) expectConverted(c);
+}
+
+TEST(StbReader, PicturesWithAlphaUseTheAlphaBit) {
+    const Picture p = alphaPicture();
+    const PngOptions paletted = image::pngPalette(p.pixels, true);
+    // Grey with alpha: 255/128, 0/255 on top, 255/128, 8/127 below.
+    const Picture grey{2, 2, {{255, 255, 255, 128}, {0, 0, 0, 255}, {255, 255, 255, 127}, {8, 8, 8, 127}}};
+    // An opaque RGBA picture still has its channel: black becomes 0x1.
+    const Picture opaque{2, 1, {{0, 0, 0, 255}, {255, 255, 255, 255}}};
+    // A colour key: (10, 20, 30) is transparent, black is opaque.
+    const Picture keyed{2, 1, {{10, 20, 30}, {0, 0, 0}}};
+    const PngOptions key = image::pngColourKey({10, 20, 30});
+    const FileCase cases[] = {
+        {"PNG RGBA", "alpha.png", image::png(p, image::pngKind(PngKind::rgba)), 2, 2, kAlphaTexels},
+        {"PNG paletted with transparency", "alpha.png", image::png(p, paletted), 2, 2, kAlphaTexels},
+        {"TGA 32-bit bottom-up", "alpha.tga", image::tga(p, true), 2, 2, kAlphaTexels},
+        {"TGA 32-bit top-down", "alpha.tga", image::tga(p, true, true), 2, 2, kAlphaTexels},
+        {"PNG grey with alpha", "grey.png", image::png(grey, image::pngKind(PngKind::greyAlpha)), 2, 2,
+         "0xfffe,0x842,0xffff,0x1};\n\n"},
+        {"PNG RGBA all opaque", "opaque.png", image::png(opaque, image::pngKind(PngKind::rgba)), 2, 1, "0x1,0xffff};\n\n"},
+        {"PNG RGB with a colour key", "keyed.png", image::png(keyed, key), 2, 1, "0x886,0x1};\n\n"},
+    };
+    for (const FileCase& c : cases) expectConverted(c);
+}
+
+TEST(StbReader, FailuresWriteNothingAndKeepTheSize) {
+    const Bytes good = image::png(colourPicture());
+    const Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+    const Bytes tga = image::tga(colourPicture(), false);
+    const Bytes tgaCutInLastRow(tga.begin(), tga.end() - 2);
+    const Bytes tgaFirstRowOnly(tga.begin(), tga.end() - 9);
+    struct Case {
+        const char* what;
+        std::string onDisk;  // empty: no file
+        Bytes bytes;
+        int result;
+        std::string console;
+    };
+    const Case cases[] = {
+        {"missing file", "", {}, -1, "\nError \"WALL.PNG\" can't be located\n"},
+        {"BMP renamed .png", "wall.png", image::bmp(colourPicture()), -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
+        {"PNG cut inside its pixel data", "wall.png", truncated, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
+        {"PNG signature only", "wall.png", Bytes(good.begin(), good.begin() + 8), -2,
+         "\nError \"WALL.PNG\" is wrong Ver.\n"},
+        {"empty file", "wall.png", {}, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
+        {"TGA cut inside its last row", "wall.png", tgaCutInLastRow, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
+        {"TGA with its first row only", "wall.png", tgaFirstRowOnly, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
+        {"text", "wall.png", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::TempDir dir;
+        if (!c.onDisk.empty()) {
+            ASSERT_TRUE(scene::writeFile(dir.file(c.onDisk), c.bytes));
+        }
+        const ReaderRun run = readImage(dir, "wall.png");
+        EXPECT_EQ(run.result, c.result);
+        EXPECT_EQ(run.console, c.console);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.width, 7);
+        EXPECT_EQ(run.height, 9);
+    }
+}
+
+// 1-bit grey PNGs keep the files small: 4,000 x 4,000 pixels is the largest
+// picture taken, one more row is refused before it is decoded.
+TEST(StbReader, PixelCountBound) {
+    testutil::TempDir dir;
+    Picture p{4000, 4000, std::vector<Rgba>(16000000, Rgba{0, 0, 0})};
+    ASSERT_TRUE(scene::writeFile(dir.file("big.png"), image::png(p, image::pngKind(PngKind::grey, 1))));
+    const ReaderRun largest = readImage(dir, "big.png");
+    EXPECT_EQ(largest.result, 0);
+    EXPECT_EQ(largest.width, 4000);
+    EXPECT_EQ(largest.height, 4000);
+    EXPECT_EQ(largest.output.size(), 16000000u * 4 - 1 + 4 + 1599999);  // "0x0," each, the closing, line breaks
+
+    p.height = 4001;
+    p.pixels.resize(16004000, Rgba{0, 0, 0});
+    ASSERT_TRUE(scene::writeFile(dir.file("big.png"), image::png(p, image::pngKind(PngKind::grey, 1))));
+    const ReaderRun over = readImage(dir, "big.png");
+    EXPECT_EQ(over.result, -2);
+    EXPECT_EQ(over.console, "\nError \"BIG.PNG\" is wrong Ver.\n");
+    EXPECT_EQ(over.output, "");
+
+    // Wider than a texture's 16-bit size, though few pixels.
+    const Picture wide{65536, 1, std::vector<Rgba>(65536, Rgba{0, 0, 0})};
+    ASSERT_TRUE(scene::writeFile(dir.file("wide.png"), image::png(wide, image::pngKind(PngKind::grey))));
+    EXPECT_EQ(readImage(dir, "wide.png").result, -2);
+}
+
+// Pixel data that inflates to far more than its picture needs is refused
+// without the decoder holding it all: 1 GiB of zeros behind a 4 x 4 header.
+TEST(StbReader, InflatedDataBeyondThePictureIsBounded) {
+    testutil::TempDir dir;
+    // A valid stream of the right size first, so that the writer is known good.
+    ASSERT_TRUE(scene::writeFile(dir.file("zeros.png"), image::pngWithData(4, 4, 0, image::zlibZeros(4 * 5))));
+    const ReaderRun fine = readImage(dir, "zeros.png");
+    EXPECT_EQ(fine.result, 0);
+    EXPECT_EQ(fine.output, "0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,\n0x0,0x0,0x0,0x0,0x0,0x0};\n\n");
+
+    ASSERT_TRUE(scene::writeFile(dir.file("bomb.png"), image::pngWithData(4, 4, 0, image::zlibZeros(1ull << 30))));
+    const ReaderRun bomb = readImage(dir, "bomb.png");
+    EXPECT_EQ(bomb.result, -2);
+    EXPECT_EQ(bomb.console, "\nError \"BOMB.PNG\" is wrong Ver.\n");
+    EXPECT_EQ(bomb.output, "");
+    rusage usage{};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 768 * 1024) << "peak resident kilobytes";
+}
+
+TEST(StbReader, PicturesWrittenByImageMagick) {
+    testutil::TempDir dir;
+    ASSERT_TRUE(scene::writeFile(dir.file("in.bmp"), image::bmp(colourPicture())));
+    if (!image::imageMagick(dir.path(), {"@in.bmp", "PNG24:@out.png"})) GTEST_SKIP() << "ImageMagick convert not available";
+    // ImageMagick 6 marks a TGA's row order correctly only when told the
+    // orientation (otherwise it stores the top row first under the
+    // bottom-left flag); with it, stored top row first, plain and
+    // run-length encoded.
+    ASSERT_TRUE(image::imageMagick(dir.path(), {"@in.bmp", "-orient", "top-left", "@out.tga"}));
+    ASSERT_TRUE(image::imageMagick(dir.path(), {"@in.bmp", "-orient", "top-left", "-compress", "RLE", "@rle.tga"}));
+    for (const char* name : {"out.png", "out.tga", "rle.tga"}) {
+        SCOPED_TRACE(name);
+        const ReaderRun run = readImage(dir, name);
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(run.output, kColourTexels);
+    }
+}
+
+TEST(StbReader, JpegAtTopQualityWithinOneStep) {
+    // 16 x 16: four flat 8 x 8 blocks, one of them a dark colour.
+    const Rgba block[4] = {{200, 40, 40}, {40, 200, 40}, {24, 24, 160}, {220, 220, 220}};
+    Picture p{16, 16, {}};
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) p.pixels.push_back(block[(y / 8) * 2 + x / 8]);
+    }
+    testutil::TempDir dir;
+    ASSERT_TRUE(scene::writeFile(dir.file("in.png"), image::png(p)));
+    if (!image::imageMagick(dir.path(), {"@in.png", "-quality", "100", "@photo.jpg"})) {
+        GTEST_SKIP() << "ImageMagick convert not available";
+    }
+    const ReaderRun run = readImage(dir, "photo.jpg");
+    ASSERT_EQ(run.result, 0);
+    EXPECT_EQ(run.width, 16);
+    EXPECT_EQ(run.height, 16);
+    ASSERT_EQ(run.output.substr(run.output.size() - 4), "};\n\n");
+    const std::vector<uint16_t> texels = image::texelValues(run.output);
+    ASSERT_EQ(texels.size(), 256u);
+    auto near = [](int got, int want) { return got - want <= 1 && want - got <= 1; };
+    for (int i = 0; i < 256; ++i) {
+        const int x = i % 16, y = 15 - i / 16;  // bottom row first
+        const Rgba& want = p.at(x, y);
+        const uint16_t t = texels[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y << " texel 0x" << std::hex << t);
+        EXPECT_TRUE(near(t >> 11, want.r >> 3));
+        EXPECT_TRUE(near((t >> 6) & 31, want.g >> 3));
+        EXPECT_TRUE(near((t >> 1) & 31, want.b >> 3));
+        EXPECT_EQ(t & 1, 1);  // no alpha channel, and no colour falls to black
+    }
+}
+
+}  // namespace
