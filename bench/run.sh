@@ -117,8 +117,13 @@ bench_case() {
     row="| $label | $in_bytes | $out_bytes | $v ($vmin) | $c ($cmin) | $(ratio "$v" "$c") | $x$xmin | $xr |"
     if [ "$mode" = again ]; then rows_again+=("$row"); else rows_clean+=("$row"); fi
   done
-  local rss
-  rss=$(/usr/bin/time -v "$vorla" "$scene" "$out" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }')
+  # The peak over three runs: which pages of the program file are mapped
+  # in varies a little from run to run.
+  local rss=0 r k
+  for k in 1 2 3; do
+    r=$(/usr/bin/time -v "$vorla" "$scene" "$out" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }')
+    [ "$r" -gt "$rss" ] && rss=$r
+  done
   rss_list+=("$label|$rss")
   rm -f "$name.filler" "$name.cat" "$name.xxd.c"
 }
@@ -141,7 +146,7 @@ echo
 echo "$header"; echo "$rule"
 printf '%s\n' "${rows_clean[@]}"
 echo
-echo "### Peak resident memory (GNU time, maximum resident set size)"
+echo "### Peak resident memory (GNU time, maximum resident set size, the largest of three runs)"
 echo
 echo "| case | kB |"
 echo "|---|---:|"
