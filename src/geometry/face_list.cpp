@@ -100,6 +100,7 @@ void storeObjectNormals(ConversionState& st, uint16_t count) {
     for (uint16_t f = count; f-- > 0;) {
         const Face& face = st.faceTable[f];
         const uint16_t corner[3] = {face.a, face.b, face.c};
+        if (face.a >= kMaxVertices || face.b >= kMaxVertices || face.c >= kMaxVertices) continue;  // no entries
         bool needed[3];
         bool any = false;
         for (int q = 2; q >= 0; --q) {
