@@ -1,6 +1,5 @@
-// The output file is rewritten in place and cut to length: converting over an
-// existing file, longer or shorter, leaves exactly what a conversion into a
-// new file writes, also when the walk stops at an error.
+// Converting over an existing file, longer or shorter, leaves exactly what a
+// conversion into a new file writes, also when the walk stops at an error.
 #include <gtest/gtest.h>
 
 #include <string>

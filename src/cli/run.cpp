@@ -167,38 +167,10 @@ void printSummary(const ConversionState& st, TextWriter& con) {
     }
 }
 
-// The output is written from its first byte over whatever the file held and
-// cut to the written length when it is closed: rewriting the pages of an
-// existing file (the usual case when a build converts a scene again) costs
-// the kernel far less than emptying a large file and growing it anew, and
-// the finished file is the same.
-std::FILE* openOutput(const char* path) {
-    int fd;
-    do {
-        fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return nullptr;
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) ::close(fd);
-    return file;
-}
-
-// Cuts a regular output file where the writing ended (the bytes that reached
-// the file, also after a failed write); false when that fails.
-bool cutOutput(std::FILE* file) {
-    const int fd = ::fileno(file);
-    struct stat info;
-    if (::fstat(fd, &info) != 0) return false;
-    if (!S_ISREG(info.st_mode)) return true;
-    const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    if (end < 0) return false;
-    if (end == info.st_size) return true;
-    int result;
-    do {
-        result = ::ftruncate(fd, end);
-    } while (result != 0 && errno == EINTR);
-    return result == 0;
-}
+// The destination is emptied when it is created, so a run that is stopped
+// part way (an interrupt, a full disk) never leaves new text followed by the
+// tail of an earlier conversion.
+std::FILE* openOutput(const char* path) { return std::fopen(path, "wb"); }
 
 int convert(ConversionState& st, TextWriter& con) {
     st.errorFlag = 0;
@@ -235,7 +207,6 @@ int convert(ConversionState& st, TextWriter& con) {
     st.output.flush();
     bool written = !st.output.failed();
     st.output.attach(nullptr);
-    if (!cutOutput(file)) written = false;
     if (std::fclose(file) != 0) written = false;
     st.input.close();
     releaseTables(st);
