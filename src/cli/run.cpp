@@ -1,9 +1,12 @@
 #include "cli/run.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli/names.h"
 #include "cli/screen.h"
@@ -164,6 +167,11 @@ void printSummary(const ConversionState& st, TextWriter& con) {
     }
 }
 
+// The destination is emptied when it is created, so a run that is stopped
+// part way (an interrupt, a full disk) never leaves new text followed by the
+// tail of an earlier conversion.
+std::FILE* openOutput(const char* path) { return std::fopen(path, "wb"); }
+
 int convert(ConversionState& st, TextWriter& con) {
     st.errorFlag = 0;
     allocateTables(st);
@@ -181,7 +189,7 @@ int convert(ConversionState& st, TextWriter& con) {
         releaseTables(st);
         return kExitConversionFailed;
     }
-    std::FILE* file = std::fopen(st.destinationPath, "wb");
+    std::FILE* file = openOutput(st.destinationPath);
     if (file == nullptr) {
         con.printf("\nError \"%s\" can't be created\n", st.destinationPath);
         st.input.close();

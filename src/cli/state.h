@@ -75,6 +75,9 @@ struct ConversionState {
 
     // Streams.
     InputFile input;
+    // The texture image being converted; held here rather than on a reader's
+    // stack so that its buffer counts in every run's memory alike.
+    InputFile image;
     TextWriter output;
     TextWriter* console = nullptr;
 

@@ -7,16 +7,7 @@ namespace vorla {
 
 namespace {
 
-struct DigitPairs {
-    char text[200];
-    constexpr DigitPairs() : text() {
-        for (int i = 0; i < 100; ++i) {
-            text[2 * i] = static_cast<char>('0' + i / 10);
-            text[2 * i + 1] = static_cast<char>('0' + i % 10);
-        }
-    }
-};
-constexpr DigitPairs kPairs;
+const char* const kPairs = detail::kDigitTables.decimalPairs;
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 }  // namespace
@@ -28,12 +19,12 @@ std::size_t formatSigned(int64_t value, char* out) {
     while (magnitude >= 100) {
         const unsigned pair = static_cast<unsigned>(magnitude % 100);
         magnitude /= 100;
-        digits[n++] = kPairs.text[2 * pair + 1];
-        digits[n++] = kPairs.text[2 * pair];
+        digits[n++] = kPairs[2 * pair + 1];
+        digits[n++] = kPairs[2 * pair];
     }
     if (magnitude >= 10) {
-        digits[n++] = kPairs.text[2 * magnitude + 1];
-        digits[n++] = kPairs.text[2 * magnitude];
+        digits[n++] = kPairs[2 * magnitude + 1];
+        digits[n++] = kPairs[2 * magnitude];
     } else {
         digits[n++] = static_cast<char>('0' + magnitude);
     }
@@ -76,7 +67,7 @@ void TextWriter::flush() {
     if (file_ != nullptr && !failed_ && std::fflush(file_) != 0) failed_ = true;
 }
 
-void TextWriter::write(const void* bytes, std::size_t count) {
+void TextWriter::writeLong(const void* bytes, std::size_t count) {
     const char* p = static_cast<const char*>(bytes);
     while (count > 0) {
         if (length_ == kBufferSize) drain();
@@ -89,13 +80,6 @@ void TextWriter::write(const void* bytes, std::size_t count) {
     }
 }
 
-void TextWriter::str(const char* text) { write(text, std::strlen(text)); }
-
-void TextWriter::d16(int value) {
-    char digits[8];
-    write(digits, formatSigned(static_cast<int16_t>(value), digits));
-}
-
 void TextWriter::ld(int32_t value) {
     char digits[16];
     write(digits, formatSigned(value, digits));
@@ -104,11 +88,6 @@ void TextWriter::ld(int32_t value) {
 void TextWriter::u32(uint32_t value) {
     char digits[16];
     write(digits, formatSigned(value, digits));
-}
-
-void TextWriter::hex16(unsigned value) {
-    char digits[4];
-    write(digits, formatHex16(value, digits));
 }
 
 void TextWriter::f6(double value) {

@@ -7,8 +7,94 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace vorla {
+
+// Decimal and hexadecimal digits of a value into `out`, no terminator;
+// returns the count of characters written (at most 20 for formatSigned).
+std::size_t formatSigned(int64_t value, char* out);
+std::size_t formatHex16(unsigned value, char* out);
+
+namespace detail {
+struct DigitTables {
+    char decimalPairs[200];  // "00" .. "99"
+    char hexPairs[512];      // "00" .. "ff"
+    constexpr DigitTables() : decimalPairs(), hexPairs() {
+        for (int i = 0; i < 100; ++i) {
+            decimalPairs[2 * i] = static_cast<char>('0' + i / 10);
+            decimalPairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+        for (int i = 0; i < 256; ++i) {
+            const int hi = i >> 4, lo = i & 15;
+            const int c0 = hi < 10 ? '0' + hi : 'a' + hi - 10;
+            const int c1 = lo < 10 ? '0' + lo : 'a' + lo - 10;
+            hexPairs[2 * i] = static_cast<char>(c0);
+            hexPairs[2 * i + 1] = static_cast<char>(c1);
+        }
+    }
+};
+inline constexpr DigitTables kDigitTables{};
+}  // namespace detail
+
+// A signed 16-bit value in decimal; returns the count (at most 6). Writes
+// no byte past out[5].
+inline std::size_t formatInt16(int16_t value, char* out) {
+    const char* pairs = detail::kDigitTables.decimalPairs;
+    std::size_t n = 0;
+    unsigned u = static_cast<unsigned>(value);
+    if (value < 0) {
+        out[n++] = '-';
+        u = 0u - u;
+        u &= 0xFFFFu;
+    }
+    if (u < 10) {
+        out[n] = static_cast<char>('0' + u);
+        return n + 1;
+    }
+    if (u < 100) {
+        std::memcpy(out + n, pairs + 2 * u, 2);
+        return n + 2;
+    }
+    if (u < 1000) {
+        out[n] = static_cast<char>('0' + u / 100);
+        std::memcpy(out + n + 1, pairs + 2 * (u % 100), 2);
+        return n + 3;
+    }
+    if (u < 10000) {
+        std::memcpy(out + n, pairs + 2 * (u / 100), 2);
+        std::memcpy(out + n + 2, pairs + 2 * (u % 100), 2);
+        return n + 4;
+    }
+    out[n] = static_cast<char>('0' + u / 10000);
+    u %= 10000;
+    std::memcpy(out + n + 1, pairs + 2 * (u / 100), 2);
+    std::memcpy(out + n + 3, pairs + 2 * (u % 100), 2);
+    return n + 5;
+}
+
+// The low 16 bits of a value in lower-case hex without leading zeros, like
+// formatHex16, but always storing four bytes at `out` (the ones past the
+// returned count are scratch): no branch on the digits.
+inline std::size_t formatHex16Padded(unsigned value, char* out) {
+    value &= 0xFFFFu;
+    const char* pairs = detail::kDigitTables.hexPairs;
+    const std::size_t digits = (32u - static_cast<unsigned>(__builtin_clz(value | 1u)) + 3u) / 4u;
+    char all[4];
+    std::memcpy(all, pairs + 2 * (value >> 8), 2);
+    std::memcpy(all + 2, pairs + 2 * (value & 0xFFu), 2);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The first character is the lowest byte: shifting right drops the
+    // leading zeros.
+    uint32_t text;
+    std::memcpy(&text, all, 4);
+    text >>= 8 * (4 - digits);
+    std::memcpy(out, &text, 4);
+#else
+    for (std::size_t i = 0; i < 4; ++i) out[i] = i < digits ? all[4 - digits + i] : '0';
+#endif
+    return digits;
+}
 
 class TextWriter {
 public:
@@ -29,13 +115,44 @@ public:
         if (length_ == kBufferSize) drain();
         buffer_[length_++] = c;
     }
-    void write(const void* bytes, std::size_t count);
-    void str(const char* text);
-    void d16(int value);            // as "%d": the low 16 bits, signed
+    void write(const void* bytes, std::size_t count) {
+        if (count <= kBufferSize - length_) {
+            std::memcpy(buffer_ + length_, bytes, count);
+            length_ += count;
+        } else {
+            writeLong(bytes, count);
+        }
+    }
+    void str(const char* text) { write(text, std::strlen(text)); }
+    // A string literal, its length known at compile time.
+    template <std::size_t N>
+    void lit(const char (&text)[N]) {
+        write(text, N - 1);
+    }
+    void d16(int value) {  // as "%d": the low 16 bits, signed
+        char* p = reserve(kMaxFormatted);
+        commit(formatInt16(static_cast<int16_t>(value), p));
+    }
     void ld(int32_t value);         // as "%ld"
     void u32(uint32_t value);       // an unsigned 32-bit decimal
-    void hex16(unsigned value);     // as "%x": the low 16 bits
+    void hex16(unsigned value) {  // as "%x": the low 16 bits
+        char* p = reserve(kMaxFormatted);
+        commit(formatHex16Padded(value, p));
+    }
     void f6(double value);          // as "%f"
+
+    // Large enough that the kernel sees few, large writes: a file that grows
+    // by 64 KiB writes costs it noticeably more per byte than by 1 MiB ones.
+    static constexpr std::size_t kBufferSize = 1 << 20;
+    // In-place formatting: reserve(n) returns room for at least n bytes at
+    // the end of the buffer (n at most kBufferSize), draining it first when
+    // it is too full; commit(m) then appends the first m <= n of them.
+    static constexpr std::size_t kMaxFormatted = 8;  // d16, hex16: digits plus slack
+    char* reserve(std::size_t count) {
+        if (count > kBufferSize - length_) drain();
+        return buffer_ + length_;
+    }
+    void commit(std::size_t count) { length_ += count; }
 
     // Formatted text with the conventions above; no flags or widths.
     void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -43,18 +160,13 @@ public:
     void flush();
 
 private:
-    static constexpr std::size_t kBufferSize = 1 << 16;
     void drain();
+    void writeLong(const void* bytes, std::size_t count);
 
     std::FILE* file_ = nullptr;
     bool failed_ = false;
     std::size_t length_ = 0;
     char buffer_[kBufferSize];
 };
-
-// Decimal and hexadecimal digits of a value into `out`, no terminator;
-// returns the count of characters written (at most 11).
-std::size_t formatSigned(int64_t value, char* out);
-std::size_t formatHex16(unsigned value, char* out);
 
 }  // namespace vorla

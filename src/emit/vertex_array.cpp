@@ -1,5 +1,7 @@
 // The current object's vertex array: one Vtx_tn line per vertex with its
 // position, texture coordinate and normal.
+#include <cstring>
+
 #include "cli/numeric.h"
 #include "reader/handlers.h"
 
@@ -25,29 +27,37 @@ void writeVertexArray(ConversionState& st) {
     for (uint16_t i = 0; i < st.vertexCount; ++i) {
         const Vec3f& v = st.vertexTable[i];
         const float position[3] = {v.x, v.y, v.z};
-        out.put('{');
+        // The whole line is formatted in place: ten numbers of at most six
+        // characters and their punctuation.
+        char* const line = out.reserve(80);
+        char* p = line;
+        *p++ = '{';
         for (float component : position) {
             bool saturated = false;
-            out.d16(truncToInt16(component, &saturated));
+            p += formatInt16(truncToInt16(component, &saturated), p);
             if (saturated) ++st.badVertexCount;
-            out.put(',');
+            *p++ = ',';
         }
-        out.str("0,");
+        *p++ = '0';
+        *p++ = ',';
         if (mapped) {
-            out.d16(textureUnits(st.uvTable[i].u));
-            out.put(',');
-            out.d16(textureUnits(st.uvTable[i].v));
-            out.put(',');
+            p += formatInt16(static_cast<int16_t>(textureUnits(st.uvTable[i].u)), p);
+            *p++ = ',';
+            p += formatInt16(static_cast<int16_t>(textureUnits(st.uvTable[i].v)), p);
+            *p++ = ',';
         } else {
-            out.str("0,0,");
+            std::memcpy(p, "0,0,", 4);
+            p += 4;
         }
         const Normal& n = st.normalTable[i];
-        out.d16(n.x);
-        out.put(',');
-        out.d16(n.y);
-        out.put(',');
-        out.d16(n.z);
-        out.str(",255},\n");
+        p += formatInt16(n.x, p);
+        *p++ = ',';
+        p += formatInt16(n.y, p);
+        *p++ = ',';
+        p += formatInt16(n.z, p);
+        std::memcpy(p, ",255},\n", 7);
+        p += 7;
+        out.commit(static_cast<std::size_t>(p - line));
     }
     out.str("};\n\n");
 }

@@ -58,22 +58,65 @@ bool nameRegistered(const char* candidate, const void* context) {
 
 }  // namespace
 
+namespace {
+
+// The three edges of a face: edge q runs from corner q to corner q + 1. The
+// edge-visibility flags only say which edges a modeller draws; they do not
+// touch the normals.
+void faceEdges(const ConversionState& st, const Face& face, Vec3f e[3]) {
+    const Vec3f p[3] = {st.vertexTable[face.a], st.vertexTable[face.b], st.vertexTable[face.c]};
+    e[0] = difference(p[1], p[0]);
+    e[1] = difference(p[2], p[1]);
+    e[2] = difference(p[0], p[2]);
+}
+
+// The corner vector of corner q, edge q crossed with the next edge.
+Vec3f cornerVector(const ConversionState& st, const Vec3f e[3], int q) {
+    const Vec3f& u = e[q];
+    const Vec3f& v = e[(q + 1) % 3];
+    const Vec3f n{crossTerm(u.y, v.z, u.z, v.y), crossTerm(u.z, v.x, u.x, v.z), crossTerm(u.x, v.y, u.y, v.x)};
+    // With the axes swapped the mesh is mirrored and drawn c, b, a; the
+    // normal of that winding is the opposite vector (negation is exact).
+    if (st.swapAxes) return Vec3f{-n.x, -n.y, -n.z};
+    return n;
+}
+
+}  // namespace
+
 void storeFaceNormals(ConversionState& st, const Face& face) {
     const uint16_t corner[3] = {face.a, face.b, face.c};
-    const Vec3f p[3] = {st.vertexTable[face.a], st.vertexTable[face.b], st.vertexTable[face.c]};
-    // Edge q runs from corner q to corner q + 1. The edge-visibility flags
-    // only say which edges a modeller draws; they do not touch the normals.
-    const Vec3f e[3] = {difference(p[1], p[0]), difference(p[2], p[1]), difference(p[0], p[2])};
+    Vec3f e[3];
+    faceEdges(st, face, e);
     Vec3f n[3];
-    for (int q = 0; q < 3; ++q) {
-        const Vec3f& u = e[q];
-        const Vec3f& v = e[(q + 1) % 3];
-        n[q] = Vec3f{crossTerm(u.y, v.z, u.z, v.y), crossTerm(u.z, v.x, u.x, v.z), crossTerm(u.x, v.y, u.y, v.x)};
-        // With the axes swapped the mesh is mirrored and drawn c, b, a; the
-        // normal of that winding is the opposite vector (negation is exact).
-        if (st.swapAxes) n[q] = Vec3f{-n[q].x, -n[q].y, -n[q].z};
-    }
+    for (int q = 0; q < 3; ++q) n[q] = cornerVector(st, e, q);
     for (int q = 0; q < 3; ++q) st.normalTable[corner[q]] = scaledNormal(n[q]);
+}
+
+void storeObjectNormals(ConversionState& st, uint16_t count) {
+    // Walking the faces from the last one, and each face from its last
+    // corner, the first corner met at a vertex is the one whose normal the
+    // face-by-face order leaves there; the others are never computed.
+    uint64_t placed[kMaxVertices / 64] = {};
+    for (uint16_t f = count; f-- > 0;) {
+        const Face& face = st.faceTable[f];
+        const uint16_t corner[3] = {face.a, face.b, face.c};
+        if (face.a >= kMaxVertices || face.b >= kMaxVertices || face.c >= kMaxVertices) continue;  // no entries
+        bool needed[3];
+        bool any = false;
+        for (int q = 2; q >= 0; --q) {
+            const uint16_t v = corner[q];
+            const uint64_t bit = uint64_t{1} << (v & 63);
+            needed[q] = (placed[v >> 6] & bit) == 0;
+            placed[v >> 6] |= bit;
+            any = any || needed[q];
+        }
+        if (!any) continue;
+        Vec3f e[3];
+        faceEdges(st, face, e);
+        for (int q = 0; q < 3; ++q) {
+            if (needed[q]) st.normalTable[corner[q]] = scaledNormal(cornerVector(st, e, q));
+        }
+    }
 }
 
 bool registerObject(ConversionState& st) {
@@ -140,10 +183,11 @@ void readFaceList(ConversionState& st) {
         if (largest >= kMaxVertices) {
             st.console->printf("\nObject \"%s\" uses vertex %d (MAX:1024)\n", st.objectName, largest);
             st.errorFlag = 1;
+            storeObjectNormals(st, f);  // the faces before this one
             return;
         }
-        storeFaceNormals(st, face);
     }
+    storeObjectNormals(st, count);
     if (waypoint) return;
     if ((st.objectFlags & 0x01) != 0) writeVertexArray(st);
     writeDisplayList(st);

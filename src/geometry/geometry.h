@@ -10,6 +10,10 @@ namespace vorla {
 // each into normalTable at its corner's vertex index. The corner indices must
 // be below kMaxVertices.
 void storeFaceNormals(ConversionState& st, const Face& face);
+// Leaves normalTable as storeFaceNormals called for faceTable entries 0 to
+// count - 1 in turn would, computing only the corner normals that stay.
+// A face with a corner at or above kMaxVertices is passed over.
+void storeObjectNormals(ConversionState& st, uint16_t count);
 
 // Appends the current object to the scene registry under its registered
 // name (a repeated mesh name gets a "_k" suffix, which also becomes

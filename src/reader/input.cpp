@@ -8,13 +8,6 @@
 
 namespace vorla {
 
-float loadF32(const uint8_t* p) {
-    const uint32_t bits = loadU32(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 bool InputFile::open(const char* path) {
     close();
     int fd;
@@ -80,7 +73,7 @@ int InputFile::refillAndRead() {
     return buffer_[pos_++];
 }
 
-std::size_t InputFile::read(void* destination, std::size_t count) {
+std::size_t InputFile::readSlow(void* destination, std::size_t count) {
     uint8_t* out = static_cast<uint8_t*>(destination);
     std::size_t done = 0;
     while (done < count) {

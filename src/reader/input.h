@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace vorla {
 
@@ -23,7 +24,14 @@ public:
     bool isOpen() const { return fd_ >= 0 || memory_ != nullptr; }
 
     // Reads up to `count` bytes; returns how many were delivered.
-    std::size_t read(void* destination, std::size_t count);
+    std::size_t read(void* destination, std::size_t count) {
+        if (count <= len_ - pos_) {  // the usual case: all of it in the buffer
+            std::memcpy(destination, buffer_ + pos_, count);
+            pos_ += count;
+            return count;
+        }
+        return readSlow(destination, count);
+    }
     bool readExact(void* destination, std::size_t count) { return read(destination, count) == count; }
     bool readU16(uint16_t& value);
     bool readU32(uint32_t& value);
@@ -45,6 +53,7 @@ public:
 private:
     static constexpr std::size_t kBufferSize = 1 << 16;
     int refillAndRead();
+    std::size_t readSlow(void* destination, std::size_t count);
     bool fill();
 
     int fd_ = -1;
@@ -62,6 +71,11 @@ inline uint32_t loadU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-float loadF32(const uint8_t* p);
+inline float loadF32(const uint8_t* p) {
+    const uint32_t bits = loadU32(p);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 }  // namespace vorla

@@ -51,7 +51,11 @@ bool readLayout(const uint8_t* header, uint64_t fileSize, BmpLayout& out) {
 }  // namespace
 
 int8_t readBmpImage(ConversionState& st, const char* fileName, const char* writtenName) {
-    InputFile file;
+    InputFile& file = st.image;
+    struct CloseOnReturn {
+        InputFile& file;
+        ~CloseOnReturn() { file.close(); }
+    } closeOnReturn{file};
     if (!openTextureFile(st, fileName, writtenName, file)) {
         reportNotLocated(st, fileName);
         return -1;
@@ -79,10 +83,8 @@ int8_t readBmpImage(ConversionState& st, const char* fileName, const char* writt
             const std::size_t got = placed ? file.read(st.rowBuffer, bytes) : 0;
             // A file cut short while it was read gives black pixels.
             if (got < bytes) std::memset(st.rowBuffer + got, 0, bytes - got);
-            for (std::size_t p = 0; p < count; ++p) {
-                const uint8_t* bgr = st.rowBuffer + 3 * p;
-                text.add(bmpTexel(bgr[2], bgr[1], bgr[0]));
-            }
+            const uint8_t* bgr = st.rowBuffer;
+            text.addMany(count, [bgr](std::size_t p) { return bmpTexel(bgr[3 * p + 2], bgr[3 * p + 1], bgr[3 * p]); });
             done += count;
         }
     }

@@ -28,7 +28,11 @@ void reportWrongVersion(ConversionState& st, const char* fileName) {
 
 int8_t readCelImage(ConversionState& st, const char* fileName, const char* writtenName) {
     st.console->str("<CEL Fmt>\n");
-    InputFile file;
+    InputFile& file = st.image;
+    struct CloseOnReturn {
+        InputFile& file;
+        ~CloseOnReturn() { file.close(); }
+    } closeOnReturn{file};
     if (!openTextureFile(st, fileName, writtenName, file)) {
         reportNotLocated(st, fileName);
         return -1;
@@ -58,6 +62,9 @@ int8_t readCelImage(ConversionState& st, const char* fileName, const char* writt
     st.textureWidth = width;
     st.textureHeight = height;
     TexelArrayText text(st.output, pixels);
+    // Each pixel's text is that of its palette entry: made once per image.
+    TexelPaletteText paletteText;
+    paletteText.prepare(words);
     // The rows lie back to back: the pixel bytes stream through the row
     // buffer in pieces, whatever the width.
     uint64_t left = pixels;
@@ -66,7 +73,7 @@ int8_t readCelImage(ConversionState& st, const char* fileName, const char* writt
         const std::size_t got = file.read(st.rowBuffer, piece);
         // A file cut short while it was read gives palette entry 0.
         if (got < piece) std::memset(st.rowBuffer + got, 0, piece - got);
-        for (std::size_t i = 0; i < piece; ++i) text.add(words[st.rowBuffer[i]]);
+        text.addIndexed(paletteText, st.rowBuffer, piece);
         left -= piece;
     }
     text.finish();

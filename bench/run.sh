@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Times the converter as a process on large legal scenes and compares it, in
+# the same run, with cat moving the same bytes and with xxd -i turning the
+# same image into a C array. Prints a Markdown report on standard output.
+#
+#   bench/run.sh [RUNS]
+#
+# RUNS timed runs per command (default 7) after one warm-up; xxd gets
+# min(RUNS, 3) since one run of it takes seconds. The commands of one case
+# are timed in turns, so that a change of load on the machine falls on all
+# of them alike. Environment:
+#   BENCH_DIR  where the inputs and outputs go (default /tmp/vorla-bench)
+#   BUILD_DIR  the Release build (default build-bench in the source tree)
+#   CONVERTER  the converter binary to time (default the Release build's)
+#   REFERENCE  another build of the converter (say, of an earlier commit):
+#              every case is converted by both and the output files and
+#              console texts are compared byte for byte
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build-bench}
+work=${BENCH_DIR:-/tmp/vorla-bench}
+runs=${1:-7}
+xxd_runs=$((runs < 3 ? runs : 3))
+
+need() { command -v "$1" >/dev/null 2>&1 || { echo "bench: $1 is missing (Debian package $2)" >&2; exit 2; }; }
+need xxd xxd
+need cmake cmake
+[ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is missing (Debian package time)" >&2; exit 2; }
+
+mkdir -p "$work"
+{
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORLA_TESTS=OFF -DVORLA_BENCH=ON
+  cmake --build "$build" -j"$(nproc)" --target vorla vorla_bench_inputs vorla_timeit
+} >"$work.build.log" 2>&1 || { cat "$work.build.log" >&2; exit 1; }
+
+"$build/vorla_bench_inputs" "$work"
+vorla=${CONVERTER:-$build/vorla}
+timeit=$build/vorla_timeit
+
+size() { stat -c %s "$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "## Run of $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo
+echo "Machine: $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo); files on $(df -T "$work" | awk 'NR == 2 { print $2 }') ($work)."
+echo "Load average before the run: $(cut -d' ' -f1-3 /proc/loadavg) (times are wall-clock; other work on the machine shows in them)."
+echo "Converter: $vorla."
+echo "Command: \`bench/run.sh $runs\`, medians of $runs runs after a warm-up (xxd: $xxd_runs runs); the fastest run in brackets."
+echo
+rows_again=()
+rows_clean=()
+same_list=()
+rss_list=()
+# case label, name, scene, image (or -)
+bench_case() {
+  local label=$1 name=$2 scene=$3 image=$4
+  local out=$name.c
+  cd "$work"
+  # One checked conversion first: the scene must convert without error.
+  if ! "$vorla" "$scene" "$out" >"$name.console" 2>&1 || grep -q 'ERROR' "$name.console"; then
+    echo "bench: $scene did not convert; see $work/$name.console" >&2
+    exit 1
+  fi
+  if [ -n "${REFERENCE:-}" ]; then
+    mkdir -p reference
+    "$REFERENCE" "$scene" "$out" >"reference/$name.console" 2>&1 || true
+    mv "$out" "reference/$out"
+    "$vorla" "$scene" "$out" >"$name.console" 2>&1 || true
+    if cmp -s "$out" "reference/$out" && cmp -s "$name.console" "reference/$name.console"; then
+      same_list+=("$name")
+    else
+      echo "bench: $name: output differs from the reference's ($work/reference)" >&2
+      exit 1
+    fi
+  fi
+  local inputs=("$scene")
+  [ "$image" != - ] && inputs+=("$image")
+  local in_bytes=0 f
+  for f in "${inputs[@]}"; do in_bytes=$((in_bytes + $(size "$f"))); done
+  local out_bytes
+  out_bytes=$(size "$out")
+
+  # cat reads the same input and writes a file of the output's size: when the
+  # output is the larger, the difference comes from a filler file (the head
+  # of the output itself, so cat reads output-sized input in all).
+  local cat_args=("${inputs[@]}")
+  rm -f "$name.filler"
+  if [ "$out_bytes" -gt "$in_bytes" ]; then
+    head -c $((out_bytes - in_bytes)) "$out" >"$name.filler"
+    cat_args+=("$name.filler")
+  fi
+
+  # Two situations: the output files are there from the run before (a build
+  # converting again), or each run removes them first (a clean build).
+  local mode v c x xr row
+  for mode in again clean; do
+    local rm_out=() rm_cat=() rm_xxd=()
+    if [ "$mode" = clean ]; then
+      rm_out=(-r "$out"); rm_cat=(-r "$name.cat"); rm_xxd=(-r "$name.xxd.c")
+    fi
+    local vmin cmin xmin
+    local specs=(-o "$name.console" "${rm_out[@]}" -- "$vorla" "$scene" "$out"
+                 :: -o "$name.cat" "${rm_cat[@]}" -- cat "${cat_args[@]}")
+    [ "$image" != - ] && specs+=(:: -n "$xxd_runs" -o "$name.xxd.c" "${rm_xxd[@]}" -- xxd -i "$image")
+    local lines
+    mapfile -t lines < <("$timeit" -n "$runs" -C "$work" "${specs[@]}")
+    [ "${#lines[@]}" -ge 2 ] || { echo "bench: timing $name failed" >&2; exit 1; }
+    read -r v vmin _ _ <<<"${lines[0]}"
+    read -r c cmin _ _ <<<"${lines[1]}"
+    x=- xr=- xmin=
+    if [ "$image" != - ]; then
+      read -r x xmin _ _ <<<"${lines[2]}"
+      xr=$(ratio "$x" "$v")
+      xmin=" ($xmin)"
+    fi
+    row="| $label | $in_bytes | $out_bytes | $v ($vmin) | $c ($cmin) | $(ratio "$v" "$c") | $x$xmin | $xr |"
+    if [ "$mode" = again ]; then rows_again+=("$row"); else rows_clean+=("$row"); fi
+  done
+  # The peak over three runs: which pages of the program file are mapped
+  # in varies a little from run to run.
+  local rss=0 r k
+  for k in 1 2 3; do
+    r=$(/usr/bin/time -v "$vorla" "$scene" "$out" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }')
+    [ "$r" -gt "$rss" ] && rss=$r
+  done
+  rss_list+=("$label|$rss")
+  rm -f "$name.filler" "$name.cat" "$name.xxd.c"
+}
+
+bench_case "tiny: one triangle" tiny tiny.3ds -
+bench_case "(a) 256 objects" objects objects.3ds -
+bench_case "(b) BMP 1360 x 12000" bitmap bitmap.3ds BITMAP.BMP
+bench_case "(c) CEL 4096 x 4096" cel cel.3ds IMAGE.CEL
+bench_case "(d) 512 waypoints" waypoints waypoints.3ds -
+
+header="| case | input bytes | output bytes | vorla ms | cat ms | vorla/cat | xxd -i ms | xxd/vorla |"
+rule="|---|---:|---:|---:|---:|---:|---:|---:|"
+echo "### Output files already there (a build converting again)"
+echo
+echo "$header"; echo "$rule"
+printf '%s\n' "${rows_again[@]}"
+echo
+echo "### Output files removed before each run (a clean build)"
+echo
+echo "$header"; echo "$rule"
+printf '%s\n' "${rows_clean[@]}"
+echo
+echo "### Peak resident memory (GNU time, maximum resident set size, the largest of three runs)"
+echo
+echo "| case | kB |"
+echo "|---|---:|"
+printf '%s\n' "${rss_list[@]}" | awk -F'|' '{ printf "| %s | %s |\n", $1, $2 }'
+lo=$(printf '%s\n' "${rss_list[@]}" | awk -F'|' '{ print $2 }' | sort -n | head -1)
+hi=$(printf '%s\n' "${rss_list[@]}" | awk -F'|' '{ print $2 }' | sort -n | tail -1)
+echo
+echo "From $lo to $hi kB over all cases."
+if [ -n "${REFERENCE:-}" ]; then
+  echo
+  echo "Output files and console texts identical to those of $REFERENCE for: ${same_list[*]}."
+fi
