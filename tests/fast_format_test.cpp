@@ -9,26 +9,12 @@
 #include <vector>
 
 #include "cli/writer.h"
+#include "test_util.h"
 #include "texture/texel_text.h"
 
 namespace {
 
-template <typename Body>
-std::string capture(Body body) {
-    std::FILE* f = std::tmpfile();
-    {
-        vorla::TextWriter w;
-        w.attach(f);
-        body(w);
-    }
-    std::rewind(f);
-    std::string text;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
+using testutil::captureWriter;
 
 TEST(FastFormat, EverySixteenBitValueMatchesTheCLibrary) {
     char expected[16];
@@ -54,7 +40,7 @@ TEST(FastFormat, EverySixteenBitValueMatchesTheCLibrary) {
 // reservation near its end must drain first and lose nothing.
 TEST(FastFormat, WriterCallsAcrossBufferDrains) {
     const int rounds = static_cast<int>(3 * vorla::TextWriter::kBufferSize / 600000) + 1;  // ~720 KB a round
-    const std::string text = capture([rounds](vorla::TextWriter& w) {
+    const std::string text = captureWriter([rounds](vorla::TextWriter& w) {
         for (int round = 0; round < rounds; ++round) {
             for (int v = -32768; v <= 32767; ++v) {
                 w.d16(v);
@@ -79,7 +65,7 @@ TEST(FastFormat, WriterCallsAcrossBufferDrains) {
 TEST(FastFormat, WritesLongerThanTheBuffer) {
     std::string big(2 * vorla::TextWriter::kBufferSize + 123, 'a');
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
-    const std::string text = capture([&](vorla::TextWriter& w) {
+    const std::string text = captureWriter([&](vorla::TextWriter& w) {
         w.put('<');
         w.write(big.data(), big.size());
         w.str(big.c_str());
@@ -135,7 +121,7 @@ TEST(FastFormat, TexelArrayTextLinesAndCommas) {
         const std::string expected = "unsigned short T[] = {\n" + plainTexelText(texels);
 
         for (int way = 0; way < 3; ++way) {
-            const std::string text = capture([&](vorla::TextWriter& w) {
+            const std::string text = captureWriter([&](vorla::TextWriter& w) {
                 w.str("unsigned short T[] = {\n");
                 vorla::TexelArrayText body(w, count);
                 std::size_t done = 0;

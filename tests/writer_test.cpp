@@ -6,27 +6,14 @@
 #include <string>
 
 #include "cli/writer.h"
+#include "test_util.h"
 
 namespace {
 
-std::string capture(void (*write)(vorla::TextWriter&)) {
-    std::FILE* f = std::tmpfile();
-    {
-        vorla::TextWriter w;
-        w.attach(f);
-        write(w);
-    }
-    std::rewind(f);
-    std::string text;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
+using testutil::captureWriter;
 
 TEST(TextWriter, ConversionsFollowTheSixteenBitConventions) {
-    const std::string text = capture([](vorla::TextWriter& w) {
+    const std::string text = captureWriter([](vorla::TextWriter& w) {
         w.printf("%d|%d|%d|%d|%d|", 0, -1, 32767, 40000, 65536 + 7);
         w.printf("%ld|%ld|%ld|", 0L, static_cast<long>(INT32_MIN), static_cast<long>(INT32_MAX));
         w.printf("%x|%x|%x|%x|%x|", 0u, 0xau, 0x7c0u, 0xffffu, 0x12345u);
@@ -38,7 +25,7 @@ TEST(TextWriter, ConversionsFollowTheSixteenBitConventions) {
 }
 
 TEST(TextWriter, FastPathsAndLargeWrites) {
-    const std::string text = capture([](vorla::TextWriter& w) {
+    const std::string text = captureWriter([](vorla::TextWriter& w) {
         for (int i = -70000; i <= 70000; i += 7) {
             w.d16(i);
             w.put(',');

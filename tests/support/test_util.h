@@ -114,6 +114,24 @@ inline RunResult runProcess(const std::string& program, const std::vector<std::s
     return result;
 }
 
+// Everything that `body` writes through a TextWriter, as text.
+template <typename Body>
+std::string captureWriter(Body body) {
+    std::FILE* f = std::tmpfile();
+    {
+        vorla::TextWriter w;
+        w.attach(f);
+        body(w);
+    }
+    std::rewind(f);
+    std::string text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
 inline std::string vorlaBinary() { return VORLA_BINARY; }
 inline std::string sourceDir() { return VORLA_SOURCE_DIR; }
 
