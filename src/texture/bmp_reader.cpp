@@ -51,15 +51,9 @@ bool readLayout(const uint8_t* header, uint64_t fileSize, BmpLayout& out) {
 }  // namespace
 
 int8_t readBmpImage(ConversionState& st, const char* fileName, const char* writtenName) {
-    InputFile& file = st.image;
-    struct CloseOnReturn {
-        InputFile& file;
-        ~CloseOnReturn() { file.close(); }
-    } closeOnReturn{file};
-    if (!openTextureFile(st, fileName, writtenName, file)) {
-        reportNotLocated(st, fileName);
-        return -1;
-    }
+    ReaderImage image(st, fileName, writtenName);
+    if (!image.opened()) return -1;
+    InputFile& file = image.file();
     uint8_t header[kHeaderBytes] = {};
     const bool headerRead = file.readExact(header, sizeof header);
     BmpLayout layout;

@@ -22,21 +22,20 @@ void reportNotLocated(ConversionState& st, const char* fileName) {
     st.console->printf("\nError \"%s\" can't be located\n", fileName);
 }
 
+ReaderImage::ReaderImage(ConversionState& st, const char* fileName, const char* writtenName)
+    : file_(st.image), opened_(openTextureFile(st, fileName, writtenName, st.image)) {
+    if (!opened_) reportNotLocated(st, fileName);
+}
+
 void reportWrongVersion(ConversionState& st, const char* fileName) {
     st.console->printf("\nError \"%s\" is wrong Ver.\n", fileName);
 }
 
 int8_t readCelImage(ConversionState& st, const char* fileName, const char* writtenName) {
     st.console->str("<CEL Fmt>\n");
-    InputFile& file = st.image;
-    struct CloseOnReturn {
-        InputFile& file;
-        ~CloseOnReturn() { file.close(); }
-    } closeOnReturn{file};
-    if (!openTextureFile(st, fileName, writtenName, file)) {
-        reportNotLocated(st, fileName);
-        return -1;
-    }
+    ReaderImage image(st, fileName, writtenName);
+    if (!image.opened()) return -1;
+    InputFile& file = image.file();
     uint8_t header[6] = {};
     const bool headerRead = file.readExact(header, sizeof header);
     if (file.size() < 2 || loadU16(header) != kCelMagic || !headerRead) {

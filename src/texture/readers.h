@@ -39,4 +39,21 @@ inline uint16_t bmpTexel(uint8_t r, uint8_t g, uint8_t b) {
 void reportNotLocated(ConversionState& st, const char* fileName);  // result -1
 void reportWrongVersion(ConversionState& st, const char* fileName);  // result -2
 
+// The image one reader converts: opened into st.image through the texture
+// lookup, closed when the reader returns. When it cannot be opened, the
+// "can't be located" message has been printed.
+class ReaderImage {
+public:
+    ReaderImage(ConversionState& st, const char* fileName, const char* writtenName);
+    ~ReaderImage() { file_.close(); }
+    ReaderImage(const ReaderImage&) = delete;
+    ReaderImage& operator=(const ReaderImage&) = delete;
+    bool opened() const { return opened_; }
+    InputFile& file() { return file_; }
+
+private:
+    InputFile& file_;
+    bool opened_;
+};
+
 }  // namespace vorla

@@ -100,11 +100,9 @@ uint16_t decodedTexel(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha, b
 }
 
 int8_t readStbImage(ConversionState& st, const char* fileName, const char* writtenName) {
-    InputFile file;
-    if (!openTextureFile(st, fileName, writtenName, file)) {
-        reportNotLocated(st, fileName);
-        return -1;
-    }
+    ReaderImage image(st, fileName, writtenName);
+    if (!image.opened()) return -1;
+    InputFile& file = image.file();
 
     // The Huffman tables of a JPEG are checked before stb reads any of them;
     // then the size, from the header alone, so that a huge picture is
