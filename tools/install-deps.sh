@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config libstb-dev   # the converter (stb_image for -t)
+  libmeshoptimizer-dev libpng-dev libjpeg62-turbo-dev  # list ordering, decoders
   libgtest-dev googletest                # the test suite
   imagemagick assimp-testmodels          # test pictures and real scenes
   clang libclang-rt-14-dev               # the fuzz target
