@@ -24,7 +24,8 @@ namespace vorla {
 
 class BoxResampler {
 public:
-    // components: bytes per pixel, 1 to 4 (a larger count is taken as 4).
+    // components: bytes per pixel, 1 to 4 (0 is taken as 1, a larger count
+    // as 4).
     BoxResampler(uint16_t srcWidth, uint16_t srcHeight, uint16_t dstWidth, uint16_t dstHeight, uint8_t components);
 
     // Takes `count` pixels of `components` bytes each; for every output row
