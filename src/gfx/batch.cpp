@@ -13,10 +13,9 @@ constexpr uint8_t kNotResident = 255;
 constexpr unsigned kMaxBuffer = 32;
 
 // The faces whose corners are all inside the vertex table, as an index list
-// (three a face) in an order that reuses recently loaded vertices: the
-// buffer is a cache the planner fills itself, and meshoptimizer's ordering
-// for a FIFO cache of the buffer's size fits it.
-void orderFaces(const uint32_t* corners, uint32_t faceCount, uint32_t vertexCount, unsigned bufferSize,
+// (three a face) in an order that reuses recently loaded vertices:
+// meshoptimizer's ordering for a FIFO cache of `orderCache` entries.
+void orderFaces(const uint32_t* corners, uint32_t faceCount, uint32_t vertexCount, unsigned orderCache,
                 std::vector<uint32_t>& ordered) {
     std::vector<uint32_t> valid;
     valid.reserve(std::size_t(faceCount) * 3);
@@ -26,7 +25,7 @@ void orderFaces(const uint32_t* corners, uint32_t faceCount, uint32_t vertexCoun
     }
     ordered.resize(valid.size());
     if (valid.empty()) return;
-    meshopt_optimizeVertexCacheFifo(ordered.data(), valid.data(), valid.size(), vertexCount, bufferSize);
+    meshopt_optimizeVertexCacheFifo(ordered.data(), valid.data(), valid.size(), vertexCount, orderCache);
 }
 
 // For every vertex, the positions (in drawing order) of the faces that use
@@ -46,11 +45,12 @@ struct VertexUses {
         for (uint32_t v = 0; v < vertexCount; ++v) cursor[v] = start[v];
     }
 
-    // Whether a face at position `from` or later uses `v`.
-    bool usedFrom(uint32_t v, uint32_t from) {
+    // The first position at `from` or later of a face that uses `v`, or
+    // UINT32_MAX. `from` never decreases between calls.
+    uint32_t nextUse(uint32_t v, uint32_t from) {
         uint32_t& c = cursor[v];
         while (c < start[v + 1] && faces[c] < from) ++c;
-        return c < start[v + 1];
+        return c < start[v + 1] ? faces[c] : UINT32_MAX;
     }
 };
 
@@ -66,41 +66,65 @@ struct Buffer {
     }
 };
 
-// The run of slots a batch loads: `length` slots from `first`, holding the
-// batch's new vertices and the needed vertices that sat in the run (loaded
-// again where they were).
+// The slots a batch loads: `length` slots from `first`, wrapping past the
+// last slot to slot 0 (then two loads). They hold the batch's new vertices
+// and the needed vertices that sat in them (loaded again where they were).
 struct Window {
     unsigned first = 0;
     unsigned length = 0;
-    unsigned cost = UINT32_MAX;
+    uint32_t cost = UINT32_MAX;
 };
 
-// The run from `first` that fits `fresh` new vertices: it grows over every
-// slot it covers whose vertex the batch needs. Its cost counts the vertices
-// moved again now and the resident vertices that later faces still use and
-// lose. Invalid (cost UINT32_MAX) when it would run past the buffer.
+// The costs of a window, in quarter transfers: a needed vertex moved again,
+// a resident vertex lost that a face soon after the batch uses, one lost
+// that is used later, and a second load.
+struct WindowCosts {
+    uint32_t reload = 4, lostSoon = 4, lostLater = 1, secondLoad = 8, horizon = 64;
+};
+
+// The window from `first` that fits `fresh` new vertices: it grows over every
+// slot it covers whose vertex the batch needs. Invalid (cost UINT32_MAX)
+// when it would cover the whole buffer and more.
 Window windowFrom(unsigned first, unsigned fresh, const Buffer& buffer, const std::vector<uint32_t>& batchMark,
-                  uint32_t stamp, VertexUses& uses, uint32_t batchEnd) {
+                  uint32_t stamp, VertexUses& uses, uint32_t batchEnd, const WindowCosts& costs) {
     Window w;
     w.first = first;
     unsigned need = fresh;
-    unsigned cost = 0;
+    uint32_t cost = 0;
     while (w.length < need) {
-        const unsigned s = first + w.length;
-        if (s >= buffer.size) return Window{};
+        if (w.length == buffer.size) return Window{};
+        const unsigned s = (first + w.length) % buffer.size;
+        if (s == 0 && w.length > 0) cost += costs.secondLoad;
         const uint32_t v = buffer.slots[s];
         if (v != kEmpty) {
             if (batchMark[v] == stamp) {
                 ++need;
-                ++cost;
-            } else if (uses.usedFrom(v, batchEnd)) {
-                ++cost;
+                cost += costs.reload;
+            } else {
+                const uint32_t next = uses.nextUse(v, batchEnd);
+                if (next != UINT32_MAX) cost += next - batchEnd < costs.horizon ? costs.lostSoon : costs.lostLater;
             }
         }
         ++w.length;
     }
     w.cost = cost;
     return w;
+}
+
+// How the plan trades loads against transfers, chosen on the benchmark's
+// meshes (bench/list_cost.cpp). A batch loads at most `freshCap` new
+// vertices once the buffer is full, so that the rest of the buffer keeps
+// what the next faces use; the faces are ordered for a FIFO cache of
+// `orderCache` entries, a little less than the buffer on 32 slots (part of
+// it is being reloaded at any time), a little more on 16.
+struct Tuning {
+    unsigned orderCache;
+    unsigned freshCap;
+};
+
+Tuning tuningFor(unsigned bufferSize) {
+    if (bufferSize <= 16) return {bufferSize + bufferSize / 4, bufferSize / 2};
+    return {bufferSize - bufferSize / 4, bufferSize * 5 / 16};
 }
 
 void pushTriangles(const uint32_t* faces, std::size_t count, const Buffer& buffer, const BufferRules& rules,
@@ -126,8 +150,9 @@ void planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t verte
     out.entryVertex.clear();
     const unsigned size = rules.bufferSize < 3 ? 3 : rules.bufferSize > kMaxBuffer ? kMaxBuffer : rules.bufferSize;
 
+    const Tuning tuning = tuningFor(size);
     std::vector<uint32_t> ordered;
-    orderFaces(corners, faceCount, vertexCount, size, ordered);
+    orderFaces(corners, faceCount, vertexCount, tuning.orderCache, ordered);
     const uint32_t orderedFaces = uint32_t(ordered.size() / 3);
     if (orderedFaces > 0) {
         VertexUses uses(ordered, vertexCount);
@@ -135,6 +160,8 @@ void planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t verte
         std::vector<uint32_t> batchMark(vertexCount, 0);
         uint32_t stamp = 0;
         uint32_t needed[kMaxBuffer];
+        const unsigned freshCap = tuning.freshCap;
+        const WindowCosts costs;
 
         for (uint32_t begin = 0; begin < orderedFaces;) {
             // The batch: faces in order while their distinct corners fit the buffer.
@@ -142,6 +169,12 @@ void planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t verte
             unsigned neededCount = 0;
             unsigned fresh = 0;
             uint32_t end = begin;
+            unsigned freeSlots = 0;
+            for (unsigned s = 0; s < size; ++s) {
+                const uint32_t v = buffer.slots[s];
+                if (v == kEmpty) ++freeSlots;
+            }
+            const unsigned batchCap = freeSlots > freshCap ? freeSlots : freshCap;
             while (end < orderedFaces) {
                 const uint32_t* face = &ordered[std::size_t(end) * 3];
                 unsigned added = 0;
@@ -151,6 +184,13 @@ void planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t verte
                     if (!seen) ++added;
                 }
                 if (neededCount + added > size) break;
+                unsigned addedFresh = 0;
+                for (unsigned k = 0; k < 3; ++k) {
+                    bool seen = batchMark[face[k]] == stamp || buffer.slotOf[face[k]] != kNotResident;
+                    for (unsigned j = 0; j < k && !seen; ++j) seen = face[j] == face[k];
+                    if (!seen) ++addedFresh;
+                }
+                if (end > begin && fresh + addedFresh > batchCap) break;
                 for (unsigned k = 0; k < 3; ++k) {
                     const uint32_t v = face[k];
                     if (batchMark[v] == stamp) continue;
@@ -178,18 +218,22 @@ void planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t verte
 
             if (fresh > 0) {
                 Window best;
-                for (unsigned first = 0; first + fresh <= size; ++first) {
-                    const Window w = windowFrom(first, fresh, buffer, batchMark, stamp, uses, end);
+                for (unsigned first = 0; first < size; ++first) {
+                    const Window w = windowFrom(first, fresh, buffer, batchMark, stamp, uses, end, costs);
                     if (w.cost < best.cost) best = w;
                 }
-                // A window from slot 0 always fits: the batch needs at most `size` slots.
-                GfxCommand load;
-                load.op = GfxOp::vertexLoad;
-                load.first = uint32_t(out.entryVertex.size());
-                load.count = uint8_t(best.length);
-                load.slot = uint8_t(best.first);
+                // Every window fits: the batch needs at most `size` slots.
                 unsigned nextNeeded = 0;
-                for (unsigned s = best.first; s < best.first + best.length; ++s) {
+                for (unsigned i = 0; i < best.length; ++i) {
+                    const unsigned s = (best.first + i) % size;
+                    if (i == 0 || s == 0) {
+                        GfxCommand load;
+                        load.op = GfxOp::vertexLoad;
+                        load.first = uint32_t(out.entryVertex.size());
+                        load.slot = uint8_t(s);
+                        out.commands.push_back(load);
+                    }
+                    ++out.commands.back().count;
                     uint32_t v = buffer.slots[s];
                     if (v == kEmpty || batchMark[v] != stamp) {
                         if (v != kEmpty) buffer.slotOf[v] = kNotResident;
@@ -200,7 +244,6 @@ void planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t verte
                     }
                     out.entryVertex.push_back(v);
                 }
-                out.commands.push_back(load);
             }
             pushTriangles(&ordered[std::size_t(begin) * 3], end - begin, buffer, rules, mirrored, out.commands);
             begin = end;
