@@ -1,0 +1,33 @@
+// Batched display lists for the microcodes that load runs of vertices: the
+// faces are put in a vertex-cache friendly order, grouped into batches that
+// fit the buffer, and each batch loads only the vertices it lacks, as one run
+// of consecutive array entries into consecutive slots. The vertex array is
+// written in the order the loads read it, a vertex appearing again when it
+// has to be loaded again.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/commands.h"
+
+namespace vorla {
+
+// What the microcode's vertex buffer allows.
+struct BufferRules {
+    uint8_t bufferSize = 16;    // slots; a load's first slot + count stays within it
+    bool twoTriangles = false;  // gsSP2Triangles draws two faces in one command
+};
+
+// F3D: 16 slots, one triangle a command. F3DEX and F3DEX2: 32 slots, pairs.
+constexpr BufferRules kF3dRules{16, false};
+constexpr BufferRules kF3dexRules{32, true};
+
+// Plans the list of one object: `corners` holds three vertex indices per
+// face (a, b, c). Every face is drawn once, as a, b, c, or c, b, a when
+// `mirrored`; a face with a corner at or past `vertexCount` is left out. The
+// list ends with an end command; an object without faces gets the end alone
+// and no entries. `out`'s vectors are cleared and reused.
+void planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t vertexCount, const BufferRules& rules,
+                     bool mirrored, ObjectList& out);
+
+}  // namespace vorla

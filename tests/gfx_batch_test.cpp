@@ -1,0 +1,262 @@
+// The batched display-list planner, checked by replaying every list it
+// plans through the buffer of its microcode, and the replay itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gfx/batch.h"
+#include "gfx/replay.h"
+
+namespace vorla {
+namespace {
+
+struct Mesh {
+    std::string name;
+    uint32_t vertexCount = 0;
+    std::vector<uint32_t> corners;  // three a face
+};
+
+// A grid of (n+1) x (n+1) vertices, two faces a cell, cut to `faces` faces.
+Mesh grid(uint32_t n, uint32_t faces) {
+    Mesh m{"grid", (n + 1) * (n + 1), {}};
+    for (uint32_t y = 0; y < n; ++y) {
+        for (uint32_t x = 0; x < n; ++x) {
+            const uint32_t i = y * (n + 1) + x, j = i + n + 1;
+            m.corners.insert(m.corners.end(), {i, i + 1, j, i + 1, j + 1, j});
+        }
+    }
+    m.corners.resize(std::min<std::size_t>(m.corners.size(), std::size_t(faces) * 3));
+    return m;
+}
+
+Mesh randomMesh(uint32_t vertices, uint32_t faces, uint32_t seed) {
+    Mesh m{"random " + std::to_string(seed), vertices, {}};
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<uint32_t> pick(0, vertices - 1);
+    for (uint32_t i = 0; i < faces * 3; ++i) m.corners.push_back(pick(rng));
+    return m;
+}
+
+std::vector<Mesh> meshes() {
+    std::vector<Mesh> out;
+    // Exactly a buffer's worth of vertices: 16 and 32 (strips of 2 x 8 and 2 x 16).
+    for (uint32_t n : {8u, 16u}) {
+        Mesh m{"strip of " + std::to_string(2 * n), 2 * n, {}};
+        for (uint32_t i = 0; i + 1 < n; ++i) m.corners.insert(m.corners.end(), {i, i + 1, n + i, i + 1, n + i + 1, n + i});
+        out.push_back(m);
+    }
+    Mesh fan{"fan of 100", 102, {}};
+    for (uint32_t i = 1; i <= 100; ++i) fan.corners.insert(fan.corners.end(), {0, i, i + 1});
+    out.push_back(fan);
+    Mesh disjoint{"disjoint", 3 * 41, {}};
+    for (uint32_t i = 0; i < 3 * 41; ++i) disjoint.corners.push_back(i);
+    out.push_back(disjoint);
+    out.push_back({"repeated corners", 4, {0, 0, 1, 1, 2, 2, 3, 3, 3, 0, 1, 2}});
+    out.push_back({"one face", 3, {2, 1, 0}});
+    out.push_back(grid(23, 1024));
+    for (uint32_t seed = 1; seed <= 4; ++seed) out.push_back(randomMesh(40 * seed, 300, seed));
+    out.push_back(randomMesh(65535, 2000, 9));
+    // 65,535 faces: a grid of 64,800 and random faces over it.
+    Mesh large = grid(180, 64800);
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<uint32_t> pick(0, large.vertexCount - 1);
+    while (large.corners.size() < 65535u * 3) large.corners.push_back(pick(rng));
+    large.name = "65535 faces";
+    out.push_back(large);
+    return out;
+}
+
+using Triple = std::array<uint32_t, 3>;
+
+std::vector<Triple> expectedTriangles(const Mesh& m, bool mirrored) {
+    std::vector<Triple> out;
+    for (std::size_t f = 0; f + 2 < m.corners.size(); f += 3) {
+        const uint32_t* c = &m.corners[f];
+        if (c[0] >= m.vertexCount || c[1] >= m.vertexCount || c[2] >= m.vertexCount) continue;
+        out.push_back(mirrored ? Triple{c[2], c[1], c[0]} : Triple{c[0], c[1], c[2]});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<Triple> drawnTriangles(const ReplayResult& r) {
+    std::vector<Triple> out;
+    for (std::size_t i = 0; i + 2 < r.triangles.size(); i += 3) out.push_back({r.triangles[i], r.triangles[i + 1], r.triangles[i + 2]});
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+struct Profile {
+    const char* name;
+    BufferRules rules;
+};
+const Profile kProfiles[] = {{"f3d", kF3dRules}, {"f3dex", kF3dexRules}};
+
+// Plans `m` and replays the list: every face once with its winding, no
+// fault, and only the commands the microcode has.
+void checkPlan(const Mesh& m, const Profile& profile, bool mirrored, ObjectList& list) {
+    SCOPED_TRACE(m.name + " with " + profile.name + (mirrored ? ", mirrored" : ""));
+    planBatchedList(m.corners.data(), uint32_t(m.corners.size() / 3), m.vertexCount, profile.rules, mirrored, list);
+    ReplayResult replay;
+    ASSERT_TRUE(replayList(list, uint32_t(list.entryVertex.size()), profile.rules.bufferSize, replay)) << replay.fault;
+    EXPECT_EQ(drawnTriangles(replay), expectedTriangles(m, mirrored));
+    for (uint32_t v : list.entryVertex) ASSERT_LT(v, m.vertexCount);
+    for (const GfxCommand& c : list.commands) {
+        if (!profile.rules.twoTriangles) {
+            ASSERT_NE(c.op, GfxOp::triangle2);
+        }
+    }
+}
+
+TEST(BatchedList, DrawsEveryFaceOnceWithItsWindingThroughTheBuffer) {
+    ObjectList list;
+    for (const Mesh& m : meshes()) {
+        for (const Profile& profile : kProfiles) {
+            for (bool mirrored : {false, true}) checkPlan(m, profile, mirrored, list);
+        }
+    }
+}
+
+TEST(BatchedList, PairsFacesOnlyWhereTheMicrocodeDrawsPairs) {
+    const Mesh m = grid(10, 200);
+    ObjectList list;
+    planBatchedList(m.corners.data(), 200, m.vertexCount, kF3dexRules, false, list);
+    std::size_t pairs = 0, singles = 0;
+    for (const GfxCommand& c : list.commands) {
+        pairs += c.op == GfxOp::triangle2;
+        singles += c.op == GfxOp::triangle1;
+    }
+    EXPECT_EQ(2 * pairs + singles, 200u);
+    EXPECT_LE(singles, 1u);  // batches of even size leave at most the last face alone
+}
+
+TEST(BatchedList, KeepsTheVerticesLaterFacesStillUse) {
+    // Every face of a fan uses vertex 0: it is loaded once and kept, and no
+    // vertex is moved twice while the fan's vertices all fit.
+    Mesh fan{"fan", 102, {}};
+    for (uint32_t i = 1; i <= 100; ++i) fan.corners.insert(fan.corners.end(), {0, i, i + 1});
+    ObjectList list;
+    for (const Profile& profile : kProfiles) {
+        SCOPED_TRACE(profile.name);
+        planBatchedList(fan.corners.data(), 100, fan.vertexCount, profile.rules, false, list);
+        EXPECT_EQ(std::count(list.entryVertex.begin(), list.entryVertex.end(), 0u), 1);
+    }
+    const Mesh strip = meshes()[1];  // 32 vertices
+    planBatchedList(strip.corners.data(), uint32_t(strip.corners.size() / 3), 32, kF3dexRules, false, list);
+    EXPECT_EQ(list.entryVertex.size(), 32u);
+    EXPECT_EQ(std::count_if(list.commands.begin(), list.commands.end(),
+                            [](const GfxCommand& c) { return c.op == GfxOp::vertexLoad; }),
+              1);
+}
+
+TEST(BatchedList, LeavesOutFacesPastTheVertexTableAndEndsAnEmptyList) {
+    // Corners at or past the vertex count are a caller's error: such faces are skipped.
+    const Mesh bad{"corner past the table", 4, {0, 1, 2, 1, 4, 2, 3, 2, 1, 9, 9, 9}};
+    ObjectList list;
+    for (const Profile& profile : kProfiles) checkPlan(bad, profile, false, list);
+
+    for (const Mesh& empty : {Mesh{"no faces", 8, {}}, Mesh{"no vertices", 0, {0, 1, 2}}}) {
+        SCOPED_TRACE(empty.name);
+        list.entryVertex.assign(5, 1);
+        planBatchedList(empty.corners.data(), uint32_t(empty.corners.size() / 3), empty.vertexCount, kF3dexRules, false, list);
+        ASSERT_EQ(list.commands.size(), 1u);
+        EXPECT_EQ(list.commands[0].op, GfxOp::end);
+        EXPECT_TRUE(list.entryVertex.empty());
+    }
+}
+
+TEST(BatchedList, AReusedListIsPlannedAsAFreshOne) {
+    const Mesh a = randomMesh(50, 200, 3), b = grid(6, 72);
+    ObjectList reused, fresh;
+    planBatchedList(a.corners.data(), 200, a.vertexCount, kF3dRules, false, reused);
+    planBatchedList(b.corners.data(), 72, b.vertexCount, kF3dRules, true, reused);
+    planBatchedList(b.corners.data(), 72, b.vertexCount, kF3dRules, true, fresh);
+    EXPECT_EQ(reused.entryVertex, fresh.entryVertex);
+    ASSERT_EQ(reused.commands.size(), fresh.commands.size());
+    for (std::size_t i = 0; i < fresh.commands.size(); ++i) {
+        EXPECT_EQ(reused.commands[i].op, fresh.commands[i].op);
+        EXPECT_EQ(0, std::memcmp(reused.commands[i].slots, fresh.commands[i].slots, 6));
+    }
+}
+
+// --- the replay
+
+GfxCommand load(uint32_t first, uint8_t count, uint8_t slot) {
+    GfxCommand c;
+    c.op = GfxOp::vertexLoad;
+    c.first = first;
+    c.count = count;
+    c.slot = slot;
+    return c;
+}
+
+GfxCommand triangles(std::initializer_list<uint8_t> slots) {
+    GfxCommand c;
+    c.op = slots.size() == 3 ? GfxOp::triangle1 : GfxOp::triangle2;
+    std::copy(slots.begin(), slots.end(), c.slots);
+    return c;
+}
+
+const GfxCommand kEnd{};
+
+TEST(Replay, DrawsSourceVerticesThroughTheEntryOrderAndCountsTheCost) {
+    ObjectList list;
+    list.entryVertex = {7, 3, 9, 3, 5};
+    list.commands = {load(0, 3, 14), triangles({14, 15, 16}), load(3, 2, 0), triangles({0, 1, 14, 16, 15, 0}), kEnd};
+    ReplayResult r;
+    ASSERT_TRUE(replayList(list, 5, 32, r)) << r.fault;
+    EXPECT_EQ(r.triangles, (std::vector<uint32_t>{7, 3, 9, 3, 5, 7, 9, 3, 3}));
+    EXPECT_EQ(r.loads, 2u);
+    EXPECT_EQ(r.verticesMoved, 5u);
+    EXPECT_EQ(r.triangleCommands, 2u);
+
+    list.entryVertex.clear();  // the identity order
+    list.commands = {load(2, 3, 0), triangles({2, 1, 0}), kEnd};
+    ASSERT_TRUE(replayList(list, 5, 16, r)) << r.fault;
+    EXPECT_EQ(r.triangles, (std::vector<uint32_t>{4, 3, 2}));
+}
+
+TEST(Replay, RejectsEveryKindOfBrokenList) {
+    const struct {
+        const char* name;
+        std::vector<GfxCommand> commands;
+        uint8_t bufferSize;
+        const char* fault;
+    } cases[] = {
+        {"load past the buffer", {load(0, 4, 13), kEnd}, 16, "command 0: overflows the buffer"},
+        {"load past the buffer end at 32", {load(0, 2, 31), kEnd}, 32, "command 0: overflows the buffer"},
+        {"load past the array", {load(6, 3, 0), kEnd}, 16, "command 0: reads past the vertex array"},
+        {"load with a wrapping first", {load(UINT32_MAX, 2, 0), kEnd}, 16, "command 0: reads past the vertex array"},
+        {"load of nothing", {load(0, 0, 0), kEnd}, 16, "command 0: loads 0 entries"},
+        {"load of more than the buffer", {load(0, 17, 0), kEnd}, 16, "command 0: loads 17 entries"},
+        {"slot never loaded", {load(0, 3, 0), triangles({0, 1, 3}), kEnd}, 16, "command 1: draws from slot 3, never loaded"},
+        {"second triangle of a pair unloaded", {load(0, 3, 0), triangles({0, 1, 2, 2, 1, 5}), kEnd}, 32,
+         "command 1: draws from slot 5, never loaded"},
+        {"slot past the buffer", {load(0, 3, 13), triangles({13, 14, 16}), kEnd}, 16,
+         "command 1: draws from slot 16, never loaded"},
+        {"command after the end", {load(0, 3, 0), kEnd, triangles({0, 1, 2})}, 16, "command 2: follows the end of the list"},
+        {"no end", {load(0, 3, 0), triangles({0, 1, 2})}, 16, "the list has no end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectList list;
+        list.commands = c.commands;
+        ReplayResult r;
+        EXPECT_FALSE(replayList(list, 8, c.bufferSize, r));
+        EXPECT_EQ(r.fault, c.fault);
+    }
+    ObjectList shortOrder;
+    shortOrder.entryVertex = {0, 1};
+    shortOrder.commands = {kEnd};
+    ReplayResult r;
+    EXPECT_FALSE(replayList(shortOrder, 3, 16, r));
+    EXPECT_EQ(r.fault, "the entry order has 2 entries, the array 3");
+}
+
+}  // namespace
+}  // namespace vorla
