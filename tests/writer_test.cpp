@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/writer.h"
+#include "common/writer.h"
 #include "test_util.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cli/names.h"
+#include "common/names.h"
 #include "cli/screen.h"
-#include "reader/handlers.h"
+#include "cli/dispatch.h"
 
 namespace vorla {
 
@@ -201,7 +201,7 @@ int convert(ConversionState& st, TextWriter& con) {
     st.vertexCount = 0;
     st.faceCount = 0;
 
-    walkChunks(st);
+    walkScene(st);
 
     printSummary(st, con);
     st.output.flush();

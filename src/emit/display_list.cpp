@@ -4,7 +4,7 @@
 // slots that the face's earlier corners use.
 #include <cstring>
 
-#include "reader/handlers.h"
+#include "emit/emit.h"
 
 namespace vorla {
 

@@ -2,8 +2,8 @@
 // position, texture coordinate and normal.
 #include <cstring>
 
-#include "cli/numeric.h"
-#include "reader/handlers.h"
+#include "common/numeric.h"
+#include "emit/emit.h"
 
 namespace vorla {
 

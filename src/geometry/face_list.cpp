@@ -4,10 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "cli/names.h"
-#include "cli/numeric.h"
+#include "common/names.h"
+#include "common/numeric.h"
 #include "geometry/geometry.h"
-#include "reader/handlers.h"
+#include "emit/emit.h"
+#include "reader/walker.h"
 
 namespace vorla {
 

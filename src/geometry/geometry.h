@@ -2,9 +2,14 @@
 // normals, registration in the scene registry.
 #pragma once
 
-#include "cli/state.h"
+#include "state/state.h"
 
 namespace vorla {
+
+// The geometry chunks of an object.
+void readVertexList(ConversionState& st);          // 0x4110
+void readFaceList(ConversionState& st);            // 0x4120
+void readMappingCoordinates(ConversionState& st);  // 0x4140
 
 // Computes the three corner normals of `face` from vertexTable and stores
 // each into normalTable at its corner's vertex index. The corner indices must

@@ -5,7 +5,7 @@
 // Every step is single precision: each sum, difference, quotient and product
 // is stored in a float before the next operation uses it.
 #include "geometry/geometry.h"
-#include "reader/handlers.h"
+#include "reader/walker.h"
 
 namespace vorla {
 

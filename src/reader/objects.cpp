@@ -1,8 +1,9 @@
 // Object block (0x4000) and local axes (0x4160).
 #include <cstring>
 
-#include "cli/names.h"
-#include "reader/handlers.h"
+#include "common/names.h"
+#include "reader/reader.h"
+#include "reader/walker.h"
 
 namespace vorla {
 

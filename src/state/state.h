@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cli/writer.h"
-#include "reader/input.h"
+#include "common/writer.h"
+#include "common/input.h"
 
 namespace vorla {
 

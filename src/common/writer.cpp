@@ -1,4 +1,4 @@
-#include "cli/writer.h"
+#include "common/writer.h"
 
 #include <cstdarg>
 #include <cstring>

@@ -1,0 +1,15 @@
+// The sections of the generated file, each written from the state.
+#pragma once
+
+#include "state/state.h"
+
+namespace vorla {
+
+// The current object's Vtx_tn array and its display list.
+void writeVertexArray(ConversionState& st);
+void writeDisplayList(ConversionState& st);
+// The scene display list (at 0xB000, and at a clean end of input), followed
+// by the waypoint section when the scene has waypoints.
+void writeSceneList(ConversionState& st);
+
+}  // namespace vorla
