@@ -5,35 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/mesh_types.h"
 #include "common/writer.h"
+#include "gfx/commands.h"
 #include "common/input.h"
 
 namespace vorla {
 
-struct Vec3f {
-    float x, y, z;
-};
-
-struct Face {
-    uint16_t a, b, c, flags;
-};
-
-struct MapCoord {
-    float u, v;
-};
-
-struct Normal {
-    int8_t x, y, z;
-};
-
 struct MaterialRecord {
     char name[32];
     char fileName[32];
-};
-
-struct VertexCache {
-    int16_t slots[16];
-    uint16_t nextSlot;
 };
 
 // Capacities of the working tables.
@@ -92,7 +73,6 @@ struct ConversionState {
     uint8_t objectFlags = 0;  // bit 0 vertices read, bit 1 mapping coordinates read
     uint16_t vertexCount = 0;
     uint16_t faceCount = 0;
-    VertexCache vertexCache = {};
     int16_t objectWaypoint = -1;  // waypointTable entry stored by this object block
     uint16_t objectFirstRegistration = 0;  // objectCount when this object block began
 
@@ -121,6 +101,10 @@ struct ConversionState {
     uint16_t textureHeight = 0;
     uint8_t rowBuffer[kRowBufferBytes] = {};
     uint8_t* scratchArea = nullptr;
+
+    // The current object's display list, its vectors kept from object to
+    // object so that a warm run allocates nothing per object.
+    ObjectList objectList;
 
     // Statistics: true totals over the run.
     uint32_t badMapCount = 0;
