@@ -16,6 +16,8 @@ namespace vorla {
 
 namespace {
 
+constexpr std::size_t kConsoleBufferBytes = 4096;
+
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 void copyCut(char* out, const char* text, std::size_t limit) {
@@ -268,7 +270,10 @@ int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSet
     std::unique_ptr<ConversionState> state(new ConversionState());
     ConversionState& st = *state;
     st.allocator = settings.allocator;
-    TextWriter con;
+    // The console shows the trace as the run goes: a few kilobytes at a time,
+    // or line by line on a terminal.
+    TextWriter con(kConsoleBufferBytes);
+    con.flushAsItGoes(::isatty(::fileno(console)) == 1);
     con.attach(console);
     st.console = &con;
 
