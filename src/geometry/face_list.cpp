@@ -190,7 +190,7 @@ void readFaceList(ConversionState& st) {
     }
     storeObjectNormals(st, count);
     if (waypoint) return;
-    if ((st.objectFlags & 0x01) != 0) writeVertexArray(st);
+    if ((st.objectFlags & kObjectVerticesRead) != 0) writeVertexArray(st);
     writeDisplayList(st);
 }
 

@@ -49,7 +49,7 @@ void readMappingCoordinates(ConversionState& st) {
         if (clampComponent(uv.v)) ++st.badMapCount;
         st.totalMapCount += 2;
     }
-    st.objectFlags |= 0x02;
+    st.objectFlags |= kObjectMappingRead;
 }
 
 }  // namespace vorla

@@ -54,7 +54,7 @@ void readObjectBlock(ConversionState& st) {
 
     st.console->printf("Object:\"%s\"\n", st.objectName);
     st.console->printf("Size:%ld\n", static_cast<long>(st.chunkLength));
-    st.objectFlags &= static_cast<uint8_t>(~0x03u);
+    st.objectFlags &= static_cast<uint8_t>(~(kObjectVerticesRead | kObjectMappingRead));
 }
 
 void readLocalAxes(ConversionState& st) {

@@ -30,6 +30,18 @@ constexpr int kRowBufferBytes = 4096;
 constexpr int kObjectNameMax = 64;
 constexpr uint8_t kNoMaterial = 255;
 
+// Bits of ConversionState::optionFlags: which of -c, -sx, -sy, -sz were
+// given (-s sets all three scale bits).
+constexpr uint8_t kOptionCentre = 0x01;
+constexpr uint8_t kOptionScaleX = 0x02;
+constexpr uint8_t kOptionScaleY = 0x04;
+constexpr uint8_t kOptionScaleZ = 0x08;
+constexpr uint8_t kOptionScaleAny = kOptionScaleX | kOptionScaleY | kOptionScaleZ;
+// Bits of ConversionState::objectFlags: what the current object block has
+// read so far; the other bits are left as they are.
+constexpr uint8_t kObjectVerticesRead = 0x01;
+constexpr uint8_t kObjectMappingRead = 0x02;
+
 // How the working tables are obtained; a test can make requests fail.
 struct TableAllocator {
     void* (*obtain)(std::size_t bytes);
@@ -45,7 +57,7 @@ struct ConversionState {
     char destinationName[33] = {};
     bool prefixGiven = false;
     char prefix[33] = {};
-    uint8_t optionFlags = 0;  // bit 0 centre, bits 1..3 scale x, y, z given
+    uint8_t optionFlags = 0;  // kOption... bits
     float scaleX = 1.0f, scaleY = 1.0f, scaleZ = 1.0f;
     bool swapAxes = false;
     bool convertModernTextures = false;  // -t
@@ -70,7 +82,7 @@ struct ConversionState {
 
     // Current object.
     char objectName[kObjectNameMax + 1] = {};
-    uint8_t objectFlags = 0;  // bit 0 vertices read, bit 1 mapping coordinates read
+    uint8_t objectFlags = 0;  // kObject... bits
     uint16_t vertexCount = 0;
     uint16_t faceCount = 0;
     int16_t objectWaypoint = -1;  // waypointTable entry stored by this object block
