@@ -8,11 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "cli/state.h"
-#include "cli/writer.h"
+#include "state/state.h"
+#include "common/writer.h"
 #include "geometry/geometry.h"
-#include "reader/handlers.h"
-#include "reader/input.h"
+#include "emit/emit.h"
+#include "geometry/geometry.h"
+#include "common/input.h"
 #include "texture/texel_text.h"
 
 namespace {

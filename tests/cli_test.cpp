@@ -187,6 +187,31 @@ TEST_F(CommandLine, DestinationThatCannotBeCreated) {
     EXPECT_EQ(r.status, 1);
 }
 
+// A conversion of several megabytes to a device that takes no byte: the
+// writer's buffer is handed over many times, and a write that comes up
+// short must fail the run however late the last write happens.
+TEST_F(CommandLine, OutputToAFullDevice) {
+    std::vector<scene::V3> vertices;
+    std::vector<scene::Tri> faces;
+    for (uint16_t i = 0; i < 1000; ++i) {
+        vertices.push_back({float(i), float(i % 7) * 3.0f, float(i % 11) * -5.0f});
+        faces.push_back({i, uint16_t((i + 1) % 1000), uint16_t((i + 500) % 1000)});
+    }
+    std::vector<scene::Chunk> objects;
+    for (int k = 0; k < 60; ++k) objects.push_back(scene::meshObject("part" + std::to_string(k), vertices, faces));
+    scene::writeFile("big.3ds", scene::mainChunk({scene::editor(std::move(objects)), scene::keyframer()}).bytes());
+
+    const testutil::RunResult full = runInProcess({"big.3ds", "/dev/full"});
+    const std::string tail = "\nError \"/dev/full\" can't be written\n";
+    ASSERT_GE(full.console.size(), tail.size());
+    EXPECT_EQ(full.console.substr(full.console.size() - tail.size()), tail);
+    EXPECT_EQ(full.status, 1);
+    // The same scene to a file converts, and is large enough to matter.
+    const testutil::RunResult written = runInProcess({"big.3ds", "big.c"});
+    EXPECT_EQ(written.status, 0);
+    EXPECT_GT(readFile("big.c").size(), 6u << 20);
+}
+
 TEST(OutputHeader, LineWidthsFollowTheDestinationLength) {
     struct Case {
         std::string destination;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/writer.h"
+#include "common/writer.h"
 #include "test_util.h"
 #include "texture/texel_text.h"
 

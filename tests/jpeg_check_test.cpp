@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "image_builder.h"
-#include "reader/input.h"
+#include "common/input.h"
 #include "texture/jpeg_check.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/handlers.h"
+#include "reader/reader.h"
 #include "handler_harness.h"
 #include "test_util.h"
 

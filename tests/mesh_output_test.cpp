@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "gfx/cached_list.h"
 #include "handler_harness.h"
 
 using namespace scene;
@@ -95,8 +96,8 @@ std::string displayList(const std::vector<std::array<uint16_t, 3>>& faces, bool 
     st.swapAxes = swap;
     st.faceCount = static_cast<uint16_t>(faces.size());
     for (std::size_t f = 0; f < faces.size(); ++f) st.faceTable[f] = vorla::Face{faces[f][0], faces[f][1], faces[f][2], 7};
-    st.vertexCache.nextSlot = 9;  // whatever the last object left
-    st.vertexCache.slots[0] = 0;
+    // Whatever the last object left in the list is replaced.
+    vorla::planCachedList(st.faceTable, 1, !swap, st.objectList);
     vorla::writeDisplayList(st);
     return h.output();
 }

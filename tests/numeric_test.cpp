@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "cli/numeric.h"
+#include "common/numeric.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "emit/waypoints.h"
-#include "reader/handlers.h"
+#include "emit/emit.h"
 #include "handler_harness.h"
 #include "scene_builder.h"
 

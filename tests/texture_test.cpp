@@ -292,3 +292,28 @@ TEST(TextureLookup, SpellingsAndDirectoriesTried) {
 }
 
 }  // namespace
+
+namespace {
+
+// With both spellings on disk, the upper-cased name wins over the name as
+// the scene wrote it, and that one over a case-insensitive match.
+TEST(TextureLookup, UpperCasedNameBeforeTheNameAsWritten) {
+    const auto plain = [](Rgb colour) { return image::bmp(1, 1, [colour](int, int) { return colour; }); };
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, Rgb>> stored;
+        const char* named;
+        const char* texels;
+    } cases[] = {
+        {"upper-cased and as written", {{"WOOD.BMP", {255, 255, 255}}, {"wood.bmp", {255, 0, 0}}}, "wood.bmp", "0xffff"},
+        {"as written and another case", {{"wood.bmp", {255, 0, 0}}, {"Wood.bmp", {0, 0, 255}}}, "wood.bmp", "0xf801"},
+    };
+    for (const auto& c : cases) {
+        TextureRun run;
+        for (const auto& [name, colour] : c.stored) run.image(name, plain(colour));
+        run.convert(c.named);
+        EXPECT_EQ(run.body(), std::string(c.texels) + "};\n\n") << c.what << "\n" << run.h.console();
+    }
+}
+
+}  // namespace

@@ -1,11 +1,15 @@
 // Number formatting of the buffered writer.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 #include <climits>
 #include <cstdio>
 #include <string>
 
-#include "cli/writer.h"
+#include "common/writer.h"
 #include "test_util.h"
 
 namespace {
@@ -54,6 +58,56 @@ TEST(TextWriter, ReportsAFailedWrite) {
     EXPECT_TRUE(w.failed());
     w.attach(nullptr);
     std::fclose(full);
+}
+
+}  // namespace
+
+namespace {
+
+// What the stream holds so far, read through its own descriptor.
+std::string onDisk(std::FILE* file) {
+    std::string text;
+    char buffer[256];
+    ssize_t n;
+    off_t at = 0;
+    while ((n = ::pread(::fileno(file), buffer, sizeof buffer, at)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(n));
+        at += n;
+    }
+    return text;
+}
+
+// A console writer hands its text over as the run goes: at each line end
+// when asked to, otherwise whenever its small buffer is full.
+TEST(ConsoleWriter, TextReachesTheStreamAsItGoes) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+        vorla::TextWriter w(16);
+        w.flushAsItGoes(true);
+        w.attach(file);
+        w.str("Object:");
+        EXPECT_EQ(onDisk(file), "");
+        w.printf("\"%s\"\n", "BOX");
+        EXPECT_EQ(onDisk(file), "Object:\"BOX\"\n");
+        w.put('x');
+        w.put('\n');
+        EXPECT_EQ(onDisk(file), "Object:\"BOX\"\nx\n");
+    }
+    std::FILE* other = std::tmpfile();
+    ASSERT_NE(other, nullptr);
+    {
+        vorla::TextWriter w(16);
+        w.flushAsItGoes(false);
+        w.attach(other);
+        w.str("line\n");
+        EXPECT_EQ(onDisk(other), "");
+        w.str("0123456789abcdef+");  // more than the buffer holds
+        EXPECT_EQ(onDisk(other).substr(0, 5), "line\n");
+    }
+    EXPECT_EQ(onDisk(other), "line\n0123456789abcdef+");
+    std::fclose(file);
+    std::fclose(other);
 }
 
 }  // namespace

@@ -8,13 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cli/names.h"
+#include "common/names.h"
 #include "cli/screen.h"
-#include "reader/handlers.h"
+#include "cli/dispatch.h"
 
 namespace vorla {
 
 namespace {
+
+constexpr std::size_t kConsoleBufferBytes = 4096;
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
@@ -47,7 +49,7 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
         }
         switch (lowerAscii(arg[1])) {
         case 'c':
-            st.optionFlags |= 1;
+            st.optionFlags |= kOptionCentre;
             break;
         case 'r':
             st.swapAxes = true;
@@ -65,7 +67,7 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
             if (arg[2] == ':') {
                 float value;
                 if (!parseNumber(arg, 3, value)) return ParseResult::syntaxError;
-                st.optionFlags |= 0x0E;
+                st.optionFlags |= kOptionScaleAny;
                 st.scaleX = st.scaleY = st.scaleZ = value;
                 break;
             }
@@ -75,13 +77,13 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
             float value;
             if (!parseNumber(arg, 4, value)) return ParseResult::syntaxError;
             if (axis == 'x') {
-                st.optionFlags |= 0x02;
+                st.optionFlags |= kOptionScaleX;
                 st.scaleX = value;
             } else if (axis == 'y') {
-                st.optionFlags |= 0x04;
+                st.optionFlags |= kOptionScaleY;
                 st.scaleY = value;
             } else {
-                st.optionFlags |= 0x08;
+                st.optionFlags |= kOptionScaleZ;
                 st.scaleZ = value;
             }
             break;
@@ -97,10 +99,10 @@ void echoSettings(const ConversionState& st, TextWriter& con) {
     if (st.sourceGiven) con.printf("\nSRC:[%s]", st.sourceName);
     if (st.destinationGiven) con.printf("\nDEST:[%s]", st.destinationName);
     if (st.prefixGiven) con.printf("\nPREFIX:[%s]", st.prefix);
-    if (st.optionFlags & 1) con.str("\nAuto-Center Mode");
-    if (st.optionFlags & 2) con.printf("\nScale-X:%f", static_cast<double>(st.scaleX));
-    if (st.optionFlags & 4) con.printf("\nScale-Y:%f", static_cast<double>(st.scaleY));
-    if (st.optionFlags & 8) con.printf("\nScale-Z:%f", static_cast<double>(st.scaleZ));
+    if (st.optionFlags & kOptionCentre) con.str("\nAuto-Center Mode");
+    if (st.optionFlags & kOptionScaleX) con.printf("\nScale-X:%f", static_cast<double>(st.scaleX));
+    if (st.optionFlags & kOptionScaleY) con.printf("\nScale-Y:%f", static_cast<double>(st.scaleY));
+    if (st.optionFlags & kOptionScaleZ) con.printf("\nScale-Z:%f", static_cast<double>(st.scaleZ));
     if (st.swapAxes) con.str("\nRotate Mesh (-90)");
     if (st.convertModernTextures) con.str("\nConvert PNG/TGA/JPG Textures");
     con.put('\n');
@@ -201,7 +203,7 @@ int convert(ConversionState& st, TextWriter& con) {
     st.vertexCount = 0;
     st.faceCount = 0;
 
-    walkChunks(st);
+    walkScene(st);
 
     printSummary(st, con);
     st.output.flush();
@@ -268,7 +270,10 @@ int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSet
     std::unique_ptr<ConversionState> state(new ConversionState());
     ConversionState& st = *state;
     st.allocator = settings.allocator;
-    TextWriter con;
+    // The console shows the trace as the run goes: a few kilobytes at a time,
+    // or line by line on a terminal.
+    TextWriter con(kConsoleBufferBytes);
+    con.flushAsItGoes(::isatty(::fileno(console)) == 1);
     con.attach(console);
     st.console = &con;
 

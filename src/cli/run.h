@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "cli/state.h"
-#include "cli/writer.h"
+#include "state/state.h"
+#include "common/writer.h"
 
 namespace vorla {
 

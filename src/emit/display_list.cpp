@@ -1,16 +1,13 @@
-// The current object's display list. The microcode's 16-entry vertex buffer
-// is simulated so that a vertex is loaded only when it is not resident: each
-// load brings one vertex into the next slot, round robin, passing over the
-// slots that the face's earlier corners use.
+// The text of an object's display list; which vertices are loaded into which
+// slots is decided in gfx/cached_list.
 #include <cstring>
 
-#include "reader/handlers.h"
+#include "emit/emit.h"
+#include "gfx/cached_list.h"
 
 namespace vorla {
 
 namespace {
-
-constexpr uint8_t kNoSlot = 255;
 
 // "gsSPVertex(&Vtx_" with the prefix, the object name and "[": the same for
 // every load of one list, so it is put together once.
@@ -18,14 +15,15 @@ struct LoadHead {
     char text[16 + sizeof ConversionState::prefix + sizeof ConversionState::objectName + 1];
     std::size_t length = 0;
 
-    explicit LoadHead(const ConversionState& st) {
+    LoadHead(const char* prefix, const char* objectName) {
         append("gsSPVertex(&Vtx_");
-        append(st.prefix);
-        append(st.objectName);
+        append(prefix);
+        append(objectName);
         append("[");
     }
     void append(const char* s) {
-        const std::size_t n = std::strlen(s);
+        std::size_t n = std::strlen(s);
+        if (n > sizeof text - 1 - length) n = sizeof text - 1 - length;
         std::memcpy(text + length, s, n);
         length += n;
     }
@@ -41,69 +39,76 @@ char* putSlot(char* p, unsigned slot) {
     return p;
 }
 
-void writeVertexLoad(ConversionState& st, const LoadHead& head, uint16_t vertex, uint16_t slot) {
-    // Formatted in place: the head, a number of at most six characters, a
+void writeVertexLoad(TextWriter& out, const LoadHead& head, const GfxCommand& load) {
+    // Formatted in place: the head, two numbers of at most six characters, a
     // slot and the punctuation.
-    char* const line = st.output.reserve(sizeof head.text + 16);
+    char* const line = out.reserve(sizeof head.text + 24);
     char* p = line;
     std::memcpy(p, head.text, head.length);
     p += head.length;
-    p += formatInt16(static_cast<int16_t>(vertex), p);
-    std::memcpy(p, "],1,", 4);
-    p = putSlot(p + 4, slot);
+    p += formatInt16(static_cast<int16_t>(load.first), p);
+    *p++ = ']';
+    *p++ = ',';
+    p += formatInt16(load.count, p);
+    *p++ = ',';
+    p = putSlot(p, load.slot);
     std::memcpy(p, "),\n", 3);
-    st.output.commit(static_cast<std::size_t>(p + 3 - line));
+    out.commit(static_cast<std::size_t>(p + 3 - line));
 }
 
-// The slot that holds `vertex` after this corner, loading it when needed.
-uint8_t placeCorner(ConversionState& st, const LoadHead& head, uint16_t vertex, const uint8_t cornerSlots[3]) {
-    VertexCache& cache = st.vertexCache;
-    for (uint8_t s = 0; s < 16; ++s) {
-        if (cache.slots[s] == static_cast<int16_t>(vertex)) return s;
-    }
-    while (cache.nextSlot == cornerSlots[0] || cache.nextSlot == cornerSlots[1] || cache.nextSlot == cornerSlots[2]) {
-        cache.nextSlot = static_cast<uint16_t>((cache.nextSlot + 1) & 15);
-    }
-    const uint16_t s = cache.nextSlot;
-    cache.slots[s] = static_cast<int16_t>(vertex);
-    writeVertexLoad(st, head, vertex, s);
-    cache.nextSlot = static_cast<uint16_t>((s + 1) & 15);
-    return static_cast<uint8_t>(s);
+// "a,b,c,0": one triangle's slots and its flag.
+char* putTriangle(char* p, const uint8_t* slots) {
+    p = putSlot(p, slots[0]);
+    *p++ = ',';
+    p = putSlot(p, slots[1]);
+    *p++ = ',';
+    p = putSlot(p, slots[2]);
+    std::memcpy(p, ",0", 2);
+    return p + 2;
 }
 
 }  // namespace
 
-void writeDisplayList(ConversionState& st) {
-    VertexCache& cache = st.vertexCache;
-    for (int16_t& slot : cache.slots) slot = -1;
-    cache.nextSlot = 0;
-
-    TextWriter& out = st.output;
+void writeObjectList(TextWriter& out, const char* prefix, const char* objectName, const ObjectList& list) {
     out.str("Gfx Vtx_");
-    out.str(st.prefix);
-    out.str(st.objectName);
+    out.str(prefix);
+    out.str(objectName);
     out.str("_dl[] = {\n");
-    const LoadHead head(st);
-    for (uint16_t f = 0; f < st.faceCount; ++f) {
-        const Face& face = st.faceTable[f];
-        const uint16_t corners[3] = {face.a, face.b, face.c};
-        uint8_t cornerSlots[3] = {kNoSlot, kNoSlot, kNoSlot};
-        for (int k = 0; k < 3; ++k) cornerSlots[k] = placeCorner(st, head, corners[k], cornerSlots);
-        const int first = st.swapAxes ? 2 : 0;
-        const int last = st.swapAxes ? 0 : 2;
-        char* const line = out.reserve(32);  // "gsSP1Triangle(15,15,15,0),\n"
-        char* p = line;
-        std::memcpy(p, "gsSP1Triangle(", 14);
-        p = putSlot(p + 14, cornerSlots[first]);
-        *p++ = ',';
-        p = putSlot(p, cornerSlots[1]);
-        *p++ = ',';
-        p = putSlot(p, cornerSlots[last]);
-        std::memcpy(p, ",0),\n", 5);
-        out.commit(static_cast<std::size_t>(p + 5 - line));
+    const LoadHead head(prefix, objectName);
+    for (const GfxCommand& command : list.commands) {
+        switch (command.op) {
+        case GfxOp::vertexLoad:
+            writeVertexLoad(out, head, command);
+            break;
+        case GfxOp::triangle1: {
+            char* const line = out.reserve(32);  // "gsSP1Triangle(15,15,15,0),\n"
+            std::memcpy(line, "gsSP1Triangle(", 14);
+            char* p = putTriangle(line + 14, command.slots);
+            std::memcpy(p, "),\n", 3);
+            out.commit(static_cast<std::size_t>(p + 3 - line));
+            break;
+        }
+        case GfxOp::triangle2: {
+            char* const line = out.reserve(48);  // "gsSP2Triangles(15,15,15,0,15,15,15,0),\n"
+            std::memcpy(line, "gsSP2Triangles(", 15);
+            char* p = putTriangle(line + 15, command.slots);
+            *p++ = ',';
+            p = putTriangle(p, command.slots + 3);
+            std::memcpy(p, "),\n", 3);
+            out.commit(static_cast<std::size_t>(p + 3 - line));
+            break;
+        }
+        case GfxOp::end:
+            out.str("gsSPEndDisplayList(),\n");
+            break;
+        }
     }
-    out.str("gsSPEndDisplayList(),\n");
     out.str("};\n\n");
+}
+
+void writeDisplayList(ConversionState& st) {
+    planCachedList(st.faceTable, st.faceCount, st.swapAxes, st.objectList);
+    writeObjectList(st.output, st.prefix, st.objectName, st.objectList);
 }
 
 }  // namespace vorla

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "cli/state.h"
+#include "state/state.h"
 
 namespace vorla {
 

@@ -4,7 +4,7 @@
 // waypoint section follows.
 #include "emit/name_walk.h"
 #include "emit/waypoints.h"
-#include "reader/handlers.h"
+#include "emit/emit.h"
 
 namespace vorla {
 

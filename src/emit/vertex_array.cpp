@@ -2,8 +2,8 @@
 // position, texture coordinate and normal.
 #include <cstring>
 
-#include "cli/numeric.h"
-#include "reader/handlers.h"
+#include "common/numeric.h"
+#include "emit/emit.h"
 
 namespace vorla {
 
@@ -23,7 +23,7 @@ void writeVertexArray(ConversionState& st) {
     out.str(st.prefix);
     out.str(st.objectName);
     out.str("[] = {\n");
-    const bool mapped = (st.objectFlags & 0x02) != 0;
+    const bool mapped = (st.objectFlags & kObjectMappingRead) != 0;
     for (uint16_t i = 0; i < st.vertexCount; ++i) {
         const Vec3f& v = st.vertexTable[i];
         const float position[3] = {v.x, v.y, v.z};

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "cli/numeric.h"
+#include "common/numeric.h"
 #include "emit/name_walk.h"
 
 namespace vorla {

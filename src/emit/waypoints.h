@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "cli/state.h"
+#include "state/state.h"
 
 namespace vorla {
 

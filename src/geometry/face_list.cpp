@@ -4,10 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "cli/names.h"
-#include "cli/numeric.h"
+#include "common/names.h"
+#include "common/numeric.h"
 #include "geometry/geometry.h"
-#include "reader/handlers.h"
+#include "emit/emit.h"
+#include "reader/walker.h"
 
 namespace vorla {
 
@@ -189,7 +190,7 @@ void readFaceList(ConversionState& st) {
     }
     storeObjectNormals(st, count);
     if (waypoint) return;
-    if ((st.objectFlags & 0x01) != 0) writeVertexArray(st);
+    if ((st.objectFlags & kObjectVerticesRead) != 0) writeVertexArray(st);
     writeDisplayList(st);
 }
 

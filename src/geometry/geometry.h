@@ -2,10 +2,17 @@
 // normals, registration in the scene registry.
 #pragma once
 
-#include "cli/state.h"
+#include "state/state.h"
 
 namespace vorla {
 
+// The geometry chunks of an object.
+void readVertexList(ConversionState& st);          // 0x4110
+void readFaceList(ConversionState& st);            // 0x4120
+void readMappingCoordinates(ConversionState& st);  // 0x4140
+
+// The reference form of the normals, kept for the tests and the benchmark
+// that check storeObjectNormals against it; the conversion does not call it.
 // Computes the three corner normals of `face` from vertexTable and stores
 // each into normalTable at its corner's vertex index. The corner indices must
 // be below kMaxVertices.

@@ -1,6 +1,7 @@
 // Mapping coordinates (0x4140): one (u, v) pair per vertex, each component
 // clamped to -16..16 and counted for the run's summary.
-#include "reader/handlers.h"
+#include "geometry/geometry.h"
+#include "reader/walker.h"
 
 namespace vorla {
 
@@ -48,7 +49,7 @@ void readMappingCoordinates(ConversionState& st) {
         if (clampComponent(uv.v)) ++st.badMapCount;
         st.totalMapCount += 2;
     }
-    st.objectFlags |= 0x02;
+    st.objectFlags |= kObjectMappingRead;
 }
 
 }  // namespace vorla

@@ -5,7 +5,7 @@
 // Every step is single precision: each sum, difference, quotient and product
 // is stored in a float before the next operation uses it.
 #include "geometry/geometry.h"
-#include "reader/handlers.h"
+#include "reader/walker.h"
 
 namespace vorla {
 
@@ -53,7 +53,7 @@ bool readWaypoint(ConversionState& st, uint16_t count) {
 
 void readMeshVertices(ConversionState& st, uint16_t count) {
     Vec3f* const table = st.vertexTable;
-    if ((st.optionFlags & 0x01) == 0) {
+    if ((st.optionFlags & kOptionCentre) == 0) {
         for (uint16_t i = 0; i < count; ++i) table[i] = readVertex(st);
     } else {
         float sx = 0.0f, sy = 0.0f, sz = 0.0f;
@@ -76,7 +76,7 @@ void readMeshVertices(ConversionState& st, uint16_t count) {
         }
     }
 
-    if ((st.optionFlags & 0x0E) == 0 && !st.swapAxes) return;
+    if ((st.optionFlags & kOptionScaleAny) == 0 && !st.swapAxes) return;
     const float fx = st.scaleX, fy = st.scaleY, fz = st.scaleZ;
     for (uint16_t i = 0; i < count; ++i) {
         const float px = table[i].x * fx;
@@ -118,7 +118,7 @@ void readVertexList(ConversionState& st) {
     } else {
         readMeshVertices(st, count);
     }
-    st.objectFlags |= 0x01;
+    st.objectFlags |= kObjectVerticesRead;
 }
 
 }  // namespace vorla

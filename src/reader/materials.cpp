@@ -4,8 +4,9 @@
 // completes the record. A face material list binds the object registered last.
 #include <cstring>
 
-#include "cli/names.h"
-#include "reader/handlers.h"
+#include "common/names.h"
+#include "reader/reader.h"
+#include "reader/walker.h"
 #include "reader/material_names.h"
 
 namespace vorla {

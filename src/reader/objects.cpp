@@ -1,8 +1,9 @@
 // Object block (0x4000) and local axes (0x4160).
 #include <cstring>
 
-#include "cli/names.h"
-#include "reader/handlers.h"
+#include "common/names.h"
+#include "reader/reader.h"
+#include "reader/walker.h"
 
 namespace vorla {
 
@@ -53,7 +54,7 @@ void readObjectBlock(ConversionState& st) {
 
     st.console->printf("Object:\"%s\"\n", st.objectName);
     st.console->printf("Size:%ld\n", static_cast<long>(st.chunkLength));
-    st.objectFlags &= static_cast<uint8_t>(~0x03u);
+    st.objectFlags &= static_cast<uint8_t>(~(kObjectVerticesRead | kObjectMappingRead));
 }
 
 void readLocalAxes(ConversionState& st) {

@@ -1,13 +1,11 @@
-#include "reader/handlers.h"
+#include "reader/walker.h"
+
+#include "common/input.h"
+#include "emit/emit.h"
 
 namespace vorla {
 
 namespace {
-
-void readMainChunk(ConversionState& st) {
-    st.sceneSize = st.chunkLength;
-    st.console->printf("3ds size:%ld\n", static_cast<long>(st.sceneSize));
-}
 
 void skipChunk(ConversionState& st) {
     if (st.chunkLength < 6) {
@@ -18,31 +16,15 @@ void skipChunk(ConversionState& st) {
     if (!st.input.skip(delta)) reportUnexpectedEnd(st);
 }
 
-const DispatchEntry* findEntry(uint16_t id) {
-    for (const DispatchEntry& entry : kDispatchTable) {
+const DispatchEntry* findEntry(const DispatchEntry* table, std::size_t entries, uint16_t id) {
+    for (std::size_t i = 0; i < entries; ++i) {
+        const DispatchEntry& entry = table[i];
         if (entry.id == id) return &entry;
     }
     return nullptr;
 }
 
 }  // namespace
-
-const DispatchEntry kDispatchTable[14] = {
-    {0x4D4D, readMainChunk},
-    {0x3D3D, nullptr},
-    {0x4000, readObjectBlock},
-    {0x4100, nullptr},
-    {0x4110, readVertexList},
-    {0x4120, readFaceList},
-    {0x4130, readFaceMaterials},
-    {0x4140, readMappingCoordinates},
-    {0x4160, readLocalAxes},
-    {0xAFFF, readMaterialEntry},
-    {0xA000, readMaterialName},
-    {0xA200, enterTextureMap},
-    {0xA300, readMappingFilename},
-    {0xB000, writeSceneList},
-};
 
 void reportUnexpectedEnd(ConversionState& st) {
     st.console->str("\nError: unexpected end of file\n");
@@ -54,7 +36,7 @@ void reportBadChunkLength(ConversionState& st) {
     st.errorFlag = 1;
 }
 
-void walkChunks(ConversionState& st) {
+void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t entries) {
     for (;;) {
         uint8_t header[6];
         const std::size_t got = st.input.read(header, sizeof header);
@@ -68,7 +50,7 @@ void walkChunks(ConversionState& st) {
         } else {
             const uint16_t id = loadU16(header);
             st.chunkLength = static_cast<int32_t>(loadU32(header + 2));
-            const DispatchEntry* entry = findEntry(id);
+            const DispatchEntry* entry = findEntry(table, entries, id);
             if (entry == nullptr) {
                 skipChunk(st);
             } else if (entry->handler != nullptr) {

@@ -5,7 +5,7 @@
 // per pixel, blue, green, red, padded to a multiple of four bytes.
 #include <cstring>
 
-#include "reader/input.h"
+#include "common/input.h"
 #include "texture/readers.h"
 #include "texture/texel_text.h"
 #include "texture/texture_file.h"

@@ -3,7 +3,7 @@
 // pixel from offset 800, row after row.
 #include <cstring>
 
-#include "reader/input.h"
+#include "common/input.h"
 #include "texture/readers.h"
 #include "texture/texel_text.h"
 #include "texture/texture_file.h"

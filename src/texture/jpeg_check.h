@@ -4,7 +4,7 @@
 // declares more codes would be written past its arrays.
 #pragma once
 
-#include "reader/input.h"
+#include "common/input.h"
 
 namespace vorla {
 

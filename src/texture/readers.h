@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "cli/state.h"
+#include "state/state.h"
 
 namespace vorla {
 

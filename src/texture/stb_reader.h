@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "cli/state.h"
+#include "state/state.h"
 
 namespace vorla {
 

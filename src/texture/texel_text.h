@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "cli/writer.h"
+#include "common/writer.h"
 
 namespace vorla {
 

@@ -3,8 +3,10 @@
 // array and has the image reader that the file's extension selects fill it.
 #include <cstring>
 
-#include "cli/names.h"
-#include "reader/handlers.h"
+#include "common/names.h"
+#include "reader/reader.h"
+#include "reader/walker.h"
+#include "texture/texture_array.h"
 #include "reader/material_names.h"
 #include "texture/readers.h"
 #include "texture/stb_reader.h"

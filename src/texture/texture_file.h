@@ -1,8 +1,8 @@
 // Finding a texture image that a scene names.
 #pragma once
 
-#include "cli/state.h"
-#include "reader/input.h"
+#include "state/state.h"
+#include "common/input.h"
 
 namespace vorla {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "cli/run.h"
-#include "cli/writer.h"
+#include "common/writer.h"
 
 namespace checked {
 

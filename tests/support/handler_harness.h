@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "reader/handlers.h"
+#include "cli/dispatch.h"
+#include "emit/emit.h"
+#include "geometry/geometry.h"
+#include "reader/reader.h"
+#include "texture/texture_array.h"
 #include "scene_builder.h"
 
 namespace harness {
@@ -61,7 +65,7 @@ public:
     // Walks the bytes as a whole scene.
     void walk(const scene::Bytes& bytes) {
         feed(bytes);
-        vorla::walkChunks(*state_);
+        vorla::walkScene(*state_);
     }
     // Walks the chunks, one after the other, as a whole scene.
     void walk(const std::vector<scene::Chunk>& chunks) {

@@ -1,4 +1,4 @@
-#include "cli/state.h"
+#include "state/state.h"
 
 #include <cstdlib>
 #include <cstring>

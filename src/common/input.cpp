@@ -1,4 +1,4 @@
-#include "reader/input.h"
+#include "common/input.h"
 
 #include <cerrno>
 #include <cstring>

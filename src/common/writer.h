@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace vorla {
 
-// Decimal and hexadecimal digits of a value into `out`, no terminator;
-// returns the count of characters written (at most 20 for formatSigned).
+// Decimal digits of a value into `out`, no terminator; returns the count of
+// characters written (at most 20).
 std::size_t formatSigned(int64_t value, char* out);
-std::size_t formatHex16(unsigned value, char* out);
 
 namespace detail {
 struct DigitTables {
@@ -73,9 +73,9 @@ inline std::size_t formatInt16(int16_t value, char* out) {
     return n + 5;
 }
 
-// The low 16 bits of a value in lower-case hex without leading zeros, like
-// formatHex16, but always storing four bytes at `out` (the ones past the
-// returned count are scratch): no branch on the digits.
+// The low 16 bits of a value in lower-case hex without leading zeros, always
+// storing four bytes at `out` (the ones past the returned count are
+// scratch): no branch on the digits.
 inline std::size_t formatHex16Padded(unsigned value, char* out) {
     value &= 0xFFFFu;
     const char* pairs = detail::kDigitTables.hexPairs;
@@ -98,7 +98,9 @@ inline std::size_t formatHex16Padded(unsigned value, char* out) {
 
 class TextWriter {
 public:
-    TextWriter() = default;
+    // `capacity` bytes are buffered (at least kMaxFormatted); the buffer is
+    // on the heap, so a writer may live on the stack.
+    explicit TextWriter(std::size_t capacity = kBufferSize);
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
     ~TextWriter() { flush(); }
@@ -106,22 +108,25 @@ public:
     // Directs the writer at an open stream (not owned); flushes what was
     // buffered for the previous one.
     void attach(std::FILE* file);
-    std::FILE* file() const { return file_; }
-    bool attached() const { return file_ != nullptr; }
+    // For a console: each hand-over to the stream is flushed through it, and
+    // when `atLineEnds`, every text that ends a line is handed over at once.
+    void flushAsItGoes(bool atLineEnds);
     // True once any write to the stream failed.
     bool failed() const { return failed_; }
 
     void put(char c) {
-        if (length_ == kBufferSize) drain();
+        if (length_ == capacity_) drain();
         buffer_[length_++] = c;
+        if (lineEnds_ && c == '\n') drain();
     }
     void write(const void* bytes, std::size_t count) {
-        if (count <= kBufferSize - length_) {
-            std::memcpy(buffer_ + length_, bytes, count);
+        if (count <= capacity_ - length_) {
+            std::memcpy(buffer_.get() + length_, bytes, count);
             length_ += count;
         } else {
             writeLong(bytes, count);
         }
+        if (lineEnds_ && std::memchr(bytes, '\n', count) != nullptr) drain();
     }
     void str(const char* text) { write(text, std::strlen(text)); }
     // A string literal, its length known at compile time.
@@ -145,12 +150,12 @@ public:
     // by 64 KiB writes costs it noticeably more per byte than by 1 MiB ones.
     static constexpr std::size_t kBufferSize = 1 << 20;
     // In-place formatting: reserve(n) returns room for at least n bytes at
-    // the end of the buffer (n at most kBufferSize), draining it first when
+    // the end of the buffer (n at most the capacity), draining it first when
     // it is too full; commit(m) then appends the first m <= n of them.
     static constexpr std::size_t kMaxFormatted = 8;  // d16, hex16: digits plus slack
     char* reserve(std::size_t count) {
-        if (count > kBufferSize - length_) drain();
-        return buffer_ + length_;
+        if (count > capacity_ - length_) drain();
+        return buffer_.get() + length_;
     }
     void commit(std::size_t count) { length_ += count; }
 
@@ -165,8 +170,11 @@ private:
 
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    bool flushStream_ = false;
+    bool lineEnds_ = false;
     std::size_t length_ = 0;
-    char buffer_[kBufferSize];
+    std::size_t capacity_;
+    std::unique_ptr<char[]> buffer_;
 };
 
 }  // namespace vorla

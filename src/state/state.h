@@ -5,35 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cli/writer.h"
-#include "reader/input.h"
+#include "common/mesh_types.h"
+#include "common/writer.h"
+#include "gfx/commands.h"
+#include "common/input.h"
 
 namespace vorla {
-
-struct Vec3f {
-    float x, y, z;
-};
-
-struct Face {
-    uint16_t a, b, c, flags;
-};
-
-struct MapCoord {
-    float u, v;
-};
-
-struct Normal {
-    int8_t x, y, z;
-};
 
 struct MaterialRecord {
     char name[32];
     char fileName[32];
-};
-
-struct VertexCache {
-    int16_t slots[16];
-    uint16_t nextSlot;
 };
 
 // Capacities of the working tables.
@@ -48,6 +29,18 @@ constexpr int kMaxMaterials = 64;
 constexpr int kRowBufferBytes = 4096;
 constexpr int kObjectNameMax = 64;
 constexpr uint8_t kNoMaterial = 255;
+
+// Bits of ConversionState::optionFlags: which of -c, -sx, -sy, -sz were
+// given (-s sets all three scale bits).
+constexpr uint8_t kOptionCentre = 0x01;
+constexpr uint8_t kOptionScaleX = 0x02;
+constexpr uint8_t kOptionScaleY = 0x04;
+constexpr uint8_t kOptionScaleZ = 0x08;
+constexpr uint8_t kOptionScaleAny = kOptionScaleX | kOptionScaleY | kOptionScaleZ;
+// Bits of ConversionState::objectFlags: what the current object block has
+// read so far; the other bits are left as they are.
+constexpr uint8_t kObjectVerticesRead = 0x01;
+constexpr uint8_t kObjectMappingRead = 0x02;
 
 // How the working tables are obtained; a test can make requests fail.
 struct TableAllocator {
@@ -64,7 +57,7 @@ struct ConversionState {
     char destinationName[33] = {};
     bool prefixGiven = false;
     char prefix[33] = {};
-    uint8_t optionFlags = 0;  // bit 0 centre, bits 1..3 scale x, y, z given
+    uint8_t optionFlags = 0;  // kOption... bits
     float scaleX = 1.0f, scaleY = 1.0f, scaleZ = 1.0f;
     bool swapAxes = false;
     bool convertModernTextures = false;  // -t
@@ -89,10 +82,9 @@ struct ConversionState {
 
     // Current object.
     char objectName[kObjectNameMax + 1] = {};
-    uint8_t objectFlags = 0;  // bit 0 vertices read, bit 1 mapping coordinates read
+    uint8_t objectFlags = 0;  // kObject... bits
     uint16_t vertexCount = 0;
     uint16_t faceCount = 0;
-    VertexCache vertexCache = {};
     int16_t objectWaypoint = -1;  // waypointTable entry stored by this object block
     uint16_t objectFirstRegistration = 0;  // objectCount when this object block began
 
@@ -121,6 +113,10 @@ struct ConversionState {
     uint16_t textureHeight = 0;
     uint8_t rowBuffer[kRowBufferBytes] = {};
     uint8_t* scratchArea = nullptr;
+
+    // The current object's display list, its vectors kept from object to
+    // object so that a warm run allocates nothing per object.
+    ObjectList objectList;
 
     // Statistics: true totals over the run.
     uint32_t badMapCount = 0;

@@ -1,4 +1,4 @@
-#include "cli/writer.h"
+#include "common/writer.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -8,7 +8,6 @@ namespace vorla {
 namespace {
 
 const char* const kPairs = detail::kDigitTables.decimalPairs;
-constexpr char kHexDigits[] = "0123456789abcdef";
 
 }  // namespace
 
@@ -34,18 +33,12 @@ std::size_t formatSigned(int64_t value, char* out) {
     return length;
 }
 
-std::size_t formatHex16(unsigned value, char* out) {
-    value &= 0xFFFFu;
-    std::size_t length = 0;
-    bool started = false;
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        const unsigned nibble = (value >> shift) & 0xFu;
-        if (nibble != 0 || started || shift == 0) {
-            out[length++] = kHexDigits[nibble];
-            started = true;
-        }
-    }
-    return length;
+TextWriter::TextWriter(std::size_t capacity)
+    : capacity_(capacity < kMaxFormatted ? kMaxFormatted : capacity), buffer_(new char[capacity_]) {}
+
+void TextWriter::flushAsItGoes(bool atLineEnds) {
+    flushStream_ = true;
+    lineEnds_ = atLineEnds;
 }
 
 void TextWriter::attach(std::FILE* file) {
@@ -57,7 +50,8 @@ void TextWriter::attach(std::FILE* file) {
 void TextWriter::drain() {
     if (length_ == 0) return;
     if (file_ != nullptr && !failed_) {
-        if (std::fwrite(buffer_, 1, length_, file_) != length_) failed_ = true;
+        if (std::fwrite(buffer_.get(), 1, length_, file_) != length_) failed_ = true;
+        if (flushStream_ && !failed_ && std::fflush(file_) != 0) failed_ = true;
     }
     length_ = 0;
 }
@@ -70,10 +64,10 @@ void TextWriter::flush() {
 void TextWriter::writeLong(const void* bytes, std::size_t count) {
     const char* p = static_cast<const char*>(bytes);
     while (count > 0) {
-        if (length_ == kBufferSize) drain();
-        std::size_t room = kBufferSize - length_;
+        if (length_ == capacity_) drain();
+        std::size_t room = capacity_ - length_;
         std::size_t piece = count < room ? count : room;
-        std::memcpy(buffer_ + length_, p, piece);
+        std::memcpy(buffer_.get() + length_, p, piece);
         length_ += piece;
         p += piece;
         count -= piece;

@@ -1,8 +1,8 @@
-#include "cli/names.h"
+#include "common/names.h"
 
 #include <cstring>
 
-#include "cli/writer.h"
+#include "common/writer.h"
 
 namespace vorla {
 

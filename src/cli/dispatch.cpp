@@ -1,0 +1,36 @@
+#include "cli/dispatch.h"
+
+#include "emit/emit.h"
+#include "geometry/geometry.h"
+#include "reader/reader.h"
+#include "texture/texture_array.h"
+
+namespace vorla {
+
+namespace {
+
+void readMainChunk(ConversionState& st) {
+    st.sceneSize = st.chunkLength;
+    st.console->printf("3ds size:%ld\n", static_cast<long>(st.sceneSize));
+}
+
+}  // namespace
+
+const DispatchEntry kDispatchTable[kDispatchEntries] = {
+    {0x4D4D, readMainChunk},
+    {0x3D3D, nullptr},
+    {0x4000, readObjectBlock},
+    {0x4100, nullptr},
+    {0x4110, readVertexList},
+    {0x4120, readFaceList},
+    {0x4130, readFaceMaterials},
+    {0x4140, readMappingCoordinates},
+    {0x4160, readLocalAxes},
+    {0xAFFF, readMaterialEntry},
+    {0xA000, readMaterialName},
+    {0xA200, enterTextureMap},
+    {0xA300, readMappingFilename},
+    {0xB000, writeSceneList},
+};
+
+}  // namespace vorla

@@ -1,0 +1,20 @@
+// The sections of the generated file, each written from the state.
+#pragma once
+
+#include "common/writer.h"
+#include "gfx/commands.h"
+#include "state/state.h"
+
+namespace vorla {
+
+// The current object's Vtx_tn array and its display list.
+void writeVertexArray(ConversionState& st);
+void writeDisplayList(ConversionState& st);
+// The text of one object list: "Gfx Vtx_<prefix><name>_dl[] = {", a line
+// per command, "};" and an empty line.
+void writeObjectList(TextWriter& out, const char* prefix, const char* objectName, const ObjectList& list);
+// The scene display list (at 0xB000, and at a clean end of input), followed
+// by the waypoint section when the scene has waypoints.
+void writeSceneList(ConversionState& st);
+
+}  // namespace vorla

@@ -1,0 +1,20 @@
+// The object and material chunks.
+#pragma once
+
+#include <cstdint>
+
+#include "state/state.h"
+
+namespace vorla {
+
+// Object chunks.
+void readObjectBlock(ConversionState& st);   // 0x4000
+void readLocalAxes(ConversionState& st);     // 0x4160
+// Materials.
+void readMaterialEntry(ConversionState& st);  // 0xAFFF
+void readMaterialName(ConversionState& st);   // 0xA000
+void enterTextureMap(ConversionState& st);    // 0xA200
+void readFaceMaterials(ConversionState& st);  // 0x4130
+uint8_t findMaterial(const ConversionState& st, const char* name);
+
+}  // namespace vorla

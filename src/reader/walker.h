@@ -1,0 +1,32 @@
+// The chunk walk. A handler is called by the walker with the input right
+// after the chunk's 6-byte header and chunkLength holding the header's length
+// field; it takes no other argument. The table of handlers is handed in by
+// the caller, so that this folder needs none of the folders whose handlers it
+// calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "state/state.h"
+
+namespace vorla {
+
+using ChunkHandler = void (*)(ConversionState&);
+
+struct DispatchEntry {
+    uint16_t id;
+    ChunkHandler handler;  // nullptr: a container, entered by reading on
+};
+
+// Reads chunk after chunk: a chunk of the table goes to its handler (or is
+// entered), any other one is skipped. Ends at the keyframer chunk 0xB000, at
+// the first error, or at a clean end of input, where the scene list is
+// written.
+void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t entries);
+
+// Failures shared by the handlers: each prints its line and raises errorFlag.
+void reportUnexpectedEnd(ConversionState& st);
+void reportBadChunkLength(ConversionState& st);
+
+}  // namespace vorla
