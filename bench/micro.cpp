@@ -229,8 +229,8 @@ struct MeshObject {
     MeshObject() {
         vorla::ConversionState& st = *state;
         vorla::allocateTables(st);
-        st.output.attach(file);
-        std::strcpy(st.objectName, "Sheet_000");
+        st.streams.output.attach(file);
+        std::strcpy(st.object.objectName, "Sheet_000");
         uint32_t noise = 0x1234567u;
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 32; ++x) {
@@ -238,28 +238,28 @@ struct MeshObject {
                 noise ^= noise >> 17;
                 noise ^= noise << 5;
                 const float height = static_cast<float>((x - 16) * (x - 16) + (y - 16) * (y - 16)) * 0.75f;
-                st.vertexTable[y * 32 + x] = vorla::Vec3f{-5600.0f + static_cast<float>(x) * 20.5f,
+                st.tables.vertexTable[y * 32 + x] = vorla::Vec3f{-5600.0f + static_cast<float>(x) * 20.5f,
                                                           -5600.0f + static_cast<float>(y) * 20.5f,
                                                           height + static_cast<float>(noise % 1000) / 100.0f};
-                st.uvTable[y * 32 + x] = vorla::MapCoord{static_cast<float>(x) / 31, static_cast<float>(y) / 31};
+                st.tables.uvTable[y * 32 + x] = vorla::MapCoord{static_cast<float>(x) / 31, static_cast<float>(y) / 31};
             }
         }
-        st.vertexCount = 1024;
+        st.object.vertexCount = 1024;
         uint16_t f = 0;
         for (int y = 0; y < 31 && f < 1024; ++y) {
             for (int x = 0; x < 31 && f < 1024; ++x) {
                 const uint16_t a = static_cast<uint16_t>(y * 32 + x), b = static_cast<uint16_t>(a + 1),
                                c = static_cast<uint16_t>(a + 32), d = static_cast<uint16_t>(c + 1);
-                st.faceTable[f++] = vorla::Face{a, b, d, 7};
-                if (f < 1024) st.faceTable[f++] = vorla::Face{a, d, c, 7};
+                st.tables.faceTable[f++] = vorla::Face{a, b, d, 7};
+                if (f < 1024) st.tables.faceTable[f++] = vorla::Face{a, d, c, 7};
             }
         }
-        st.faceCount = f;
-        st.objectFlags = 3;
-        for (uint16_t i = 0; i < st.faceCount; ++i) vorla::storeFaceNormals(st, st.faceTable[i]);
+        st.object.faceCount = f;
+        st.object.objectFlags = 3;
+        for (uint16_t i = 0; i < st.object.faceCount; ++i) vorla::storeFaceNormals(st, st.tables.faceTable[i]);
     }
     ~MeshObject() {
-        state->output.attach(nullptr);
+        state->streams.output.attach(nullptr);
         vorla::releaseTables(*state);
         if (file != nullptr) std::fclose(file);
     }
@@ -269,10 +269,10 @@ void BM_FaceNormals(benchmark::State& state) {
     MeshObject mesh;
     vorla::ConversionState& st = *mesh.state;
     for (auto _ : state) {
-        for (uint16_t i = 0; i < st.faceCount; ++i) vorla::storeFaceNormals(st, st.faceTable[i]);
+        for (uint16_t i = 0; i < st.object.faceCount; ++i) vorla::storeFaceNormals(st, st.tables.faceTable[i]);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * st.faceCount);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * st.object.faceCount);
 }
 BENCHMARK(BM_FaceNormals);
 
@@ -280,24 +280,24 @@ void BM_ObjectNormals(benchmark::State& state) {
     MeshObject mesh;
     vorla::ConversionState& st = *mesh.state;
     for (auto _ : state) {
-        vorla::storeObjectNormals(st, st.faceCount);
+        vorla::storeObjectNormals(st, st.object.faceCount);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * st.faceCount);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * st.object.faceCount);
 }
 BENCHMARK(BM_ObjectNormals);
 
 void BM_WriteVertexArray(benchmark::State& state) {
     MeshObject mesh;
     for (auto _ : state) vorla::writeVertexArray(*mesh.state);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * mesh.state->vertexCount);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * mesh.state->object.vertexCount);
 }
 BENCHMARK(BM_WriteVertexArray);
 
 void BM_WriteDisplayList(benchmark::State& state) {
     MeshObject mesh;
     for (auto _ : state) vorla::writeDisplayList(*mesh.state);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * mesh.state->faceCount);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * mesh.state->object.faceCount);
 }
 BENCHMARK(BM_WriteDisplayList);
 

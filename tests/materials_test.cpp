@@ -53,9 +53,9 @@ TEST(FaceMaterialBinding, TheLastListOfTheObjectRegisteredLastDecides) {
         h.registerObject("Earlier", 7);
         h.registerObject("Box");
         h.walk(c.chunks);
-        EXPECT_EQ(h.st().objectMaterial[1], c.bound) << c.what;
-        EXPECT_EQ(h.st().objectMaterial[0], 7) << c.what;
-        EXPECT_EQ(h.st().errorFlag, 0) << c.what << "\n" << h.console();
+        EXPECT_EQ(h.st().tables.objectMaterial[1], c.bound) << c.what;
+        EXPECT_EQ(h.st().tables.objectMaterial[0], 7) << c.what;
+        EXPECT_EQ(h.st().walk.errorFlag, 0) << c.what << "\n" << h.console();
     }
 }
 
@@ -69,15 +69,15 @@ TEST(FaceMaterialBinding, TraceTakesTwoLines) {
     EXPECT_NE(trace.find("Applying \"Nope\" to:\n0 FacesCouldn't Find Material.\n"), std::string::npos) << trace;
     // The count prints as a signed 16-bit value; every index is read over.
     EXPECT_NE(trace.find("Applying \"Wood\" to:\n-25536 Faces\n"), std::string::npos) << trace;
-    EXPECT_EQ(h.st().objectMaterial[0], 0);
+    EXPECT_EQ(h.st().tables.objectMaterial[0], 0);
 }
 
 TEST(FaceMaterialBinding, NoObjectRegisteredBindsNothing) {
     Harness h;
     h.walk({textured("Wood"), scene::faceMaterial("Wood", {0})});
     EXPECT_NE(h.console().find("Applying \"Wood\" to:\n1 Faces\n"), std::string::npos);
-    for (int k = 0; k < vorla::kMaxObjects; ++k) ASSERT_EQ(h.st().objectMaterial[k], 255) << k;
-    EXPECT_EQ(h.st().errorFlag, 0);
+    for (int k = 0; k < vorla::kMaxObjects; ++k) ASSERT_EQ(h.st().tables.objectMaterial[k], 255) << k;
+    EXPECT_EQ(h.st().walk.errorFlag, 0);
 }
 
 TEST(FaceMaterialBinding, LongNameKeeps64CharactersAndReadsOnBehindIt) {
@@ -98,7 +98,7 @@ TEST(FaceMaterialBinding, CutShortListEndsTheWalkWithAnError) {
     scene::Bytes bytes = scene::faceMaterial("Wood", {1, 2, 3}).bytes();
     bytes.resize(bytes.size() - 3);
     h.walk(bytes);
-    EXPECT_EQ(h.st().errorFlag, 1);
+    EXPECT_EQ(h.st().walk.errorFlag, 1);
     EXPECT_NE(h.console().find("\nError: unexpected end of file\n"), std::string::npos);
 }
 
@@ -115,7 +115,7 @@ TEST(FindMaterial, MatchesWholeNamesOfCompleteRecordsWithin32Positions) {
     EXPECT_EQ(vorla::findMaterial(h.st(), std::string(31, 'm').c_str()), 2);
     EXPECT_EQ(vorla::findMaterial(h.st(), std::string(32, 'm').c_str()), 255);
     // A record that is being filled is not complete yet.
-    std::strcpy(h.st().materialTable[h.st().materialCount].name, "Pending");
+    std::strcpy(h.st().tables.materialTable[h.st().registry.materialCount].name, "Pending");
     EXPECT_EQ(vorla::findMaterial(h.st(), "Pending"), 255);
 }
 
@@ -126,9 +126,9 @@ TEST(MaterialName, TraceAndRecordOfEveryMaterialEntry) {
               "Defining a Material:\nName:Stone_Grey\n"
               "Defining a Material:\nName:Brick_Red\n"
               "Filename:plain.tga\n\nWarning \"PLAIN.TGA\" is not a CEL or BMP image\nDim:0,0\n");
-    EXPECT_EQ(h.st().materialCount, 1);
-    EXPECT_STREQ(h.st().materialTable[0].name, "Brick_Red");
-    EXPECT_STREQ(h.st().materialTable[0].fileName, "PLAIN.TGA");
+    EXPECT_EQ(h.st().registry.materialCount, 1);
+    EXPECT_STREQ(h.st().tables.materialTable[0].name, "Brick_Red");
+    EXPECT_STREQ(h.st().tables.materialTable[0].fileName, "PLAIN.TGA");
 }
 
 TEST(MaterialName, OverLongNamesKeep31Characters) {
@@ -143,9 +143,9 @@ TEST(MaterialName, OverLongNamesKeep31Characters) {
     const std::string trace = h.console();
     EXPECT_NE(trace.find("Name:" + cut + "\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("Filename:" + std::string(31, 'f') + "\n"), std::string::npos) << trace;
-    EXPECT_STREQ(h.st().materialTable[0].name, cut.c_str());
-    EXPECT_EQ(h.st().objectMaterial[1], 255) << "a name of 32 or more characters is never found";
-    EXPECT_EQ(h.st().errorFlag, 0);
+    EXPECT_STREQ(h.st().tables.materialTable[0].name, cut.c_str());
+    EXPECT_EQ(h.st().tables.objectMaterial[1], 255) << "a name of 32 or more characters is never found";
+    EXPECT_EQ(h.st().walk.errorFlag, 0);
 }
 
 TEST(MaterialName, LengthBelowSixIsABadChunk) {
@@ -154,13 +154,13 @@ TEST(MaterialName, LengthBelowSixIsABadChunk) {
         h.walk({Chunk(scene::kMaterialEntry, {}, {Chunk(id, {'a', 0}).withLength(5)}), textured("Never")});
         EXPECT_EQ(h.console(), "Defining a Material:\n\nError: bad chunk length 5\n\n\n***Encountered an ERROR***\n")
             << std::hex << id;
-        EXPECT_EQ(h.st().errorFlag, 1);
+        EXPECT_EQ(h.st().walk.errorFlag, 1);
     }
 }
 
 TEST(MaterialName, EmptyDataGivesTheEmptyName) {
     Harness h;
-    std::strcpy(h.st().materialTable[0].name, "Stale");
+    std::strcpy(h.st().tables.materialTable[0].name, "Stale");
     h.walk({Chunk(scene::kMaterialEntry, {}, {Chunk(scene::kMaterialName)})});
     EXPECT_EQ(h.console(), "Defining a Material:\nName:\n");
 }
@@ -170,7 +170,7 @@ TEST(MaterialName, CutShortNameEndsTheWalkWithAnError) {
     scene::Bytes bytes = Chunk(scene::kMaterialEntry, {}, {scene::materialName("Truncated")}).bytes();
     bytes.resize(bytes.size() - 4);
     h.walk(bytes);
-    EXPECT_EQ(h.st().errorFlag, 1);
+    EXPECT_EQ(h.st().walk.errorFlag, 1);
     EXPECT_NE(h.console().find("\nError: unexpected end of file\n"), std::string::npos);
 }
 
@@ -190,9 +190,9 @@ TEST(MaterialTable, A65thMaterialIsRefused) {
         const std::string ending = "Dim:0,0\n\nScene has too many materials (MAX:64)\n\n\n***Encountered an ERROR***\n";
         ASSERT_GE(trace.size(), ending.size());
         EXPECT_EQ(trace.substr(trace.size() - ending.size()), ending) << std::hex << id;
-        EXPECT_EQ(h.st().materialCount, 64);
-        EXPECT_EQ(h.st().errorFlag, 1);
-        EXPECT_STREQ(h.st().materialTable[63].name, "M63");
+        EXPECT_EQ(h.st().registry.materialCount, 64);
+        EXPECT_EQ(h.st().walk.errorFlag, 1);
+        EXPECT_STREQ(h.st().tables.materialTable[63].name, "M63");
     }
 }
 
@@ -201,11 +201,11 @@ TEST(DuplicateMaterialName, RenamedToTheFirstFreeNumber) {
     h.registerObject("Box");
     h.walk({textured("Same_2"), textured("Same"), textured("Same"), textured("Same"),
             scene::faceMaterial("Same", {0})});
-    EXPECT_STREQ(h.st().materialTable[0].name, "Same_2");
-    EXPECT_STREQ(h.st().materialTable[1].name, "Same");
-    EXPECT_STREQ(h.st().materialTable[2].name, "Same_3");
-    EXPECT_STREQ(h.st().materialTable[3].name, "Same_4");
-    EXPECT_EQ(h.st().objectMaterial[0], 1) << "the old name finds the first record";
+    EXPECT_STREQ(h.st().tables.materialTable[0].name, "Same_2");
+    EXPECT_STREQ(h.st().tables.materialTable[1].name, "Same");
+    EXPECT_STREQ(h.st().tables.materialTable[2].name, "Same_3");
+    EXPECT_STREQ(h.st().tables.materialTable[3].name, "Same_4");
+    EXPECT_EQ(h.st().tables.objectMaterial[0], 1) << "the old name finds the first record";
     const std::string trace = h.console();
     EXPECT_NE(trace.find("Name:Same\nFilename:plain.tga\n\nWarning \"Same\" is a duplicate name, written as "
                          "\"Same_3\"\n\nWarning \"PLAIN.TGA\""),
@@ -222,12 +222,12 @@ TEST(DuplicateMaterialName, LongNameIsCutToFitItsNumber) {
     Harness h;
     const std::string name(31, 'd');
     h.walk({textured(name), textured(name)});
-    EXPECT_STREQ(h.st().materialTable[1].name, (std::string(29, 'd') + "_2").c_str());
+    EXPECT_STREQ(h.st().tables.materialTable[1].name, (std::string(29, 'd') + "_2").c_str());
 }
 
 TEST(MaterialChunks, PrefixLeadsTheTexelArrayNames) {
     Harness h;
-    std::strcpy(h.st().prefix, "lvl1_");
+    std::strcpy(h.st().options.prefix, "lvl1_");
     h.walk({textured("Wood")});
     const std::string opening =
         "static Gfx Text_lvl1_Wood_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n"

@@ -13,7 +13,7 @@ namespace {
 using N3 = std::array<int, 3>;
 
 N3 normalAt(const vorla::ConversionState& st, int i) {
-    return {st.normalTable[i].x, st.normalTable[i].y, st.normalTable[i].z};
+    return {st.tables.normalTable[i].x, st.tables.normalTable[i].y, st.tables.normalTable[i].z};
 }
 
 struct NormalCase {
@@ -30,9 +30,9 @@ TEST_P(CornerNormals, AreTheScaledCornerVectorsForEveryFlagValue) {
     for (uint16_t flags : {7, 6, 5, 3, 0, 0x8007}) {
         harness::Harness h;
         vorla::ConversionState& st = h.st();
-        st.vertexTable[0] = c.p0;
-        st.vertexTable[1] = c.p1;
-        st.vertexTable[2] = c.p2;
+        st.tables.vertexTable[0] = c.p0;
+        st.tables.vertexTable[1] = c.p1;
+        st.tables.vertexTable[2] = c.p2;
         vorla::storeFaceNormals(st, vorla::Face{0, 1, 2, flags});
         EXPECT_EQ(normalAt(st, 0), c.n0) << "flags " << flags;
         EXPECT_EQ(normalAt(st, 1), c.n1) << "flags " << flags;
@@ -76,10 +76,10 @@ TEST(CornerNormals, SwappedAxesKeepTheNormalsOutside) {
                           Case{{0, 0, 0}, {0, 1, 0}, {4, 1, -3}, {76, 0, 102}}}) {  // mirror of (3, 4, 0)
         harness::Harness h;
         vorla::ConversionState& st = h.st();
-        st.swapAxes = true;
-        st.vertexTable[0] = c.p0;
-        st.vertexTable[1] = c.p1;
-        st.vertexTable[2] = c.p2;
+        st.options.swapAxes = true;
+        st.tables.vertexTable[0] = c.p0;
+        st.tables.vertexTable[1] = c.p1;
+        st.tables.vertexTable[2] = c.p2;
         vorla::storeFaceNormals(st, vorla::Face{0, 1, 2, 7});
         for (int i = 0; i < 3; ++i) EXPECT_EQ(normalAt(st, i), c.expected) << "corner " << i;
     }
@@ -96,7 +96,7 @@ TEST(FaceList, LastFaceAndLaterCornerWinAndFacesAreStoredAsRead) {
     harness::Harness h;
     loadMesh(h, "Tent", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
     vorla::ConversionState& st = h.st();
-    st.normalTable[5] = vorla::Normal{1, 2, 3};
+    st.tables.normalTable[5] = vorla::Normal{1, 2, 3};
     // (0,1,2) faces +z, (0,1,3) faces -y, and (2,2,0) names vertex 2 twice.
     EXPECT_EQ(h.call(vorla::readFaceList, faceList({{0, 1, 2, 7}, {0, 1, 3, 6}, {2, 2, 0, 0x1234}})), 2u + 24u);
     EXPECT_EQ(h.console(), "Creating 3 DLS:\nConstructing Normals:\n");
@@ -105,9 +105,9 @@ TEST(FaceList, LastFaceAndLaterCornerWinAndFacesAreStoredAsRead) {
     EXPECT_EQ(normalAt(st, 2), (N3{127, 127, 127}));
     EXPECT_EQ(normalAt(st, 3), (N3{0, -128, 0}));
     EXPECT_EQ(normalAt(st, 5), (N3{1, 2, 3})) << "a vertex no face names keeps its entry";
-    EXPECT_EQ(st.faceCount, 3);
-    EXPECT_EQ(st.faceTable[2].flags, 0x1234);
-    EXPECT_EQ(st.faceTable[1].c, 3);
+    EXPECT_EQ(st.object.faceCount, 3);
+    EXPECT_EQ(st.tables.faceTable[2].flags, 0x1234);
+    EXPECT_EQ(st.tables.faceTable[1].c, 3);
 }
 
 TEST(FaceList, RegistersTheObjectAndWritesArrayThenList) {
@@ -115,10 +115,10 @@ TEST(FaceList, RegistersTheObjectAndWritesArrayThenList) {
     loadMesh(h, "BOX", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     vorla::ConversionState& st = h.st();
     h.call(vorla::readFaceList, faceList({{0, 1, 2}, {0, 2, 3}}));
-    EXPECT_EQ(st.objectCount, 1);
-    EXPECT_EQ(st.nameListLength, 4);
-    EXPECT_EQ(std::string(st.objectNameList, 4), std::string("BOX\0", 4));
-    EXPECT_EQ(st.registeredWaypoint[0], -1);
+    EXPECT_EQ(st.registry.objectCount, 1);
+    EXPECT_EQ(st.registry.nameListLength, 4);
+    EXPECT_EQ(std::string(st.tables.objectNameList, 4), std::string("BOX\0", 4));
+    EXPECT_EQ(st.registry.registeredWaypoint[0], -1);
     const std::string out = h.output();
     EXPECT_EQ(out.find("Vtx_tn Vtx_BOX[] = {\n"), 0u) << out;
     EXPECT_NE(out.find("};\n\nGfx Vtx_BOX_dl[] = {\n"), std::string::npos) << out;
@@ -136,7 +136,7 @@ TEST(FaceList, WithoutVertexListWritesOnlyTheDisplayList) {
               "gsSP1Triangle(0,1,2,0),\n"
               "gsSPEndDisplayList(),\n"
               "};\n\n");
-    EXPECT_EQ(h.st().objectCount, 1);
+    EXPECT_EQ(h.st().registry.objectCount, 1);
 }
 
 TEST(FaceList, ZeroFacesStillRegisterAndWriteAnEmptyList) {
@@ -147,7 +147,7 @@ TEST(FaceList, ZeroFacesStillRegisterAndWriteAnEmptyList) {
     EXPECT_EQ(h.output(),
               "Vtx_tn Vtx_Flat[] = {\n{1,2,3,0,0,0,0,0,0,255},\n};\n\n"
               "Gfx Vtx_Flat_dl[] = {\ngsSPEndDisplayList(),\n};\n\n");
-    EXPECT_EQ(h.st().objectCount, 1);
+    EXPECT_EQ(h.st().registry.objectCount, 1);
 }
 
 TEST(FaceList, WaypointObjectIsRegisteredWithNormalsButWritesNothing) {
@@ -156,7 +156,7 @@ TEST(FaceList, WaypointObjectIsRegisteredWithNormalsButWritesNothing) {
     h.call(vorla::readFaceList, faceList({{0, 1, 2}}));
     h.output();
     vorla::ConversionState& st = h.st();
-    st.normalTable[0] = st.normalTable[1] = st.normalTable[2] = vorla::Normal{0, 0, 0};
+    st.tables.normalTable[0] = st.tables.normalTable[1] = st.tables.normalTable[2] = vorla::Normal{0, 0, 0};
 
     h.call(vorla::readObjectBlock, object("#Lamp", {}));
     h.call(vorla::readVertexList, vertexList({{5, 5, 5}}));
@@ -164,9 +164,9 @@ TEST(FaceList, WaypointObjectIsRegisteredWithNormalsButWritesNothing) {
     h.call(vorla::readFaceList, faceList({{2, 1, 0}}));
     EXPECT_EQ(h.console(), "Creating WayPoint:\nConstructing Normals:\n");
     EXPECT_EQ(h.output(), "");
-    EXPECT_EQ(st.objectCount, 2);
-    EXPECT_EQ(std::string(st.objectNameList, st.nameListLength), std::string("Mesh\0#Lamp\0", 11));
-    EXPECT_EQ(st.registeredWaypoint[1], 0);
+    EXPECT_EQ(st.registry.objectCount, 2);
+    EXPECT_EQ(std::string(st.tables.objectNameList, st.registry.nameListLength), std::string("Mesh\0#Lamp\0", 11));
+    EXPECT_EQ(st.registry.registeredWaypoint[1], 0);
     // The normals come from the mesh vertices still in the table.
     EXPECT_EQ(normalAt(st, 0), (N3{0, 0, -128}));
 }
@@ -182,13 +182,13 @@ TEST(FaceList, CornerIndexOfTheTableSizeIsAnError) {
         h.call(vorla::readFaceList, faceList({{0, 0, 0}, c.face, {0, 0, 0}}));
         EXPECT_EQ(h.console(), std::string("Creating 3 DLS:\nConstructing Normals:\n\nObject \"Wide\" uses vertex ") +
                                    c.message + " (MAX:1024)\n");
-        EXPECT_EQ(h.st().errorFlag, 1);
+        EXPECT_EQ(h.st().walk.errorFlag, 1);
         EXPECT_EQ(h.output(), "");
     }
     harness::Harness ok;
     loadMesh(ok, "Wide", {{0, 0, 0}});
     ok.call(vorla::readFaceList, faceList({{1023, 0, 1}}));
-    EXPECT_EQ(ok.st().errorFlag, 0);
+    EXPECT_EQ(ok.st().walk.errorFlag, 0);
     EXPECT_EQ(normalAt(ok.st(), 1023), (N3{127, 127, 127}));
 }
 
@@ -197,7 +197,7 @@ TEST(FaceList, TruncatedFacesAreAnErrorAndWriteNothing) {
     loadMesh(h, "Cut", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     h.call(vorla::readFaceList, faceList({{0, 1, 2}}, {}, 2));
     EXPECT_EQ(h.console(), "Creating 2 DLS:\nConstructing Normals:\n\nError: unexpected end of file\n");
-    EXPECT_EQ(h.st().errorFlag, 1);
+    EXPECT_EQ(h.st().walk.errorFlag, 1);
     EXPECT_EQ(h.output(), "");
 }
 
@@ -215,7 +215,7 @@ TEST_P(RepeatedNames, MeshNamesGetTheSmallestFreeSuffix) {
     std::string list, warnings;
     for (std::size_t i = 0; i < c.names.size(); ++i) {
         h.call(vorla::readObjectBlock, object(c.names[i], {}));
-        const std::string stored = h.st().objectName;
+        const std::string stored = h.st().object.objectName;
         h.console();
         h.call(vorla::readFaceList, faceList({}));
         std::string expected = c.names[i][0] == '#' ? "Creating WayPoint:\n" : "Creating 0 DLS:\n";
@@ -224,7 +224,7 @@ TEST_P(RepeatedNames, MeshNamesGetTheSmallestFreeSuffix) {
         }
         expected += "Constructing Normals:\n";
         EXPECT_EQ(h.console(), expected) << i;
-        EXPECT_EQ(std::string(h.st().objectName), c.registered[i]) << i;
+        EXPECT_EQ(std::string(h.st().object.objectName), c.registered[i]) << i;
         const std::string out = h.output();
         if (c.names[i][0] != '#') {
             EXPECT_EQ(out.find("Gfx Vtx_" + c.registered[i] + "_dl[] = {\n"), 0u) << out;
@@ -232,7 +232,7 @@ TEST_P(RepeatedNames, MeshNamesGetTheSmallestFreeSuffix) {
         list += c.registered[i];
         list += '\0';
     }
-    EXPECT_EQ(std::string(h.st().objectNameList, h.st().nameListLength), list);
+    EXPECT_EQ(std::string(h.st().tables.objectNameList, h.st().registry.nameListLength), list);
 }
 
 const std::string k64(64, 'L');
@@ -258,7 +258,7 @@ TEST(Registry, TwoHundredFiftySeventhObjectIsAnError) {
                              "\n\n***Encountered an ERROR***\n";
     ASSERT_GE(console.size(), tail.size());
     EXPECT_EQ(console.substr(console.size() - tail.size()), tail);
-    EXPECT_EQ(h.st().objectCount, 256);
+    EXPECT_EQ(h.st().registry.objectCount, 256);
 }
 
 TEST(Registry, NameBytesBeyondTheListAreAnError) {
@@ -276,8 +276,8 @@ TEST(Registry, NameBytesBeyondTheListAreAnError) {
                              "\n\n***Encountered an ERROR***\n";
     ASSERT_GE(console.size(), tail.size());
     EXPECT_EQ(console.substr(console.size() - tail.size()), tail);
-    EXPECT_EQ(h.st().objectCount, 126);
-    EXPECT_EQ(h.st().nameListLength, 8190);
+    EXPECT_EQ(h.st().registry.objectCount, 126);
+    EXPECT_EQ(h.st().registry.nameListLength, 8190);
 }
 
 TEST(Registry, EachObjectRemembersTheWaypointItsOwnBlockStored) {
@@ -293,12 +293,12 @@ TEST(Registry, EachObjectRemembersTheWaypointItsOwnBlockStored) {
                       keyframer()})
                .bytes());
     const vorla::ConversionState& st = h.st();
-    ASSERT_EQ(st.errorFlag, 0);
-    ASSERT_EQ(st.objectCount, 5);
-    EXPECT_EQ(st.waypointCount, 4);
+    ASSERT_EQ(st.walk.errorFlag, 0);
+    ASSERT_EQ(st.registry.objectCount, 5);
+    EXPECT_EQ(st.registry.waypointCount, 4);
     const int16_t expected[5] = {0, 1, -1, -1, 3};
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(st.registeredWaypoint[k], expected[k]) << k;
-    EXPECT_EQ(st.waypointTable[3].x, 5.0f);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(st.registry.registeredWaypoint[k], expected[k]) << k;
+    EXPECT_EQ(st.tables.waypointTable[3].x, 5.0f);
 }
 
 }  // namespace

@@ -21,15 +21,15 @@ TEST_P(MapClamp, ClampsEachComponentAndCountsIt) {
     const ClampCase& c = GetParam();
     harness::Harness h;
     vorla::ConversionState& st = h.st();
-    st.badMapCount = 5;
-    st.totalMapCount = 40;
+    st.stats.badMapCount = 5;
+    st.stats.totalMapCount = 40;
     EXPECT_EQ(h.call(vorla::readMappingCoordinates, mapList({c.in})), 10u);
     EXPECT_EQ(h.console(), "Creating 1 MapCoords:\n");
-    EXPECT_EQ(st.uvTable[0].u, c.stored.u);
-    EXPECT_EQ(st.uvTable[0].v, c.stored.v);
-    EXPECT_EQ(st.badMapCount, 5 + c.bad);
-    EXPECT_EQ(st.totalMapCount, 42u);
-    EXPECT_EQ(st.objectFlags & 0x02, 0x02);
+    EXPECT_EQ(st.tables.uvTable[0].u, c.stored.u);
+    EXPECT_EQ(st.tables.uvTable[0].v, c.stored.v);
+    EXPECT_EQ(st.stats.badMapCount, 5 + c.bad);
+    EXPECT_EQ(st.stats.totalMapCount, 42u);
+    EXPECT_EQ(st.object.objectFlags & 0x02, 0x02);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MapClamp,
@@ -42,17 +42,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, MapClamp,
 TEST(MapList, NotANumberIsKeptAndNotCounted) {
     harness::Harness h;
     h.call(vorla::readMappingCoordinates, mapList({{NAN, 1.0f}}));
-    EXPECT_TRUE(std::isnan(h.st().uvTable[0].u));
-    EXPECT_EQ(h.st().badMapCount, 0u);
-    EXPECT_EQ(h.st().totalMapCount, 2u);
+    EXPECT_TRUE(std::isnan(h.st().tables.uvTable[0].u));
+    EXPECT_EQ(h.st().stats.badMapCount, 0u);
+    EXPECT_EQ(h.st().stats.totalMapCount, 2u);
 }
 
 TEST(MapList, ZeroPairsSetTheFlagAndCountNothing) {
     harness::Harness h;
     h.call(vorla::readMappingCoordinates, mapList({}));
     EXPECT_EQ(h.console(), "Creating 0 MapCoords:\n");
-    EXPECT_EQ(h.st().objectFlags & 0x02, 0x02);
-    EXPECT_EQ(h.st().totalMapCount, 0u);
+    EXPECT_EQ(h.st().object.objectFlags & 0x02, 0x02);
+    EXPECT_EQ(h.st().stats.totalMapCount, 0u);
 }
 
 TEST(MapList, CountersAccumulateOverObjects) {
@@ -62,19 +62,19 @@ TEST(MapList, CountersAccumulateOverObjects) {
     std::vector<Chunk> objects;
     for (const char* name : {"A", "B", "C"}) objects.push_back(object(name, {triMesh({mapList(ten)})}));
     h.walk(mainChunk({editor(objects), keyframer()}).bytes());
-    EXPECT_EQ(h.st().totalMapCount, 60u);
-    EXPECT_EQ(h.st().badMapCount, 3u);
+    EXPECT_EQ(h.st().stats.totalMapCount, 60u);
+    EXPECT_EQ(h.st().stats.badMapCount, 3u);
 }
 
 TEST(MapList, TruncatedPayloadIsAnError) {
     harness::Harness h;
-    h.st().uvTable[0] = vorla::MapCoord{3, 3};
+    h.st().tables.uvTable[0] = vorla::MapCoord{3, 3};
     h.call(vorla::readMappingCoordinates, mapList({{1, 1}}, 2));
     EXPECT_EQ(h.console(), "Creating 2 MapCoords:\n\nError: unexpected end of file\n");
-    EXPECT_EQ(h.st().errorFlag, 1);
-    EXPECT_EQ(h.st().uvTable[0].u, 3.0f);
-    EXPECT_EQ(h.st().objectFlags & 0x02, 0);
-    EXPECT_EQ(h.st().totalMapCount, 0u);
+    EXPECT_EQ(h.st().walk.errorFlag, 1);
+    EXPECT_EQ(h.st().tables.uvTable[0].u, 3.0f);
+    EXPECT_EQ(h.st().object.objectFlags & 0x02, 0);
+    EXPECT_EQ(h.st().stats.totalMapCount, 0u);
 }
 
 }  // namespace

@@ -15,17 +15,17 @@ std::string oneVertexLine(vorla::Vec3f position, std::optional<vorla::MapCoord> 
                           uint32_t* badVertices = nullptr) {
     harness::Harness h;
     vorla::ConversionState& st = h.st();
-    std::strcpy(st.objectName, "V");
-    st.vertexCount = 1;
-    st.vertexTable[0] = position;
-    st.normalTable[0] = normal;
-    st.uvTable[0] = vorla::MapCoord{9, 9};
+    std::strcpy(st.object.objectName, "V");
+    st.object.vertexCount = 1;
+    st.tables.vertexTable[0] = position;
+    st.tables.normalTable[0] = normal;
+    st.tables.uvTable[0] = vorla::MapCoord{9, 9};
     if (uv) {
-        st.uvTable[0] = *uv;
-        st.objectFlags = 0x03;
+        st.tables.uvTable[0] = *uv;
+        st.object.objectFlags = 0x03;
     }
     vorla::writeVertexArray(st);
-    if (badVertices != nullptr) *badVertices = st.badVertexCount;
+    if (badVertices != nullptr) *badVertices = st.stats.badVertexCount;
     const std::string out = h.output();
     const std::string head = "Vtx_tn Vtx_V[] = {\n", tail = "};\n\n";
     EXPECT_EQ(out.substr(0, head.size()), head);
@@ -78,9 +78,9 @@ TEST(VertexArray, NamesCarryPrefixAndObjectName) {
     for (const char* prefix : {"", "lv1_"}) {
         harness::Harness h;
         vorla::ConversionState& st = h.st();
-        std::strcpy(st.prefix, prefix);
-        std::strcpy(st.objectName, "BOX_01");
-        st.vertexCount = 0;
+        std::strcpy(st.options.prefix, prefix);
+        std::strcpy(st.object.objectName, "BOX_01");
+        st.object.vertexCount = 0;
         vorla::writeVertexArray(st);
         EXPECT_EQ(h.output(), std::string("Vtx_tn Vtx_") + prefix + "BOX_01[] = {\n};\n\n");
     }
@@ -91,13 +91,13 @@ std::string displayList(const std::vector<std::array<uint16_t, 3>>& faces, bool 
                         const char* prefix = "") {
     harness::Harness h;
     vorla::ConversionState& st = h.st();
-    std::strcpy(st.objectName, "BOX");
-    std::strcpy(st.prefix, prefix);
-    st.swapAxes = swap;
-    st.faceCount = static_cast<uint16_t>(faces.size());
-    for (std::size_t f = 0; f < faces.size(); ++f) st.faceTable[f] = vorla::Face{faces[f][0], faces[f][1], faces[f][2], 7};
+    std::strcpy(st.object.objectName, "BOX");
+    std::strcpy(st.options.prefix, prefix);
+    st.options.swapAxes = swap;
+    st.object.faceCount = static_cast<uint16_t>(faces.size());
+    for (std::size_t f = 0; f < faces.size(); ++f) st.tables.faceTable[f] = vorla::Face{faces[f][0], faces[f][1], faces[f][2], 7};
     // Whatever the last object left in the list is replaced.
-    vorla::planCachedList(st.faceTable, 1, !swap, st.objectList);
+    vorla::planCachedList(st.tables.faceTable, 1, !swap, st.object.objectList);
     vorla::writeDisplayList(st);
     return h.output();
 }

@@ -24,25 +24,25 @@ TEST_P(VertexTransform, StoresTransformedVerticesInSinglePrecision) {
     const TransformCase& c = GetParam();
     harness::Harness h;
     vorla::ConversionState& st = h.st();
-    std::strcpy(st.objectName, "Mesh");
-    st.optionFlags = c.optionFlags;
-    st.scaleX = c.sx;
-    st.scaleY = c.sy;
-    st.scaleZ = c.sz;
-    st.swapAxes = c.swap;
+    std::strcpy(st.object.objectName, "Mesh");
+    st.options.optionFlags = c.optionFlags;
+    st.options.scaleX = c.sx;
+    st.options.scaleY = c.sy;
+    st.options.scaleZ = c.sz;
+    st.options.swapAxes = c.swap;
 
     EXPECT_EQ(h.call(vorla::readVertexList, vertexList(c.in)), 2 + 12 * c.in.size());
 
-    EXPECT_EQ(st.vertexCount, c.in.size());
-    EXPECT_EQ(st.objectFlags & 0x01, 0x01);
+    EXPECT_EQ(st.object.vertexCount, c.in.size());
+    EXPECT_EQ(st.object.objectFlags & 0x01, 0x01);
     EXPECT_EQ(h.console(), "Creating " + std::to_string(c.in.size()) + " VTXS:\n");
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
         // Exact: every step is single precision, to the bit.
-        EXPECT_EQ(st.vertexTable[i].x, c.expected[i].x) << i;
-        EXPECT_EQ(st.vertexTable[i].y, c.expected[i].y) << i;
-        EXPECT_EQ(st.vertexTable[i].z, c.expected[i].z) << i;
+        EXPECT_EQ(st.tables.vertexTable[i].x, c.expected[i].x) << i;
+        EXPECT_EQ(st.tables.vertexTable[i].y, c.expected[i].y) << i;
+        EXPECT_EQ(st.tables.vertexTable[i].z, c.expected[i].z) << i;
     }
-    EXPECT_EQ(st.waypointCount, 0);
+    EXPECT_EQ(st.registry.waypointCount, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,13 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VertexList, ZeroVerticesWarnOnlyWhenCentring) {
     for (const uint8_t flags : {uint8_t{0}, uint8_t{1}}) {
         harness::Harness h;
-        h.st().optionFlags = flags;
+        h.st().options.optionFlags = flags;
         h.call(vorla::readVertexList, vertexList({}));
         const std::string expected = flags ? "Creating 0 VTXS:\n********Somethingz Wrong here***********\n"
                                            : "Creating 0 VTXS:\n";
         EXPECT_EQ(h.console(), expected);
-        EXPECT_EQ(h.st().objectFlags & 0x01, 0x01);
-        EXPECT_EQ(h.st().errorFlag, 0);
+        EXPECT_EQ(h.st().object.objectFlags & 0x01, 0x01);
+        EXPECT_EQ(h.st().walk.errorFlag, 0);
     }
 }
 
@@ -88,24 +88,24 @@ TEST_P(WaypointVertices, AppendTheirAverageUntransformed) {
     const WaypointCase& c = GetParam();
     harness::Harness h;
     vorla::ConversionState& st = h.st();
-    std::strcpy(st.objectName, "#Lamp");
-    st.optionFlags = 0x0F;  // -c -s:10 -r: none of them applies to a waypoint
-    st.scaleX = st.scaleY = st.scaleZ = 10.0f;
-    st.swapAxes = true;
-    st.vertexTable[0] = vorla::Vec3f{7, 8, 9};
-    st.waypointCount = 2;
+    std::strcpy(st.object.objectName, "#Lamp");
+    st.options.optionFlags = 0x0F;  // -c -s:10 -r: none of them applies to a waypoint
+    st.options.scaleX = st.options.scaleY = st.options.scaleZ = 10.0f;
+    st.options.swapAxes = true;
+    st.tables.vertexTable[0] = vorla::Vec3f{7, 8, 9};
+    st.registry.waypointCount = 2;
 
     h.call(vorla::readVertexList, vertexList(c.in));
 
     EXPECT_EQ(h.console(), c.console);
-    EXPECT_EQ(st.waypointCount, 3);
-    EXPECT_EQ(st.objectWaypoint, 2);
-    EXPECT_EQ(st.waypointTable[2].x, c.expected.x);
-    EXPECT_EQ(st.waypointTable[2].y, c.expected.y);
-    EXPECT_EQ(st.waypointTable[2].z, c.expected.z);
-    EXPECT_EQ(st.vertexTable[0].x, 7.0f) << "the mesh table is left alone";
-    EXPECT_EQ(st.vertexCount, c.in.size());
-    EXPECT_EQ(st.objectFlags & 0x01, 0x01);
+    EXPECT_EQ(st.registry.waypointCount, 3);
+    EXPECT_EQ(st.object.objectWaypoint, 2);
+    EXPECT_EQ(st.tables.waypointTable[2].x, c.expected.x);
+    EXPECT_EQ(st.tables.waypointTable[2].y, c.expected.y);
+    EXPECT_EQ(st.tables.waypointTable[2].z, c.expected.z);
+    EXPECT_EQ(st.tables.vertexTable[0].x, 7.0f) << "the mesh table is left alone";
+    EXPECT_EQ(st.object.vertexCount, c.in.size());
+    EXPECT_EQ(st.object.objectFlags & 0x01, 0x01);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,31 +120,31 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VertexList, FiveHundredThirteenthWaypointIsAnError) {
     harness::Harness h;
     vorla::ConversionState& st = h.st();
-    std::strcpy(st.objectName, "#Tree");
-    st.waypointCount = 512;
+    std::strcpy(st.object.objectName, "#Tree");
+    st.registry.waypointCount = 512;
     h.call(vorla::readVertexList, vertexList({{1, 1, 1}}));
     EXPECT_EQ(h.console(), "Creating 1 VTXS:\n\nScene has too many waypoints (MAX:512)\n");
-    EXPECT_EQ(st.errorFlag, 1);
-    EXPECT_EQ(st.waypointCount, 512);
-    EXPECT_EQ(st.objectWaypoint, -1);
-    EXPECT_EQ(st.objectFlags & 0x01, 0);
+    EXPECT_EQ(st.walk.errorFlag, 1);
+    EXPECT_EQ(st.registry.waypointCount, 512);
+    EXPECT_EQ(st.object.objectWaypoint, -1);
+    EXPECT_EQ(st.object.objectFlags & 0x01, 0);
 }
 
 TEST(VertexList, TruncatedPayloadIsAnErrorAndStoresNothing) {
     harness::Harness h;
     vorla::ConversionState& st = h.st();
-    st.vertexTable[1] = vorla::Vec3f{5, 5, 5};
+    st.tables.vertexTable[1] = vorla::Vec3f{5, 5, 5};
     Chunk chunk = vertexList({{1, 1, 1}, {2, 2, 2}}, 3);
     h.call(vorla::readVertexList, chunk);
     EXPECT_EQ(h.console(), "Creating 3 VTXS:\n\nError: unexpected end of file\n");
-    EXPECT_EQ(st.errorFlag, 1);
-    EXPECT_EQ(st.vertexTable[1].x, 5.0f);
-    EXPECT_EQ(st.objectFlags & 0x01, 0);
+    EXPECT_EQ(st.walk.errorFlag, 1);
+    EXPECT_EQ(st.tables.vertexTable[1].x, 5.0f);
+    EXPECT_EQ(st.object.objectFlags & 0x01, 0);
 
     harness::Harness cut;
     cut.call(vorla::readVertexList, Bytes{0x10, 0x41, 7, 0, 0, 0, 1});  // one byte of the count
     EXPECT_EQ(cut.console(), "\nError: unexpected end of file\n");
-    EXPECT_EQ(cut.st().errorFlag, 1);
+    EXPECT_EQ(cut.st().walk.errorFlag, 1);
 }
 
 }  // namespace

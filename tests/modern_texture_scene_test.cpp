@@ -125,8 +125,8 @@ struct MaterialRun {
     std::string scenePath = dir.file("scene.3ds");
     harness::Harness h;
     explicit MaterialRun(bool modern) {
-        h.st().sourcePath = scenePath.c_str();
-        h.st().convertModernTextures = modern;
+        h.st().options.sourcePath = scenePath.c_str();
+        h.st().options.convertModernTextures = modern;
     }
     void image(const std::string& name, const Bytes& bytes) { ASSERT_TRUE(scene::writeFile(dir.file(name), bytes)); }
     void convert(const std::string& fileName) { h.walk({scene::material("M", fileName)}); }
@@ -179,8 +179,8 @@ TEST(DecodedTexturesInScenes, TheOptionAndTheExtensionSelectTheReader) {
             EXPECT_EQ(run.h.console(), trace + "\nWarning \"" + upperName + "\" is not a CEL or BMP image\nDim:0,0\n");
             EXPECT_TRUE(testutil::sameText(output.substr(0, kOpening.size() + blank.size()), kOpening + blank));
         }
-        EXPECT_EQ(run.h.st().errorFlag, 0);
-        EXPECT_EQ(run.h.st().materialCount, 1);
+        EXPECT_EQ(run.h.st().walk.errorFlag, 0);
+        EXPECT_EQ(run.h.st().registry.materialCount, 1);
     }
 }
 
@@ -204,8 +204,8 @@ TEST(DecodedTexturesInScenes, FailuresStopTheWalk) {
         EXPECT_EQ(run.h.console(), "Defining a Material:\nName:M\nFilename:wall.png\n" + c.message +
                                        "Dim:0,0\n\n\n***Encountered an ERROR***\n");
         EXPECT_EQ(run.h.output(), kOpening);  // the array stays open; nothing after it
-        EXPECT_EQ(run.h.st().errorFlag, 1);
-        EXPECT_EQ(run.h.st().materialCount, 1);
+        EXPECT_EQ(run.h.st().walk.errorFlag, 1);
+        EXPECT_EQ(run.h.st().registry.materialCount, 1);
     }
 }
 

@@ -53,7 +53,7 @@ TEST(SceneList, LoadsATextureOnlyWhenTheMaterialChanges) {
     };
     for (const auto& c : cases) {
         Harness h;
-        std::strcpy(h.st().outputBaseName, "level");
+        std::strcpy(h.st().options.outputBaseName, "level");
         h.addMaterial("Wood");
         h.addMaterial("Stone");
         for (const Registered& r : c.objects) h.registerObject(r.name, r.material);
@@ -66,7 +66,7 @@ TEST(SceneList, LoadsATextureOnlyWhenTheMaterialChanges) {
 
 TEST(SceneList, WaypointBetweenObjectsOfOneMaterialChangesNothing) {
     Harness h;
-    std::strcpy(h.st().outputBaseName, "map");
+    std::strcpy(h.st().options.outputBaseName, "map");
     h.addMaterial("Wood");
     h.addMaterial("Stone");
     h.registerObject("A", 0);
@@ -79,8 +79,8 @@ TEST(SceneList, WaypointBetweenObjectsOfOneMaterialChangesNothing) {
 
 TEST(SceneList, PrefixOnListCallsAndLoads) {
     Harness h;
-    std::strcpy(h.st().prefix, "p1_");
-    std::strcpy(h.st().outputBaseName, "mesh");
+    std::strcpy(h.st().options.prefix, "p1_");
+    std::strcpy(h.st().options.outputBaseName, "mesh");
     h.addMaterial("Wood");
     h.registerObject("Box", 0);
     vorla::writeSceneList(h.st());
@@ -104,15 +104,15 @@ TEST(SceneList, NamesAreFoundAcrossTheWholeNameList) {
         h.registerObject(n);
         body += call(n);
     }
-    ASSERT_GT(h.st().nameListLength, 4096);
+    ASSERT_GT(h.st().registry.nameListLength, 4096);
     vorla::writeSceneList(h.st());
     EXPECT_EQ(h.output(), sceneList("", body));
 }
 
 TEST(Waypoints, WorkedExample) {
     Harness h;
-    std::strcpy(h.st().outputBaseName, "MESH");
-    std::strcpy(h.st().prefix, "pre_");
+    std::strcpy(h.st().options.outputBaseName, "MESH");
+    std::strcpy(h.st().options.prefix, "pre_");
     h.registerObject("Box");
     h.registerObject("#door1", 255, h.storeWaypoint(10.7f, -3.2f, 5.9f));
     h.registerObject("#lamp", 255, h.storeWaypoint(0.5f, 2.0f, 100.0f));
@@ -128,8 +128,8 @@ TEST(Waypoints, WorkedExample) {
                               "Way_LAMP(0,100,2);\n"
                               "Way_DOOR(-1,0,0);\n"
                               "}\n");
-    EXPECT_EQ(h.st().waypointCount, 3);
-    EXPECT_EQ(h.st().waypointNameCount, 2);
+    EXPECT_EQ(h.st().registry.waypointCount, 3);
+    EXPECT_EQ(h.st().registry.waypointNameCount, 2);
 }
 
 TEST(Waypoints, TypeNames) {
@@ -153,7 +153,7 @@ TEST(Waypoints, TypeNames) {
 
 TEST(Waypoints, OneDeclarationPerTypeInOrderOfFirstAppearance) {
     Harness h;
-    std::strcpy(h.st().outputBaseName, "w");
+    std::strcpy(h.st().options.outputBaseName, "w");
     const std::string long32 = "#" + std::string(32, 'q');
     for (const std::string& n : {std::string("#Door1"), std::string("#DOORWAY"), std::string("#DOOR2"), long32,
                                  std::string("#2"), std::string("#doorway7"), long32, std::string("#")}) {
@@ -195,7 +195,7 @@ TEST(Waypoints, PositionsTruncateTowardZeroAndSaturate) {
 
 TEST(Waypoints, EachWaypointUsesItsOwnPosition) {
     Harness h;
-    std::strcpy(h.st().outputBaseName, "s");
+    std::strcpy(h.st().options.outputBaseName, "s");
     // A waypoint object with a vertex list but no face list took a place in
     // the table without being registered.
     h.storeWaypoint(99, 99, 99);
@@ -211,7 +211,7 @@ TEST(Waypoints, EachWaypointUsesItsOwnPosition) {
 TEST(Waypoints, PairedWithTheirOwnVertexListsThroughTheWalk) {
     using namespace scene;
     Harness h;
-    std::strcpy(h.st().outputBaseName, "walk");
+    std::strcpy(h.st().options.outputBaseName, "walk");
     h.walk({mainChunk({editor({
         object("#a", {triMesh({vertexList({{10, 0, 0}})})}),  // a position, never registered
         meshObject("#b", {{1, 2, 3}}, {{0, 0, 0}}),
@@ -231,8 +231,8 @@ TEST(Waypoints, AddWaypointNameStoresEachNameOnce) {
     EXPECT_FALSE(vorla::addWaypointName(h.st(), "DOORWAY"));
     EXPECT_TRUE(vorla::addWaypointName(h.st(), ""));
     EXPECT_FALSE(vorla::addWaypointName(h.st(), ""));
-    EXPECT_EQ(h.st().waypointNameCount, 4);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(h.st().scratchArea), 17), std::string("DOOR\0DOORWAY\0DOO\0", 17));
+    EXPECT_EQ(h.st().registry.waypointNameCount, 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(h.st().tables.scratchArea), 17), std::string("DOOR\0DOORWAY\0DOO\0", 17));
 }
 
 TEST(SceneListAtEndOfWalk, WrittenAtTheKeyframerOrACleanEndButNotAfterAnError) {
@@ -247,7 +247,7 @@ TEST(SceneListAtEndOfWalk, WrittenAtTheKeyframerOrACleanEndButNotAfterAnError) {
     };
     for (const auto& c : cases) {
         Harness h;
-        std::strcpy(h.st().outputBaseName, "x");
+        std::strcpy(h.st().options.outputBaseName, "x");
         h.registerObject("Box");
         h.walk(c.chunks);
         EXPECT_EQ(h.output(), c.written ? sceneList("x", call("Box")) : "") << c.what;

@@ -41,15 +41,15 @@ struct ReaderRun {
 ReaderRun readImage(const testutil::TempDir& dir, const std::string& writtenName) {
     harness::Harness h;
     const std::string source = dir.file("scene.3ds");
-    h.st().sourcePath = source.c_str();
-    h.st().textureWidth = 7;
-    h.st().textureHeight = 9;
+    h.st().options.sourcePath = source.c_str();
+    h.st().texture.textureWidth = 7;
+    h.st().texture.textureHeight = 9;
     ReaderRun run;
     run.result = vorla::readStbImage(h.st(), upper(writtenName).c_str(), writtenName.c_str());
     run.console = h.console();
     run.output = h.output();
-    run.width = h.st().textureWidth;
-    run.height = h.st().textureHeight;
+    run.width = h.st().texture.textureWidth;
+    run.height = h.st().texture.textureHeight;
     return run;
 }
 

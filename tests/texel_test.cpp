@@ -39,7 +39,7 @@ TEST(BmpTexel, FiveBitsPerComponentAndAlphaUnlessAllZero) {
 
 std::string texelText(int count, uint16_t (*texel)(int)) {
     harness::Harness h;
-    vorla::TexelArrayText text(h.st().output, static_cast<uint64_t>(count));
+    vorla::TexelArrayText text(h.st().streams.output, static_cast<uint64_t>(count));
     for (int i = 0; i < count; ++i) text.add(texel(i));
     text.finish();
     return h.output();

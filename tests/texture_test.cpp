@@ -27,7 +27,7 @@ struct TextureRun {
     TempDir dir;
     std::string scenePath = dir.file("scene.3ds");
     Harness h;
-    TextureRun() { h.st().sourcePath = scenePath.c_str(); }
+    TextureRun() { h.st().options.sourcePath = scenePath.c_str(); }
     void image(const std::string& name, const scene::Bytes& bytes) { ASSERT_TRUE(scene::writeFile(dir.file(name), bytes)); }
     void convert(const std::string& fileName) { h.walk({scene::material("M", fileName)}); }
     // The texel array body: the output behind the opening lines, up to the
@@ -77,8 +77,8 @@ TEST(MappingFilename, TheExtensionSelectsTheReader) {
                                "Dim:0,0\n";
         if (c.error) expected += "\n\n***Encountered an ERROR***\n";
         EXPECT_EQ(run.h.console(), expected) << c.name;
-        EXPECT_EQ(run.h.st().errorFlag, c.error ? 1 : 0) << c.name;
-        EXPECT_EQ(run.h.st().materialCount, 1) << c.name;
+        EXPECT_EQ(run.h.st().walk.errorFlag, c.error ? 1 : 0) << c.name;
+        EXPECT_EQ(run.h.st().registry.materialCount, 1) << c.name;
         if (c.error) {
             EXPECT_EQ(run.h.output(), kOpening) << c.name;  // the array stays open
         } else {
@@ -100,8 +100,8 @@ TEST(MappingFilename, FailedReaderShowsThePreviousSizeAndStopsTheWalk) {
               std::string::npos)
         << trace;
     EXPECT_EQ(trace.find("Name:C"), std::string::npos) << "no chunk is handled after the failure";
-    EXPECT_EQ(run.h.st().materialCount, 2);
-    EXPECT_EQ(run.h.st().errorFlag, 1);
+    EXPECT_EQ(run.h.st().registry.materialCount, 2);
+    EXPECT_EQ(run.h.st().walk.errorFlag, 1);
 }
 
 TEST(CelReader, PixelsBecomeTheirPaletteWords) {
@@ -111,7 +111,7 @@ TEST(CelReader, PixelsBecomeTheirPaletteWords) {
     EXPECT_EQ(run.body(), "0xfffe,0xf800,0x7c0,0x3e,0x842,0x0};\n\n");
     const std::string trace = run.h.console();
     EXPECT_NE(trace.find("Filename:tile.cel\n<CEL Fmt>\nDim:3,2\n"), std::string::npos) << trace;
-    EXPECT_EQ(run.h.st().errorFlag, 0);
+    EXPECT_EQ(run.h.st().walk.errorFlag, 0);
 }
 
 TEST(CelReader, SizesFromOneByOneTo32By32AndEmpty) {
@@ -131,7 +131,7 @@ TEST(CelReader, SizesFromOneByOneTo32By32AndEmpty) {
                 texels.push_back(vorla::celPaletteWord(p.r, p.g, p.b));
             }
         harness::Harness expected;
-        vorla::TexelArrayText text(expected.st().output, texels.size());
+        vorla::TexelArrayText text(expected.st().streams.output, texels.size());
         for (uint16_t t : texels) text.add(t);
         text.finish();
         EXPECT_TRUE(testutil::sameText(run.body(), expected.output())) << c.w << "x" << c.h;
@@ -154,8 +154,8 @@ TEST(CelReader, RefusesWrongMagicAndShortFiles) {
     };
     for (const auto& c : cases) {
         TextureRun run;
-        run.h.st().textureWidth = 9;
-        run.h.st().textureHeight = 8;
+        run.h.st().texture.textureWidth = 9;
+        run.h.st().texture.textureHeight = 8;
         run.image("BAD.CEL", c.file);
         run.convert("bad.cel");
         EXPECT_EQ(run.h.console(),
@@ -182,7 +182,7 @@ Rgb placed(int x, int y) { return {static_cast<uint8_t>(8 * x), static_cast<uint
 // The expected body: the picture's rows from the bottom one up.
 std::string bottomUpBody(int w, int h, Rgb (*pixel)(int, int)) {
     harness::Harness expected;
-    vorla::TexelArrayText text(expected.st().output, static_cast<uint64_t>(w) * h);
+    vorla::TexelArrayText text(expected.st().streams.output, static_cast<uint64_t>(w) * h);
     for (int y = h - 1; y >= 0; --y)
         for (int x = 0; x < w; ++x) {
             const Rgb p = pixel(x, y);
@@ -256,8 +256,8 @@ TEST(BmpReader, RefusesWhatItCannotConvert) {
     };
     for (const auto& c : cases) {
         TextureRun run;
-        run.h.st().textureWidth = 9;
-        run.h.st().textureHeight = 8;
+        run.h.st().texture.textureWidth = 9;
+        run.h.st().texture.textureHeight = 8;
         run.image("BAD.BMP", c.file);
         run.convert("bad.bmp");
         EXPECT_EQ(run.h.console(),
@@ -286,7 +286,7 @@ TEST(TextureLookup, SpellingsAndDirectoriesTried) {
         ::mkdir(run.dir.file("maps").c_str(), 0755);
         run.image(c.stored, image::bmp(1, 1, [](int, int) { return Rgb{255, 255, 255}; }));
         run.convert(c.named);
-        EXPECT_EQ(run.h.st().errorFlag, 0) << c.what << "\n" << run.h.console();
+        EXPECT_EQ(run.h.st().walk.errorFlag, 0) << c.what << "\n" << run.h.console();
         EXPECT_EQ(run.body(), "0xffff};\n\n") << c.what;
     }
 }

@@ -10,8 +10,8 @@ namespace vorla {
 namespace {
 
 void readMainChunk(ConversionState& st) {
-    st.sceneSize = st.chunkLength;
-    st.console->printf("3ds size:%ld\n", static_cast<long>(st.sceneSize));
+    st.walk.sceneSize = st.walk.chunkLength;
+    st.streams.console->printf("3ds size:%ld\n", static_cast<long>(st.walk.sceneSize));
 }
 
 }  // namespace

@@ -36,39 +36,39 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
         const char* arg = argv[i];
         offending = arg;
         if (arg[0] != '-') {
-            if (!st.sourceGiven) {
-                st.sourceGiven = true;
-                copyCut(st.sourceName, arg, 32);
-                st.sourcePath = arg;
+            if (!st.options.sourceGiven) {
+                st.options.sourceGiven = true;
+                copyCut(st.options.sourceName, arg, 32);
+                st.options.sourcePath = arg;
             } else {
-                st.destinationGiven = true;
-                copyCut(st.destinationName, arg, 32);
-                st.destinationPath = arg;
+                st.options.destinationGiven = true;
+                copyCut(st.options.destinationName, arg, 32);
+                st.options.destinationPath = arg;
             }
             continue;
         }
         switch (lowerAscii(arg[1])) {
         case 'c':
-            st.optionFlags |= kOptionCentre;
+            st.options.optionFlags |= kOptionCentre;
             break;
         case 'r':
-            st.swapAxes = true;
+            st.options.swapAxes = true;
             break;
         case 't':
-            st.convertModernTextures = true;
+            st.options.convertModernTextures = true;
             break;
         case 'p':
             if (arg[2] != ':') return ParseResult::syntaxError;
-            st.prefixGiven = true;
-            copyCut(st.prefix, arg + 3, 32);
-            makeIdentifier(st.prefix);
+            st.options.prefixGiven = true;
+            copyCut(st.options.prefix, arg + 3, 32);
+            makeIdentifier(st.options.prefix);
             break;
         case 's': {
             if (arg[2] == ':') {
                 float value;
                 if (!parseNumber(arg, 3, value)) return ParseResult::syntaxError;
-                st.optionFlags |= kOptionScaleAny;
-                st.scaleX = st.scaleY = st.scaleZ = value;
+                st.options.optionFlags |= kOptionScaleAny;
+                st.options.scaleX = st.options.scaleY = st.options.scaleZ = value;
                 break;
             }
             if (arg[2] == '\0' || arg[3] != ':') return ParseResult::syntaxError;
@@ -77,14 +77,14 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
             float value;
             if (!parseNumber(arg, 4, value)) return ParseResult::syntaxError;
             if (axis == 'x') {
-                st.optionFlags |= kOptionScaleX;
-                st.scaleX = value;
+                st.options.optionFlags |= kOptionScaleX;
+                st.options.scaleX = value;
             } else if (axis == 'y') {
-                st.optionFlags |= kOptionScaleY;
-                st.scaleY = value;
+                st.options.optionFlags |= kOptionScaleY;
+                st.options.scaleY = value;
             } else {
-                st.optionFlags |= kOptionScaleZ;
-                st.scaleZ = value;
+                st.options.optionFlags |= kOptionScaleZ;
+                st.options.scaleZ = value;
             }
             break;
         }
@@ -96,15 +96,15 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
 }
 
 void echoSettings(const ConversionState& st, TextWriter& con) {
-    if (st.sourceGiven) con.printf("\nSRC:[%s]", st.sourceName);
-    if (st.destinationGiven) con.printf("\nDEST:[%s]", st.destinationName);
-    if (st.prefixGiven) con.printf("\nPREFIX:[%s]", st.prefix);
-    if (st.optionFlags & kOptionCentre) con.str("\nAuto-Center Mode");
-    if (st.optionFlags & kOptionScaleX) con.printf("\nScale-X:%f", static_cast<double>(st.scaleX));
-    if (st.optionFlags & kOptionScaleY) con.printf("\nScale-Y:%f", static_cast<double>(st.scaleY));
-    if (st.optionFlags & kOptionScaleZ) con.printf("\nScale-Z:%f", static_cast<double>(st.scaleZ));
-    if (st.swapAxes) con.str("\nRotate Mesh (-90)");
-    if (st.convertModernTextures) con.str("\nConvert PNG/TGA/JPG Textures");
+    if (st.options.sourceGiven) con.printf("\nSRC:[%s]", st.options.sourceName);
+    if (st.options.destinationGiven) con.printf("\nDEST:[%s]", st.options.destinationName);
+    if (st.options.prefixGiven) con.printf("\nPREFIX:[%s]", st.options.prefix);
+    if (st.options.optionFlags & kOptionCentre) con.str("\nAuto-Center Mode");
+    if (st.options.optionFlags & kOptionScaleX) con.printf("\nScale-X:%f", static_cast<double>(st.options.scaleX));
+    if (st.options.optionFlags & kOptionScaleY) con.printf("\nScale-Y:%f", static_cast<double>(st.options.scaleY));
+    if (st.options.optionFlags & kOptionScaleZ) con.printf("\nScale-Z:%f", static_cast<double>(st.options.scaleZ));
+    if (st.options.swapAxes) con.str("\nRotate Mesh (-90)");
+    if (st.options.convertModernTextures) con.str("\nConvert PNG/TGA/JPG Textures");
     con.put('\n');
 }
 
@@ -141,8 +141,8 @@ bool sameExistingFile(const char* a, const char* b) {
 
 // Source check: the file must open and begin with the main chunk's id.
 int checkSource(ConversionState& st, TextWriter& con) {
-    InputFile& probe = st.input;
-    if (!probe.open(st.sourcePath)) {
+    InputFile& probe = st.streams.input;
+    if (!probe.open(st.options.sourcePath)) {
         con.str("\nHey, no file!!!\n");
         return kExitNotConverted;
     }
@@ -157,15 +157,15 @@ int checkSource(ConversionState& st, TextWriter& con) {
 }
 
 void printSummary(const ConversionState& st, TextWriter& con) {
-    if (st.badMapCount != 0) {
+    if (st.stats.badMapCount != 0) {
         con.str("\nBAD MAPS:");
-        con.u32(st.badMapCount);
+        con.u32(st.stats.badMapCount);
         con.str("\nTOTAL MAPS:");
-        con.u32(st.totalMapCount);
+        con.u32(st.stats.totalMapCount);
     }
-    if (st.badVertexCount != 0) {
+    if (st.stats.badVertexCount != 0) {
         con.str("\nBAD VTXS:");
-        con.u32(st.badVertexCount);
+        con.u32(st.stats.badVertexCount);
     }
 }
 
@@ -175,48 +175,45 @@ void printSummary(const ConversionState& st, TextWriter& con) {
 std::FILE* openOutput(const char* path) { return std::fopen(path, "wb"); }
 
 int convert(ConversionState& st, TextWriter& con) {
-    st.errorFlag = 0;
-    allocateTables(st);
-    if (st.errorFlag != 0) con.printf("Not enough CONV MEM (%d)", st.errorFlag);
-    st.waypointCount = 0;
-    st.objectCount = 0;
-    st.nameListLength = 0;
-    st.materialCount = 0;
-    if (st.objectMaterial != nullptr) std::memset(st.objectMaterial, kNoMaterial, kMaxObjects);
-    for (int16_t& w : st.registeredWaypoint) w = -1;
-    makeOutputBaseName(st.destinationPath, st.outputBaseName);
+    st.walk.errorFlag = 0;
+    const TableHolder tables(st);
+    if (st.walk.errorFlag != 0) con.printf("Not enough CONV MEM (%d)", st.walk.errorFlag);
+    st.registry.waypointCount = 0;
+    st.registry.objectCount = 0;
+    st.registry.nameListLength = 0;
+    st.registry.materialCount = 0;
+    if (st.tables.objectMaterial != nullptr) std::memset(st.tables.objectMaterial, kNoMaterial, kMaxObjects);
+    for (int16_t& w : st.registry.registeredWaypoint) w = -1;
+    makeOutputBaseName(st.options.destinationPath, st.options.outputBaseName);
 
-    if (!st.input.open(st.sourcePath)) {
-        con.printf("\nError \"%s\" can't be opened\n", st.sourcePath);
-        releaseTables(st);
+    if (!st.streams.input.open(st.options.sourcePath)) {
+        con.printf("\nError \"%s\" can't be opened\n", st.options.sourcePath);
         return kExitConversionFailed;
     }
-    std::FILE* file = openOutput(st.destinationPath);
+    std::FILE* file = openOutput(st.options.destinationPath);
     if (file == nullptr) {
-        con.printf("\nError \"%s\" can't be created\n", st.destinationPath);
-        st.input.close();
-        releaseTables(st);
+        con.printf("\nError \"%s\" can't be created\n", st.options.destinationPath);
+        st.streams.input.close();
         return kExitConversionFailed;
     }
-    st.output.attach(file);
-    writeOutputHeader(st.output, st.destinationPath);
-    st.vertexCount = 0;
-    st.faceCount = 0;
+    st.streams.output.attach(file);
+    writeOutputHeader(st.streams.output, st.options.destinationPath);
+    st.object.vertexCount = 0;
+    st.object.faceCount = 0;
 
     walkScene(st);
 
     printSummary(st, con);
-    st.output.flush();
-    bool written = !st.output.failed();
-    st.output.attach(nullptr);
+    st.streams.output.flush();
+    bool written = !st.streams.output.failed();
+    st.streams.output.attach(nullptr);
     if (std::fclose(file) != 0) written = false;
-    st.input.close();
-    releaseTables(st);
+    st.streams.input.close();
     if (!written) {
-        con.printf("\nError \"%s\" can't be written\n", st.destinationPath);
+        con.printf("\nError \"%s\" can't be written\n", st.options.destinationPath);
         return kExitConversionFailed;
     }
-    return st.errorFlag != 0 ? kExitConversionFailed : kExitConverted;
+    return st.walk.errorFlag != 0 ? kExitConversionFailed : kExitConverted;
 }
 
 }  // namespace
@@ -269,13 +266,13 @@ bool parseNumber(const char* text, int start, float& value) {
 int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSettings& settings) {
     std::unique_ptr<ConversionState> state(new ConversionState());
     ConversionState& st = *state;
-    st.allocator = settings.allocator;
+    st.tables.allocator = settings.allocator;
     // The console shows the trace as the run goes: a few kilobytes at a time,
     // or line by line on a terminal.
     TextWriter con(kConsoleBufferBytes);
     con.flushAsItGoes(::isatty(::fileno(console)) == 1);
     con.attach(console);
-    st.console = &con;
+    st.streams.console = &con;
 
     printBanner(con, settings.colourBanner);
 
@@ -291,12 +288,12 @@ int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSet
         return kExitNotConverted;
     }
     echoSettings(st, con);
-    if (!st.sourceGiven || !st.destinationGiven) {
+    if (!st.options.sourceGiven || !st.options.destinationGiven) {
         printUsage(con, argc > 0 && argv[0] != nullptr ? argv[0] : "vorla");
         return kExitNotConverted;
     }
     if (int status = checkSource(st, con); status != kExitConverted) return status;
-    if (sameExistingFile(st.sourcePath, st.destinationPath)) {
+    if (sameExistingFile(st.options.sourcePath, st.options.destinationPath)) {
         con.str("\nError: source and destination are the same file\n");
         return kExitNotConverted;
     }

@@ -12,7 +12,7 @@ namespace {
 // "gsSPVertex(&Vtx_" with the prefix, the object name and "[": the same for
 // every load of one list, so it is put together once.
 struct LoadHead {
-    char text[16 + sizeof ConversionState::prefix + sizeof ConversionState::objectName + 1];
+    char text[16 + sizeof Options::prefix + sizeof CurrentObject::objectName + 1];
     std::size_t length = 0;
 
     LoadHead(const char* prefix, const char* objectName) {
@@ -107,8 +107,8 @@ void writeObjectList(TextWriter& out, const char* prefix, const char* objectName
 }
 
 void writeDisplayList(ConversionState& st) {
-    planCachedList(st.faceTable, st.faceCount, st.swapAxes, st.objectList);
-    writeObjectList(st.output, st.prefix, st.objectName, st.objectList);
+    planCachedList(st.tables.faceTable, st.object.faceCount, st.options.swapAxes, st.object.objectList);
+    writeObjectList(st.streams.output, st.options.prefix, st.object.objectName, st.object.objectList);
 }
 
 }  // namespace vorla

@@ -15,8 +15,8 @@ public:
     // The next registered name and its ordinal; false after the last one, or
     // where a name has no terminator within the list.
     bool next(const char*& name, int& ordinal) {
-        if (ordinal_ >= st_.objectCount || ordinal_ >= kMaxObjects || st_.objectNameList == nullptr) return false;
-        const char* list = st_.objectNameList;
+        if (ordinal_ >= st_.registry.objectCount || ordinal_ >= kMaxObjects || st_.tables.objectNameList == nullptr) return false;
+        const char* list = st_.tables.objectNameList;
         std::size_t end = cursor_;
         while (end < static_cast<std::size_t>(kNameListBytes) && list[end] != '\0') ++end;
         if (end >= static_cast<std::size_t>(kNameListBytes)) return false;

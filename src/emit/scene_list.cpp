@@ -9,13 +9,13 @@
 namespace vorla {
 
 void writeSceneList(ConversionState& st) {
-    if (st.walkEnded || st.objectNameList == nullptr || st.objectMaterial == nullptr ||
-        st.materialTable == nullptr) {
+    if (st.walk.walkEnded || st.tables.objectNameList == nullptr || st.tables.objectMaterial == nullptr ||
+        st.tables.materialTable == nullptr) {
         return;
     }
-    st.walkEnded = true;
-    TextWriter& out = st.output;
-    out.printf("Gfx Wtx_%s%s_dl[] = {\n", st.prefix, st.outputBaseName);
+    st.walk.walkEnded = true;
+    TextWriter& out = st.streams.output;
+    out.printf("Gfx Wtx_%s%s_dl[] = {\n", st.options.prefix, st.options.outputBaseName);
     uint16_t lastLoaded = 0xFFFF;
     int waypoints = 0;
     RegisteredNames names(st);
@@ -26,15 +26,15 @@ void writeSceneList(ConversionState& st) {
             ++waypoints;
             continue;
         }
-        const uint8_t m = st.objectMaterial[k];
+        const uint8_t m = st.tables.objectMaterial[k];
         if (m != kNoMaterial && m != lastLoaded && m < kMaxMaterials) {
-            out.printf("gsDPLoadTextureBlock(Text_%s%s, G_IM_FMT_RGBA, G_IM_SIZ_16b,\n", st.prefix,
-                       st.materialTable[m].name);
+            out.printf("gsDPLoadTextureBlock(Text_%s%s, G_IM_FMT_RGBA, G_IM_SIZ_16b,\n", st.options.prefix,
+                       st.tables.materialTable[m].name);
             out.str("\t\t32,32, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n");
             out.str("\t\t5,5, G_TX_NOLOD, G_TX_NOLOD),\n");
             lastLoaded = m;
         }
-        out.printf("gsSPDisplayList(Vtx_%s%s_dl),\n", st.prefix, name);
+        out.printf("gsSPDisplayList(Vtx_%s%s_dl),\n", st.options.prefix, name);
     }
     out.str("gsSPEndDisplayList(),\n");
     out.str("};\n\n");

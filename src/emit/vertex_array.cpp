@@ -18,14 +18,14 @@ int textureUnits(float value) {
 }  // namespace
 
 void writeVertexArray(ConversionState& st) {
-    TextWriter& out = st.output;
+    TextWriter& out = st.streams.output;
     out.str("Vtx_tn Vtx_");
-    out.str(st.prefix);
-    out.str(st.objectName);
+    out.str(st.options.prefix);
+    out.str(st.object.objectName);
     out.str("[] = {\n");
-    const bool mapped = (st.objectFlags & kObjectMappingRead) != 0;
-    for (uint16_t i = 0; i < st.vertexCount; ++i) {
-        const Vec3f& v = st.vertexTable[i];
+    const bool mapped = (st.object.objectFlags & kObjectMappingRead) != 0;
+    for (uint16_t i = 0; i < st.object.vertexCount; ++i) {
+        const Vec3f& v = st.tables.vertexTable[i];
         const float position[3] = {v.x, v.y, v.z};
         // The whole line is formatted in place: ten numbers of at most six
         // characters and their punctuation.
@@ -35,21 +35,21 @@ void writeVertexArray(ConversionState& st) {
         for (float component : position) {
             bool saturated = false;
             p += formatInt16(truncToInt16(component, &saturated), p);
-            if (saturated) ++st.badVertexCount;
+            if (saturated) ++st.stats.badVertexCount;
             *p++ = ',';
         }
         *p++ = '0';
         *p++ = ',';
         if (mapped) {
-            p += formatInt16(static_cast<int16_t>(textureUnits(st.uvTable[i].u)), p);
+            p += formatInt16(static_cast<int16_t>(textureUnits(st.tables.uvTable[i].u)), p);
             *p++ = ',';
-            p += formatInt16(static_cast<int16_t>(textureUnits(st.uvTable[i].v)), p);
+            p += formatInt16(static_cast<int16_t>(textureUnits(st.tables.uvTable[i].v)), p);
             *p++ = ',';
         } else {
             std::memcpy(p, "0,0,", 4);
             p += 4;
         }
-        const Normal& n = st.normalTable[i];
+        const Normal& n = st.tables.normalTable[i];
         p += formatInt16(n.x, p);
         *p++ = ',';
         p += formatInt16(n.y, p);

@@ -23,9 +23,9 @@ void waypointTypeName(const char* name, char out[kWaypointTypeMax + 1]) {
 }
 
 bool addWaypointName(ConversionState& st, const char* typeName) {
-    char* area = reinterpret_cast<char*>(st.scratchArea);
+    char* area = reinterpret_cast<char*>(st.tables.scratchArea);
     std::size_t at = 0;
-    for (uint16_t i = 0; i < st.waypointNameCount; ++i) {
+    for (uint16_t i = 0; i < st.registry.waypointNameCount; ++i) {
         const char* listed = area + at;
         bool equal = false;
         for (std::size_t j = 0; j < kWaypointTypeMax; ++j) {
@@ -43,14 +43,14 @@ bool addWaypointName(ConversionState& st, const char* typeName) {
     // stored; a repeated declaration is still valid C.
     if (at + length + 1 > static_cast<std::size_t>(kScratchBytes)) return true;
     std::memcpy(area + at, typeName, length + 1);
-    ++st.waypointNameCount;
+    ++st.registry.waypointNameCount;
     return true;
 }
 
 void writeWaypointSection(ConversionState& st) {
-    TextWriter& out = st.output;
+    TextWriter& out = st.streams.output;
     char type[kWaypointTypeMax + 1];
-    st.waypointNameCount = 0;
+    st.registry.waypointNameCount = 0;
     {
         RegisteredNames names(st);
         const char* name = nullptr;
@@ -61,8 +61,8 @@ void writeWaypointSection(ConversionState& st) {
             if (addWaypointName(st, type)) out.printf("extern void Way_%s(int x,int y,int z);\n", type);
         }
     }
-    out.printf("\nvoid Way_%s(void)\n{\n", st.outputBaseName);
-    st.waypointCount = 0;
+    out.printf("\nvoid Way_%s(void)\n{\n", st.options.outputBaseName);
+    st.registry.waypointCount = 0;
     RegisteredNames names(st);
     const char* name = nullptr;
     int k = 0;
@@ -72,11 +72,11 @@ void writeWaypointSection(ConversionState& st) {
         // Each waypoint is placed where its own vertex list put it; one
         // without a vertex list stands at the origin.
         Vec3f at{0.0f, 0.0f, 0.0f};
-        const int16_t stored = st.registeredWaypoint[k];
-        if (stored >= 0 && stored < kMaxWaypoints && st.waypointTable != nullptr) at = st.waypointTable[stored];
+        const int16_t stored = st.registry.registeredWaypoint[k];
+        if (stored >= 0 && stored < kMaxWaypoints && st.tables.waypointTable != nullptr) at = st.tables.waypointTable[stored];
         out.printf("Way_%s(%ld,%ld,%ld);\n", type, static_cast<long>(truncToInt32(at.x)),
                    static_cast<long>(truncToInt32(at.z)), static_cast<long>(truncToInt32(at.y)));
-        ++st.waypointCount;
+        ++st.registry.waypointCount;
     }
     out.str("}\n");
 }

@@ -48,9 +48,9 @@ Normal scaledNormal(const Vec3f& n) {
 bool nameRegistered(const char* candidate, const void* context) {
     const ConversionState& st = *static_cast<const ConversionState*>(context);
     std::size_t position = 0;
-    while (position < st.nameListLength) {
-        const char* name = st.objectNameList + position;
-        const std::size_t length = strnlen(name, st.nameListLength - position);
+    while (position < st.registry.nameListLength) {
+        const char* name = st.tables.objectNameList + position;
+        const std::size_t length = strnlen(name, st.registry.nameListLength - position);
         if (std::strcmp(name, candidate) == 0) return true;
         position += length + 1;
     }
@@ -65,7 +65,7 @@ namespace {
 // edge-visibility flags only say which edges a modeller draws; they do not
 // touch the normals.
 void faceEdges(const ConversionState& st, const Face& face, Vec3f e[3]) {
-    const Vec3f p[3] = {st.vertexTable[face.a], st.vertexTable[face.b], st.vertexTable[face.c]};
+    const Vec3f p[3] = {st.tables.vertexTable[face.a], st.tables.vertexTable[face.b], st.tables.vertexTable[face.c]};
     e[0] = difference(p[1], p[0]);
     e[1] = difference(p[2], p[1]);
     e[2] = difference(p[0], p[2]);
@@ -78,7 +78,7 @@ Vec3f cornerVector(const ConversionState& st, const Vec3f e[3], int q) {
     const Vec3f n{crossTerm(u.y, v.z, u.z, v.y), crossTerm(u.z, v.x, u.x, v.z), crossTerm(u.x, v.y, u.y, v.x)};
     // With the axes swapped the mesh is mirrored and drawn c, b, a; the
     // normal of that winding is the opposite vector (negation is exact).
-    if (st.swapAxes) return Vec3f{-n.x, -n.y, -n.z};
+    if (st.options.swapAxes) return Vec3f{-n.x, -n.y, -n.z};
     return n;
 }
 
@@ -90,7 +90,7 @@ void storeFaceNormals(ConversionState& st, const Face& face) {
     faceEdges(st, face, e);
     Vec3f n[3];
     for (int q = 0; q < 3; ++q) n[q] = cornerVector(st, e, q);
-    for (int q = 0; q < 3; ++q) st.normalTable[corner[q]] = scaledNormal(n[q]);
+    for (int q = 0; q < 3; ++q) st.tables.normalTable[corner[q]] = scaledNormal(n[q]);
 }
 
 void storeObjectNormals(ConversionState& st, uint16_t count) {
@@ -99,7 +99,7 @@ void storeObjectNormals(ConversionState& st, uint16_t count) {
     // face-by-face order leaves there; the others are never computed.
     uint64_t placed[kMaxVertices / 64] = {};
     for (uint16_t f = count; f-- > 0;) {
-        const Face& face = st.faceTable[f];
+        const Face& face = st.tables.faceTable[f];
         const uint16_t corner[3] = {face.a, face.b, face.c};
         if (face.a >= kMaxVertices || face.b >= kMaxVertices || face.c >= kMaxVertices) continue;  // no entries
         bool needed[3];
@@ -115,82 +115,82 @@ void storeObjectNormals(ConversionState& st, uint16_t count) {
         Vec3f e[3];
         faceEdges(st, face, e);
         for (int q = 0; q < 3; ++q) {
-            if (needed[q]) st.normalTable[corner[q]] = scaledNormal(cornerVector(st, e, q));
+            if (needed[q]) st.tables.normalTable[corner[q]] = scaledNormal(cornerVector(st, e, q));
         }
     }
 }
 
 bool registerObject(ConversionState& st) {
-    if (st.objectCount >= kMaxObjects) {
-        st.console->str("\nScene has too many objects (MAX:256)\n");
-        st.errorFlag = 1;
+    if (st.registry.objectCount >= kMaxObjects) {
+        st.streams.console->str("\nScene has too many objects (MAX:256)\n");
+        st.walk.errorFlag = 1;
         return false;
     }
     char name[kObjectNameMax + 1];
-    std::memcpy(name, st.objectName, sizeof name);
+    std::memcpy(name, st.object.objectName, sizeof name);
     name[kObjectNameMax] = '\0';
     const bool duplicate = !isWaypointName(name) && nameRegistered(name, &st);
-    if (duplicate) makeUniqueName(st.objectName, kObjectNameMax, nameRegistered, &st, name);
+    if (duplicate) makeUniqueName(st.object.objectName, kObjectNameMax, nameRegistered, &st, name);
     const std::size_t bytes = std::strlen(name) + 1;
-    if (st.nameListLength + bytes > static_cast<std::size_t>(kNameListBytes)) {
-        st.console->str("\nScene has too many object name bytes (MAX:8192)\n");
-        st.errorFlag = 1;
+    if (st.registry.nameListLength + bytes > static_cast<std::size_t>(kNameListBytes)) {
+        st.streams.console->str("\nScene has too many object name bytes (MAX:8192)\n");
+        st.walk.errorFlag = 1;
         return false;
     }
     if (duplicate) {
-        st.console->printf("\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", st.objectName, name);
-        std::memcpy(st.objectName, name, bytes);
+        st.streams.console->printf("\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", st.object.objectName, name);
+        std::memcpy(st.object.objectName, name, bytes);
     }
-    std::memcpy(st.objectNameList + st.nameListLength, name, bytes);
-    st.nameListLength = static_cast<uint16_t>(st.nameListLength + bytes);
-    st.registeredWaypoint[st.objectCount] = st.objectWaypoint;
-    ++st.objectCount;
+    std::memcpy(st.tables.objectNameList + st.registry.nameListLength, name, bytes);
+    st.registry.nameListLength = static_cast<uint16_t>(st.registry.nameListLength + bytes);
+    st.registry.registeredWaypoint[st.registry.objectCount] = st.object.objectWaypoint;
+    ++st.registry.objectCount;
     return true;
 }
 
 void readFaceList(ConversionState& st) {
     uint16_t count = 0;
-    if (!st.input.readU16(count)) {
+    if (!st.streams.input.readU16(count)) {
         reportUnexpectedEnd(st);
         return;
     }
-    st.faceCount = count;
-    const bool waypoint = isWaypointName(st.objectName);
+    st.object.faceCount = count;
+    const bool waypoint = isWaypointName(st.object.objectName);
     if (waypoint) {
-        st.console->str("Creating WayPoint:\n");
+        st.streams.console->str("Creating WayPoint:\n");
     } else {
-        st.console->printf("Creating %d DLS:\n", count);
+        st.streams.console->printf("Creating %d DLS:\n", count);
     }
     if (count > kMaxFaces) {
-        st.console->printf("Object \"%s\" has too many DLS\n", st.objectName);
-        st.console->printf("DLS (Triangles):%d (MAX:%d)\n", count, kMaxFaces);
-        st.errorFlag = 1;
+        st.streams.console->printf("Object \"%s\" has too many DLS\n", st.object.objectName);
+        st.streams.console->printf("DLS (Triangles):%d (MAX:%d)\n", count, kMaxFaces);
+        st.walk.errorFlag = 1;
         return;
     }
     if (!registerObject(st)) return;
-    st.console->str("Constructing Normals:\n");
-    if (st.input.remaining() < 8u * count) {
+    st.streams.console->str("Constructing Normals:\n");
+    if (st.streams.input.remaining() < 8u * count) {
         reportUnexpectedEnd(st);
         return;
     }
     for (uint16_t f = 0; f < count; ++f) {
         uint8_t bytes[8];
-        st.input.readExact(bytes, sizeof bytes);
-        Face& face = st.faceTable[f];
+        st.streams.input.readExact(bytes, sizeof bytes);
+        Face& face = st.tables.faceTable[f];
         face = Face{loadU16(bytes), loadU16(bytes + 2), loadU16(bytes + 4), loadU16(bytes + 6)};
         uint16_t largest = face.a;
         if (face.b > largest) largest = face.b;
         if (face.c > largest) largest = face.c;
         if (largest >= kMaxVertices) {
-            st.console->printf("\nObject \"%s\" uses vertex %d (MAX:1024)\n", st.objectName, largest);
-            st.errorFlag = 1;
+            st.streams.console->printf("\nObject \"%s\" uses vertex %d (MAX:1024)\n", st.object.objectName, largest);
+            st.walk.errorFlag = 1;
             storeObjectNormals(st, f);  // the faces before this one
             return;
         }
     }
     storeObjectNormals(st, count);
     if (waypoint) return;
-    if ((st.objectFlags & kObjectVerticesRead) != 0) writeVertexArray(st);
+    if ((st.object.objectFlags & kObjectVerticesRead) != 0) writeVertexArray(st);
     writeDisplayList(st);
 }
 

@@ -24,32 +24,32 @@ bool clampComponent(float& value) {
 
 void readMappingCoordinates(ConversionState& st) {
     uint16_t count = 0;
-    if (!st.input.readU16(count)) {
+    if (!st.streams.input.readU16(count)) {
         reportUnexpectedEnd(st);
         return;
     }
-    st.console->printf("Creating %d MapCoords:\n", count);
+    st.streams.console->printf("Creating %d MapCoords:\n", count);
     if (count > kMaxMapCoords) {
-        st.console->printf("Object \"%s\" has too many MAPcoords\n", st.objectName);
-        st.console->printf("MAPcoords (Vtx):%d (MAX:%d)\n", count, kMaxMapCoords);
-        st.errorFlag = 1;
+        st.streams.console->printf("Object \"%s\" has too many MAPcoords\n", st.object.objectName);
+        st.streams.console->printf("MAPcoords (Vtx):%d (MAX:%d)\n", count, kMaxMapCoords);
+        st.walk.errorFlag = 1;
         return;
     }
-    if (st.input.remaining() < 8u * count) {
+    if (st.streams.input.remaining() < 8u * count) {
         reportUnexpectedEnd(st);
         return;
     }
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t bytes[8];
-        st.input.readExact(bytes, sizeof bytes);
-        MapCoord& uv = st.uvTable[i];
+        st.streams.input.readExact(bytes, sizeof bytes);
+        MapCoord& uv = st.tables.uvTable[i];
         uv.u = loadF32(bytes);
         uv.v = loadF32(bytes + 4);
-        if (clampComponent(uv.u)) ++st.badMapCount;
-        if (clampComponent(uv.v)) ++st.badMapCount;
-        st.totalMapCount += 2;
+        if (clampComponent(uv.u)) ++st.stats.badMapCount;
+        if (clampComponent(uv.v)) ++st.stats.badMapCount;
+        st.stats.totalMapCount += 2;
     }
-    st.objectFlags |= kObjectMappingRead;
+    st.object.objectFlags |= kObjectMappingRead;
 }
 
 }  // namespace vorla

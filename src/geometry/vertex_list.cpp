@@ -13,17 +13,17 @@ namespace {
 
 Vec3f readVertex(ConversionState& st) {
     uint8_t bytes[12];
-    st.input.readExact(bytes, sizeof bytes);  // the payload length was checked
+    st.streams.input.readExact(bytes, sizeof bytes);  // the payload length was checked
     return Vec3f{loadF32(bytes), loadF32(bytes + 4), loadF32(bytes + 8)};
 }
 
 bool readWaypoint(ConversionState& st, uint16_t count) {
-    if (st.waypointCount >= kMaxWaypoints) {
-        st.console->str("\nScene has too many waypoints (MAX:512)\n");
-        st.errorFlag = 1;
+    if (st.registry.waypointCount >= kMaxWaypoints) {
+        st.streams.console->str("\nScene has too many waypoints (MAX:512)\n");
+        st.walk.errorFlag = 1;
         return false;
     }
-    const uint16_t index = st.waypointCount;
+    const uint16_t index = st.registry.waypointCount;
     Vec3f w{0.0f, 0.0f, 0.0f};
     for (uint16_t i = 0; i < count; ++i) {
         const Vec3f v = readVertex(st);
@@ -37,23 +37,23 @@ bool readWaypoint(ConversionState& st, uint16_t count) {
         w.y = w.y / n;
         w.z = w.z / n;
     } else {
-        st.console->str("********Somethingz Wrong here***********\n");
+        st.streams.console->str("********Somethingz Wrong here***********\n");
     }
-    st.waypointTable[index] = w;
-    st.waypointCount = static_cast<uint16_t>(index + 1);
+    st.tables.waypointTable[index] = w;
+    st.registry.waypointCount = static_cast<uint16_t>(index + 1);
 
     // The block's own position, also for a registration that its face list
     // made before this vertex list came.
-    st.objectWaypoint = static_cast<int16_t>(index);
-    for (uint16_t k = st.objectFirstRegistration; k < st.objectCount && k < kMaxObjects; ++k) {
-        st.registeredWaypoint[k] = static_cast<int16_t>(index);
+    st.object.objectWaypoint = static_cast<int16_t>(index);
+    for (uint16_t k = st.object.objectFirstRegistration; k < st.registry.objectCount && k < kMaxObjects; ++k) {
+        st.registry.registeredWaypoint[k] = static_cast<int16_t>(index);
     }
     return true;
 }
 
 void readMeshVertices(ConversionState& st, uint16_t count) {
-    Vec3f* const table = st.vertexTable;
-    if ((st.optionFlags & kOptionCentre) == 0) {
+    Vec3f* const table = st.tables.vertexTable;
+    if ((st.options.optionFlags & kOptionCentre) == 0) {
         for (uint16_t i = 0; i < count; ++i) table[i] = readVertex(st);
     } else {
         float sx = 0.0f, sy = 0.0f, sz = 0.0f;
@@ -72,18 +72,18 @@ void readMeshVertices(ConversionState& st, uint16_t count) {
                 table[i].z = table[i].z - az;
             }
         } else {
-            st.console->str("********Somethingz Wrong here***********\n");
+            st.streams.console->str("********Somethingz Wrong here***********\n");
         }
     }
 
-    if ((st.optionFlags & kOptionScaleAny) == 0 && !st.swapAxes) return;
-    const float fx = st.scaleX, fy = st.scaleY, fz = st.scaleZ;
+    if ((st.options.optionFlags & kOptionScaleAny) == 0 && !st.options.swapAxes) return;
+    const float fx = st.options.scaleX, fy = st.options.scaleY, fz = st.options.scaleZ;
     for (uint16_t i = 0; i < count; ++i) {
         const float px = table[i].x * fx;
         const float py = table[i].y * fy;
         const float pz = table[i].z * fz;
         table[i].x = px;
-        if (st.swapAxes) {
+        if (st.options.swapAxes) {
             table[i].y = pz;
             table[i].z = py;
         } else {
@@ -97,28 +97,28 @@ void readMeshVertices(ConversionState& st, uint16_t count) {
 
 void readVertexList(ConversionState& st) {
     uint16_t count = 0;
-    if (!st.input.readU16(count)) {
+    if (!st.streams.input.readU16(count)) {
         reportUnexpectedEnd(st);
         return;
     }
-    st.vertexCount = count;
-    st.console->printf("Creating %d VTXS:\n", count);
+    st.object.vertexCount = count;
+    st.streams.console->printf("Creating %d VTXS:\n", count);
     if (count > kMaxVertices) {
-        st.console->printf("Object \"%s\" has too many VTXS\n", st.objectName);
-        st.console->printf("Vertices:%d (MAX:%d)\n", count, kMaxVertices);
-        st.errorFlag = 1;
+        st.streams.console->printf("Object \"%s\" has too many VTXS\n", st.object.objectName);
+        st.streams.console->printf("Vertices:%d (MAX:%d)\n", count, kMaxVertices);
+        st.walk.errorFlag = 1;
         return;
     }
-    if (st.input.remaining() < 12u * count) {
+    if (st.streams.input.remaining() < 12u * count) {
         reportUnexpectedEnd(st);
         return;
     }
-    if (isWaypointName(st.objectName)) {
+    if (isWaypointName(st.object.objectName)) {
         if (!readWaypoint(st, count)) return;
     } else {
         readMeshVertices(st, count);
     }
-    st.objectFlags |= kObjectVerticesRead;
+    st.object.objectFlags |= kObjectVerticesRead;
 }
 
 }  // namespace vorla

@@ -13,10 +13,10 @@ namespace vorla {
 
 bool readChunkName(ConversionState& st, char* out, std::size_t capacity) {
     // The data length counts on the low 16 bits of the length field.
-    const uint16_t count = static_cast<uint16_t>(static_cast<uint16_t>(st.chunkLength) - 6);
+    const uint16_t count = static_cast<uint16_t>(static_cast<uint16_t>(st.walk.chunkLength) - 6);
     const std::size_t keep = count < capacity - 1 ? count : capacity - 1;
     std::memset(out, 0, capacity);
-    if (!st.input.readExact(out, keep) || !st.input.skip(static_cast<int64_t>(count) - static_cast<int64_t>(keep))) {
+    if (!st.streams.input.readExact(out, keep) || !st.streams.input.skip(static_cast<int64_t>(count) - static_cast<int64_t>(keep))) {
         reportUnexpectedEnd(st);
         return false;
     }
@@ -27,24 +27,24 @@ bool readChunkName(ConversionState& st, char* out, std::size_t capacity) {
 }
 
 bool materialTableFull(ConversionState& st) {
-    if (st.materialCount < kMaxMaterials) return false;
-    st.console->str("\nScene has too many materials (MAX:64)\n");
-    st.errorFlag = 1;
+    if (st.registry.materialCount < kMaxMaterials) return false;
+    st.streams.console->str("\nScene has too many materials (MAX:64)\n");
+    st.walk.errorFlag = 1;
     return true;
 }
 
-void readMaterialEntry(ConversionState& st) { st.console->str("Defining a Material:\n"); }
+void readMaterialEntry(ConversionState& st) { st.streams.console->str("Defining a Material:\n"); }
 
 void readMaterialName(ConversionState& st) {
-    if (st.chunkLength < 6) {
+    if (st.walk.chunkLength < 6) {
         reportBadChunkLength(st);
         return;
     }
     if (materialTableFull(st)) return;
-    char* name = st.materialTable[st.materialCount].name;
+    char* name = st.tables.materialTable[st.registry.materialCount].name;
     if (!readChunkName(st, name, sizeof(MaterialRecord::name))) return;
     makeIdentifier(name);
-    st.console->printf("Name:%s\n", name);
+    st.streams.console->printf("Name:%s\n", name);
 }
 
 void enterTextureMap(ConversionState&) {}
@@ -54,7 +54,7 @@ void readFaceMaterials(ConversionState& st) {
     char name[kFaceMaterialNameMax + 1] = {};
     std::size_t length = 0;
     for (;;) {
-        const int c = st.input.readByte();
+        const int c = st.streams.input.readByte();
         if (c < 0) {
             reportUnexpectedEnd(st);
             return;
@@ -62,21 +62,21 @@ void readFaceMaterials(ConversionState& st) {
         if (c == 0) break;
         if (length < kFaceMaterialNameMax) name[length++] = identifierByte(static_cast<char>(c));
     }
-    st.console->printf("Applying \"%s\" to:\n", name);
+    st.streams.console->printf("Applying \"%s\" to:\n", name);
     uint16_t count = 0;
-    if (!st.input.readU16(count)) {
+    if (!st.streams.input.readU16(count)) {
         reportUnexpectedEnd(st);
         return;
     }
-    st.console->printf("%d Faces", count);
-    if (!st.input.skip(2 * static_cast<int64_t>(count))) {
+    st.streams.console->printf("%d Faces", count);
+    if (!st.streams.input.skip(2 * static_cast<int64_t>(count))) {
         reportUnexpectedEnd(st);
         return;
     }
     const uint8_t found = findMaterial(st, name);
-    if (st.objectCount > 0 && st.objectCount <= kMaxObjects) st.objectMaterial[st.objectCount - 1] = found;
-    if (found == kNoMaterial) st.console->str("Couldn't Find Material.");
-    st.console->put('\n');
+    if (st.registry.objectCount > 0 && st.registry.objectCount <= kMaxObjects) st.tables.objectMaterial[st.registry.objectCount - 1] = found;
+    if (found == kNoMaterial) st.streams.console->str("Couldn't Find Material.");
+    st.streams.console->put('\n');
 }
 
 bool sameName32(const char* a, const char* b) {
@@ -88,9 +88,9 @@ bool sameName32(const char* a, const char* b) {
 }
 
 uint8_t findMaterial(const ConversionState& st, const char* name) {
-    const int complete = st.materialCount < kMaxMaterials ? st.materialCount : kMaxMaterials;
+    const int complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
     for (int i = 0; i < complete; ++i) {
-        if (sameName32(name, st.materialTable[i].name)) return static_cast<uint8_t>(i);
+        if (sameName32(name, st.tables.materialTable[i].name)) return static_cast<uint8_t>(i);
     }
     return kNoMaterial;
 }

@@ -20,15 +20,15 @@ char storedNameByte(char c, int position) {
 
 void readObjectBlock(ConversionState& st) {
     // A new block: nothing of it is loaded or registered yet.
-    st.objectWaypoint = -1;
-    st.objectFirstRegistration = st.objectCount;
+    st.object.objectWaypoint = -1;
+    st.object.objectFirstRegistration = st.registry.objectCount;
 
     int length = 0;
     bool terminated = false;
     while (length < kObjectNameMax) {
-        const int byte = st.input.readByte();
+        const int byte = st.streams.input.readByte();
         if (byte < 0) {
-            st.objectName[length] = '\0';
+            st.object.objectName[length] = '\0';
             reportUnexpectedEnd(st);
             return;
         }
@@ -36,15 +36,15 @@ void readObjectBlock(ConversionState& st) {
             terminated = true;
             break;
         }
-        st.objectName[length] = storedNameByte(static_cast<char>(byte), length);
+        st.object.objectName[length] = storedNameByte(static_cast<char>(byte), length);
         ++length;
     }
-    st.objectName[length] = '\0';
+    st.object.objectName[length] = '\0';
     // A name of 64 characters or more keeps its first 64; the rest of it, up
     // to its terminator, is read over so that the next header is the
     // object's first sub-chunk.
     while (!terminated) {
-        const int byte = st.input.readByte();
+        const int byte = st.streams.input.readByte();
         if (byte < 0) {
             reportUnexpectedEnd(st);
             return;
@@ -52,16 +52,16 @@ void readObjectBlock(ConversionState& st) {
         terminated = byte == 0;
     }
 
-    st.console->printf("Object:\"%s\"\n", st.objectName);
-    st.console->printf("Size:%ld\n", static_cast<long>(st.chunkLength));
-    st.objectFlags &= static_cast<uint8_t>(~(kObjectVerticesRead | kObjectMappingRead));
+    st.streams.console->printf("Object:\"%s\"\n", st.object.objectName);
+    st.streams.console->printf("Size:%ld\n", static_cast<long>(st.walk.chunkLength));
+    st.object.objectFlags &= static_cast<uint8_t>(~(kObjectVerticesRead | kObjectMappingRead));
 }
 
 void readLocalAxes(ConversionState& st) {
-    st.console->str("Locals:\n");
+    st.streams.console->str("Locals:\n");
     // Twelve floats of the object's local frame, not used.
     uint8_t axes[48];
-    if (!st.input.readExact(axes, sizeof axes)) reportUnexpectedEnd(st);
+    if (!st.streams.input.readExact(axes, sizeof axes)) reportUnexpectedEnd(st);
 }
 
 }  // namespace vorla

@@ -8,12 +8,12 @@ namespace vorla {
 namespace {
 
 void skipChunk(ConversionState& st) {
-    if (st.chunkLength < 6) {
+    if (st.walk.chunkLength < 6) {
         reportBadChunkLength(st);
         return;
     }
-    const int32_t delta = st.chunkLength - 6;
-    if (!st.input.skip(delta)) reportUnexpectedEnd(st);
+    const int32_t delta = st.walk.chunkLength - 6;
+    if (!st.streams.input.skip(delta)) reportUnexpectedEnd(st);
 }
 
 const DispatchEntry* findEntry(const DispatchEntry* table, std::size_t entries, uint16_t id) {
@@ -27,20 +27,20 @@ const DispatchEntry* findEntry(const DispatchEntry* table, std::size_t entries, 
 }  // namespace
 
 void reportUnexpectedEnd(ConversionState& st) {
-    st.console->str("\nError: unexpected end of file\n");
-    st.errorFlag = 1;
+    st.streams.console->str("\nError: unexpected end of file\n");
+    st.walk.errorFlag = 1;
 }
 
 void reportBadChunkLength(ConversionState& st) {
-    st.console->printf("\nError: bad chunk length %ld\n", static_cast<long>(st.chunkLength));
-    st.errorFlag = 1;
+    st.streams.console->printf("\nError: bad chunk length %ld\n", static_cast<long>(st.walk.chunkLength));
+    st.walk.errorFlag = 1;
 }
 
 void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t entries) {
     for (;;) {
         uint8_t header[6];
-        const std::size_t got = st.input.read(header, sizeof header);
-        if (got == 0 && st.errorFlag == 0) {
+        const std::size_t got = st.streams.input.read(header, sizeof header);
+        if (got == 0 && st.walk.errorFlag == 0) {
             // A clean end without a keyframer chunk: the scene is complete.
             writeSceneList(st);
             return;
@@ -49,7 +49,7 @@ void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t ent
             reportUnexpectedEnd(st);
         } else {
             const uint16_t id = loadU16(header);
-            st.chunkLength = static_cast<int32_t>(loadU32(header + 2));
+            st.walk.chunkLength = static_cast<int32_t>(loadU32(header + 2));
             const DispatchEntry* entry = findEntry(table, entries, id);
             if (entry == nullptr) {
                 skipChunk(st);
@@ -58,8 +58,8 @@ void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t ent
             }
             if (id == 0xB000) return;
         }
-        if (st.errorFlag != 0) {
-            st.console->str("\n\n***Encountered an ERROR***\n");
+        if (st.walk.errorFlag != 0) {
+            st.streams.console->str("\n\n***Encountered an ERROR***\n");
             return;
         }
     }

@@ -12,9 +12,9 @@ void heapRelease(void* block) { std::free(block); }
 
 template <typename T>
 void obtain(ConversionState& st, T*& table, std::size_t bytes) {
-    void* block = st.allocator.obtain(bytes);
+    void* block = st.tables.allocator.obtain(bytes);
     if (block == nullptr) {
-        ++st.errorFlag;
+        ++st.walk.errorFlag;
         table = nullptr;
         return;
     }
@@ -24,7 +24,7 @@ void obtain(ConversionState& st, T*& table, std::size_t bytes) {
 
 template <typename T>
 void release(ConversionState& st, T*& table) {
-    if (table != nullptr) st.allocator.release(table);
+    if (table != nullptr) st.tables.allocator.release(table);
     table = nullptr;
 }
 
@@ -33,27 +33,27 @@ void release(ConversionState& st, T*& table) {
 const TableAllocator kHeapAllocator = {heapObtain, heapRelease};
 
 void allocateTables(ConversionState& st) {
-    obtain(st, st.vertexTable, sizeof(Vec3f) * kMaxVertices);
-    obtain(st, st.faceTable, sizeof(Face) * kMaxFaces);
-    obtain(st, st.uvTable, sizeof(MapCoord) * kMaxMapCoords);
-    obtain(st, st.objectNameList, kNameListBytes);
-    obtain(st, st.scratchArea, kScratchBytes);
-    obtain(st, st.waypointTable, sizeof(Vec3f) * kMaxWaypoints);
-    obtain(st, st.normalTable, sizeof(Normal) * kMaxVertices);
-    obtain(st, st.materialTable, sizeof(MaterialRecord) * kMaxMaterials);
-    obtain(st, st.objectMaterial, kMaxObjects);
+    obtain(st, st.tables.vertexTable, sizeof(Vec3f) * kMaxVertices);
+    obtain(st, st.tables.faceTable, sizeof(Face) * kMaxFaces);
+    obtain(st, st.tables.uvTable, sizeof(MapCoord) * kMaxMapCoords);
+    obtain(st, st.tables.objectNameList, kNameListBytes);
+    obtain(st, st.tables.scratchArea, kScratchBytes);
+    obtain(st, st.tables.waypointTable, sizeof(Vec3f) * kMaxWaypoints);
+    obtain(st, st.tables.normalTable, sizeof(Normal) * kMaxVertices);
+    obtain(st, st.tables.materialTable, sizeof(MaterialRecord) * kMaxMaterials);
+    obtain(st, st.tables.objectMaterial, kMaxObjects);
 }
 
 void releaseTables(ConversionState& st) {
-    release(st, st.objectMaterial);
-    release(st, st.materialTable);
-    release(st, st.normalTable);
-    release(st, st.waypointTable);
-    release(st, st.scratchArea);
-    release(st, st.objectNameList);
-    release(st, st.uvTable);
-    release(st, st.faceTable);
-    release(st, st.vertexTable);
+    release(st, st.tables.objectMaterial);
+    release(st, st.tables.materialTable);
+    release(st, st.tables.normalTable);
+    release(st, st.tables.waypointTable);
+    release(st, st.tables.scratchArea);
+    release(st, st.tables.objectNameList);
+    release(st, st.tables.uvTable);
+    release(st, st.tables.faceTable);
+    release(st, st.tables.vertexTable);
 }
 
 }  // namespace vorla

@@ -30,14 +30,14 @@ constexpr int kRowBufferBytes = 4096;
 constexpr int kObjectNameMax = 64;
 constexpr uint8_t kNoMaterial = 255;
 
-// Bits of ConversionState::optionFlags: which of -c, -sx, -sy, -sz were
+// Bits of Options::optionFlags: which of -c, -sx, -sy, -sz were
 // given (-s sets all three scale bits).
 constexpr uint8_t kOptionCentre = 0x01;
 constexpr uint8_t kOptionScaleX = 0x02;
 constexpr uint8_t kOptionScaleY = 0x04;
 constexpr uint8_t kOptionScaleZ = 0x08;
 constexpr uint8_t kOptionScaleAny = kOptionScaleX | kOptionScaleY | kOptionScaleZ;
-// Bits of ConversionState::objectFlags: what the current object block has
+// Bits of CurrentObject::objectFlags: what the current object block has
 // read so far; the other bits are left as they are.
 constexpr uint8_t kObjectVerticesRead = 0x01;
 constexpr uint8_t kObjectMappingRead = 0x02;
@@ -49,8 +49,8 @@ struct TableAllocator {
 };
 extern const TableAllocator kHeapAllocator;
 
-struct ConversionState {
-    // Options.
+// What the command line asked for.
+struct Options {
     bool sourceGiven = false;
     char sourceName[33] = {};
     bool destinationGiven = false;
@@ -65,66 +65,94 @@ struct ConversionState {
     // Full texts of the arguments that named the files.
     const char* sourcePath = nullptr;
     const char* destinationPath = nullptr;
+};
 
-    // Streams.
+struct Streams {
     InputFile input;
     // The texture image being converted; held here rather than on a reader's
     // stack so that its buffer counts in every run's memory alike.
     InputFile image;
     TextWriter output;
     TextWriter* console = nullptr;
+};
 
-    // Walk state.
-    int32_t chunkLength = 0;
+// Where the chunk walk stands.
+struct WalkState {
+    int32_t chunkLength = 0;  // length field of the chunk being handled
     int32_t sceneSize = 0;
     int16_t errorFlag = 0;
     bool walkEnded = false;  // the scene list has been written; nothing more is read
+};
 
-    // Current object.
+// The object block being read.
+struct CurrentObject {
     char objectName[kObjectNameMax + 1] = {};
     uint8_t objectFlags = 0;  // kObject... bits
     uint16_t vertexCount = 0;
     uint16_t faceCount = 0;
     int16_t objectWaypoint = -1;  // waypointTable entry stored by this object block
     uint16_t objectFirstRegistration = 0;  // objectCount when this object block began
+    // The object's display list, its vectors kept from object to object so
+    // that a warm run allocates nothing per object.
+    ObjectList objectList;
+};
 
-    // Scene registries.
+// What the scene has registered so far; the entries live in the tables.
+struct Registries {
     uint16_t objectCount = 0;
-    char* objectNameList = nullptr;
     uint16_t nameListLength = 0;
-    uint8_t* objectMaterial = nullptr;
-    MaterialRecord* materialTable = nullptr;
     uint16_t materialCount = 0;
-    Vec3f* waypointTable = nullptr;
+    // Counts the waypoint positions stored in waypointTable (one per vertex
+    // list of a '#' object) while the scene is read; the waypoint section
+    // resets it and counts the calls it writes.
     uint16_t waypointCount = 0;
     uint16_t waypointNameCount = 0;
     // For registered object k, the waypointTable entry its own block stored
     // (-1 when the block had no vertex list).
     int16_t registeredWaypoint[kMaxObjects] = {};
+};
 
-    // Geometry tables of the current object.
+// The nine working tables, obtained together at the start of a conversion
+// and released together (TableHolder).
+struct Tables {
     Vec3f* vertexTable = nullptr;
     Face* faceTable = nullptr;
     MapCoord* uvTable = nullptr;
+    char* objectNameList = nullptr;
+    // Scratch space with two users that never overlap in time: a CEL
+    // reader's 256 palette words while its image is converted, and the
+    // waypoint section's list of declared type names once the walk is over.
+    uint8_t* scratchArea = nullptr;
+    Vec3f* waypointTable = nullptr;
     Normal* normalTable = nullptr;
+    MaterialRecord* materialTable = nullptr;
+    uint8_t* objectMaterial = nullptr;
+    // Which allocator obtained the tables.
+    TableAllocator allocator = kHeapAllocator;
+};
 
-    // Texture conversion.
+struct TextureWork {
     uint16_t textureWidth = 0;
     uint16_t textureHeight = 0;
     uint8_t rowBuffer[kRowBufferBytes] = {};
-    uint8_t* scratchArea = nullptr;
+};
 
-    // The current object's display list, its vectors kept from object to
-    // object so that a warm run allocates nothing per object.
-    ObjectList objectList;
-
-    // Statistics: true totals over the run.
+// True totals over the run.
+struct Statistics {
     uint32_t badMapCount = 0;
     uint32_t totalMapCount = 0;
     uint32_t badVertexCount = 0;
+};
 
-    // Which allocator obtained the tables.
-    TableAllocator allocator = kHeapAllocator;
+struct ConversionState {
+    Options options;
+    Streams streams;
+    WalkState walk;
+    CurrentObject object;
+    Registries registry;
+    Tables tables;
+    TextureWork texture;
+    Statistics stats;
 };
 
 // Requests the nine working tables in order, each zero-filled; every failed
@@ -132,5 +160,18 @@ struct ConversionState {
 void allocateTables(ConversionState& st);
 // Releases the tables in reverse order; a table never obtained is passed over.
 void releaseTables(ConversionState& st);
+
+// Obtains the tables on construction and releases them when it goes out of
+// scope, so that every way out of a conversion gives them back.
+class TableHolder {
+public:
+    explicit TableHolder(ConversionState& st) : st_(st) { allocateTables(st_); }
+    ~TableHolder() { releaseTables(st_); }
+    TableHolder(const TableHolder&) = delete;
+    TableHolder& operator=(const TableHolder&) = delete;
+
+private:
+    ConversionState& st_;
+};
 
 }  // namespace vorla

@@ -62,9 +62,9 @@ int8_t readBmpImage(ConversionState& st, const char* fileName, const char* writt
         return -2;
     }
 
-    st.textureWidth = layout.width;
-    st.textureHeight = layout.height;
-    TexelArrayText text(st.output, static_cast<uint64_t>(layout.width) * layout.height);
+    st.texture.textureWidth = layout.width;
+    st.texture.textureHeight = layout.height;
+    TexelArrayText text(st.streams.output, static_cast<uint64_t>(layout.width) * layout.height);
     // The array begins with the picture's bottom row: the first stored row
     // of a bottom-up bitmap, the last of a top-down one.
     for (uint32_t i = 0; i < layout.height; ++i) {
@@ -74,10 +74,10 @@ int8_t readBmpImage(ConversionState& st, const char* fileName, const char* writt
             std::size_t count = layout.width - done;
             if (count > kPiecePixels) count = kPiecePixels;
             const std::size_t bytes = count * 3;
-            const std::size_t got = placed ? file.read(st.rowBuffer, bytes) : 0;
+            const std::size_t got = placed ? file.read(st.texture.rowBuffer, bytes) : 0;
             // A file cut short while it was read gives black pixels.
-            if (got < bytes) std::memset(st.rowBuffer + got, 0, bytes - got);
-            const uint8_t* bgr = st.rowBuffer;
+            if (got < bytes) std::memset(st.texture.rowBuffer + got, 0, bytes - got);
+            const uint8_t* bgr = st.texture.rowBuffer;
             text.addMany(count, [bgr](std::size_t p) { return bmpTexel(bgr[3 * p + 2], bgr[3 * p + 1], bgr[3 * p]); });
             done += count;
         }

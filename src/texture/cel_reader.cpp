@@ -19,20 +19,20 @@ constexpr uint64_t kPixelOffset = 800;
 }  // namespace
 
 void reportNotLocated(ConversionState& st, const char* fileName) {
-    st.console->printf("\nError \"%s\" can't be located\n", fileName);
+    st.streams.console->printf("\nError \"%s\" can't be located\n", fileName);
 }
 
 ReaderImage::ReaderImage(ConversionState& st, const char* fileName, const char* writtenName)
-    : file_(st.image), opened_(openTextureFile(st, fileName, writtenName, st.image)) {
+    : file_(st.streams.image), opened_(openTextureFile(st, fileName, writtenName, st.streams.image)) {
     if (!opened_) reportNotLocated(st, fileName);
 }
 
 void reportWrongVersion(ConversionState& st, const char* fileName) {
-    st.console->printf("\nError \"%s\" is wrong Ver.\n", fileName);
+    st.streams.console->printf("\nError \"%s\" is wrong Ver.\n", fileName);
 }
 
 int8_t readCelImage(ConversionState& st, const char* fileName, const char* writtenName) {
-    st.console->str("<CEL Fmt>\n");
+    st.streams.console->str("<CEL Fmt>\n");
     ReaderImage image(st, fileName, writtenName);
     if (!image.opened()) return -1;
     InputFile& file = image.file();
@@ -55,12 +55,12 @@ int8_t readCelImage(ConversionState& st, const char* fileName, const char* writt
         reportWrongVersion(st, fileName);
         return -2;
     }
-    uint16_t* words = reinterpret_cast<uint16_t*>(st.scratchArea);
+    uint16_t* words = reinterpret_cast<uint16_t*>(st.tables.scratchArea);
     for (int i = 0; i < 256; ++i) words[i] = celPaletteWord(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
 
-    st.textureWidth = width;
-    st.textureHeight = height;
-    TexelArrayText text(st.output, pixels);
+    st.texture.textureWidth = width;
+    st.texture.textureHeight = height;
+    TexelArrayText text(st.streams.output, pixels);
     // Each pixel's text is that of its palette entry: made once per image.
     TexelPaletteText paletteText;
     paletteText.prepare(words);
@@ -69,10 +69,10 @@ int8_t readCelImage(ConversionState& st, const char* fileName, const char* writt
     uint64_t left = pixels;
     while (left > 0) {
         const std::size_t piece = left < kRowBufferBytes ? static_cast<std::size_t>(left) : kRowBufferBytes;
-        const std::size_t got = file.read(st.rowBuffer, piece);
+        const std::size_t got = file.read(st.texture.rowBuffer, piece);
         // A file cut short while it was read gives palette entry 0.
-        if (got < piece) std::memset(st.rowBuffer + got, 0, piece - got);
-        text.addIndexed(paletteText, st.rowBuffer, piece);
+        if (got < piece) std::memset(st.texture.rowBuffer + got, 0, piece - got);
+        text.addIndexed(paletteText, st.texture.rowBuffer, piece);
         left -= piece;
     }
     text.finish();

@@ -39,7 +39,7 @@ inline uint16_t bmpTexel(uint8_t r, uint8_t g, uint8_t b) {
 void reportNotLocated(ConversionState& st, const char* fileName);  // result -1
 void reportWrongVersion(ConversionState& st, const char* fileName);  // result -2
 
-// The image one reader converts: opened into st.image through the texture
+// The image one reader converts: opened into st.streams.image through the texture
 // lookup, closed when the reader returns. When it cannot be opened, the
 // "can't be located" message has been printed.
 class ReaderImage {

@@ -130,9 +130,9 @@ int8_t readStbImage(ConversionState& st, const char* fileName, const char* writt
     // or a grey or RGB colour key) among the file's channels.
     const bool hasAlpha = channels == 2 || channels == 4;
 
-    st.textureWidth = static_cast<uint16_t>(width);
-    st.textureHeight = static_cast<uint16_t>(height);
-    TexelArrayText text(st.output, count);
+    st.texture.textureWidth = static_cast<uint16_t>(width);
+    st.texture.textureHeight = static_cast<uint16_t>(height);
+    TexelArrayText text(st.streams.output, count);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     for (std::size_t row = static_cast<std::size_t>(height); row-- > 0;) {
         const stbi_uc* p = rgba + row * rowBytes;

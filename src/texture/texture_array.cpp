@@ -35,7 +35,7 @@ void makeNameUnique(ConversionState& st, MaterialRecord& record) {
     char unique[sizeof record.name];
     const NameContext context{&st};
     makeUniqueName(record.name, sizeof record.name - 1, nameOfCompleteRecord, &context, unique);
-    st.console->printf("\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", record.name, unique);
+    st.streams.console->printf("\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", record.name, unique);
     std::memcpy(record.name, unique, sizeof record.name);
 }
 
@@ -69,7 +69,7 @@ ImageKind imageKind(const char* upperName, bool modernTextures) {
 // An image no reader converts still gets a complete body: 32 x 32 texels
 // 0x0, the size the scene list loads.
 void writeBlankBody(ConversionState& st) {
-    TexelArrayText text(st.output, kBlankSide * kBlankSide);
+    TexelArrayText text(st.streams.output, kBlankSide * kBlankSide);
     for (int i = 0; i < kBlankSide * kBlankSide; ++i) text.add(0);
     text.finish();
 }
@@ -77,19 +77,19 @@ void writeBlankBody(ConversionState& st) {
 }  // namespace
 
 void readMappingFilename(ConversionState& st) {
-    if (st.chunkLength < 6) {
+    if (st.walk.chunkLength < 6) {
         reportBadChunkLength(st);
         return;
     }
     if (materialTableFull(st)) return;
-    MaterialRecord& record = st.materialTable[st.materialCount];
+    MaterialRecord& record = st.tables.materialTable[st.registry.materialCount];
     if (!readChunkName(st, record.fileName, sizeof record.fileName)) return;
-    st.console->printf("Filename:%s\n", record.fileName);
+    st.streams.console->printf("Filename:%s\n", record.fileName);
     makeNameUnique(st, record);
 
-    st.output.printf("static Gfx Text_%s%s_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n", st.prefix,
+    st.streams.output.printf("static Gfx Text_%s%s_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n", st.options.prefix,
                      record.name);
-    st.output.printf("unsigned short Text_%s%s[] = {\n", st.prefix, record.name);
+    st.streams.output.printf("unsigned short Text_%s%s[] = {\n", st.options.prefix, record.name);
 
     char writtenName[sizeof record.fileName];
     std::memcpy(writtenName, record.fileName, sizeof writtenName);
@@ -99,7 +99,7 @@ void readMappingFilename(ConversionState& st) {
     }
 
     int8_t result = 0;
-    switch (imageKind(record.fileName, st.convertModernTextures)) {
+    switch (imageKind(record.fileName, st.options.convertModernTextures)) {
     case ImageKind::cel:
         result = readCelImage(st, record.fileName, writtenName);
         break;
@@ -111,12 +111,12 @@ void readMappingFilename(ConversionState& st) {
         break;
     case ImageKind::none:
         writeBlankBody(st);
-        st.console->printf("\nWarning \"%s\" is not a CEL or BMP image\n", record.fileName);
+        st.streams.console->printf("\nWarning \"%s\" is not a CEL or BMP image\n", record.fileName);
         break;
     }
-    if (result < 0) st.errorFlag = 1;
-    st.console->printf("Dim:%d,%d\n", st.textureWidth, st.textureHeight);
-    ++st.materialCount;
+    if (result < 0) st.walk.errorFlag = 1;
+    st.streams.console->printf("Dim:%d,%d\n", st.texture.textureWidth, st.texture.textureHeight);
+    ++st.registry.materialCount;
 }
 
 }  // namespace vorla

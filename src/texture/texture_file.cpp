@@ -72,7 +72,7 @@ bool openUnder(const char* base, const char* upperName, const char* originalName
 bool openTextureFile(const ConversionState& st, const char* upperName, const char* originalName, InputFile& file) {
     if (upperName[0] == '\0' && originalName[0] == '\0') return false;
     if (openUnder("", upperName, originalName, file)) return true;
-    const char* source = st.sourcePath != nullptr ? st.sourcePath : "";
+    const char* source = st.options.sourcePath != nullptr ? st.options.sourcePath : "";
     const char* slash = std::strrchr(source, '/');
     if (slash == nullptr) return false;  // the source lies in the current directory
     char directory[kPathMax];

@@ -22,18 +22,18 @@ public:
     Harness() : state_(new vorla::ConversionState()) {
         vorla::ConversionState& s = *state_;
         vorla::allocateTables(s);
-        if (s.objectMaterial != nullptr) std::memset(s.objectMaterial, vorla::kNoMaterial, vorla::kMaxObjects);
-        for (int16_t& w : s.registeredWaypoint) w = -1;
+        if (s.tables.objectMaterial != nullptr) std::memset(s.tables.objectMaterial, vorla::kNoMaterial, vorla::kMaxObjects);
+        for (int16_t& w : s.registry.registeredWaypoint) w = -1;
         consoleFile_ = std::tmpfile();
         outputFile_ = std::tmpfile();
         console_.attach(consoleFile_);
-        s.console = &console_;
-        s.output.attach(outputFile_);
+        s.streams.console = &console_;
+        s.streams.output.attach(outputFile_);
     }
     ~Harness() {
-        state_->output.attach(nullptr);
+        state_->streams.output.attach(nullptr);
         console_.attach(nullptr);
-        state_->input.close();
+        state_->streams.input.close();
         vorla::releaseTables(*state_);
         std::fclose(consoleFile_);
         std::fclose(outputFile_);
@@ -46,7 +46,7 @@ public:
     // Serves `bytes` as the input, from the start.
     void feed(const scene::Bytes& bytes) {
         bytes_ = bytes;
-        state_->input.openMemory(bytes_.data(), bytes_.size());
+        state_->streams.input.openMemory(bytes_.data(), bytes_.size());
     }
     // Serves the chunk's bytes, reads its header as the walker does and calls
     // `handler`. Returns the count of payload bytes the handler consumed.
@@ -56,11 +56,11 @@ public:
     std::size_t call(void (*handler)(vorla::ConversionState&), const scene::Bytes& bytes) {
         feed(bytes);
         uint8_t header[6];
-        if (state_->input.readExact(header, sizeof header)) {
-            state_->chunkLength = static_cast<int32_t>(vorla::loadU32(header + 2));
+        if (state_->streams.input.readExact(header, sizeof header)) {
+            state_->walk.chunkLength = static_cast<int32_t>(vorla::loadU32(header + 2));
         }
         handler(*state_);
-        return static_cast<std::size_t>(state_->input.tell()) - 6;
+        return static_cast<std::size_t>(state_->streams.input.tell()) - 6;
     }
     // Walks the bytes as a whole scene.
     void walk(const scene::Bytes& bytes) {
@@ -78,20 +78,20 @@ public:
     // bound to and the waypointTable entry its vertex list stored.
     void registerObject(const std::string& name, uint8_t material = vorla::kNoMaterial, int16_t waypoint = -1) {
         vorla::ConversionState& s = *state_;
-        std::memcpy(s.objectNameList + s.nameListLength, name.c_str(), name.size() + 1);
-        s.nameListLength = static_cast<uint16_t>(s.nameListLength + name.size() + 1);
-        s.objectMaterial[s.objectCount] = material;
-        s.registeredWaypoint[s.objectCount] = waypoint;
-        ++s.objectCount;
+        std::memcpy(s.tables.objectNameList + s.registry.nameListLength, name.c_str(), name.size() + 1);
+        s.registry.nameListLength = static_cast<uint16_t>(s.registry.nameListLength + name.size() + 1);
+        s.tables.objectMaterial[s.registry.objectCount] = material;
+        s.registry.registeredWaypoint[s.registry.objectCount] = waypoint;
+        ++s.registry.objectCount;
     }
     // Stores a waypoint position as a waypoint's vertex list does; returns its entry.
     int16_t storeWaypoint(float x, float y, float z) {
-        state_->waypointTable[state_->waypointCount] = {x, y, z};
-        return static_cast<int16_t>(state_->waypointCount++);
+        state_->tables.waypointTable[state_->registry.waypointCount] = {x, y, z};
+        return static_cast<int16_t>(state_->registry.waypointCount++);
     }
     // Completes a material record as its name and mapping file name chunks would.
     void addMaterial(const std::string& name, const std::string& fileName = "X.BMP") {
-        vorla::MaterialRecord& r = state_->materialTable[state_->materialCount++];
+        vorla::MaterialRecord& r = state_->tables.materialTable[state_->registry.materialCount++];
         std::memset(&r, 0, sizeof r);
         std::strncpy(r.name, name.c_str(), sizeof r.name - 1);
         std::strncpy(r.fileName, fileName.c_str(), sizeof r.fileName - 1);
@@ -99,7 +99,7 @@ public:
 
     // Everything printed or written since the last call (or the start).
     std::string console() { return take(console_, consoleFile_, consoleRead_); }
-    std::string output() { return take(state_->output, outputFile_, outputRead_); }
+    std::string output() { return take(state_->streams.output, outputFile_, outputRead_); }
 
 private:
     static std::string take(vorla::TextWriter& writer, std::FILE* file, long& readSoFar) {
