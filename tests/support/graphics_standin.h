@@ -5,7 +5,11 @@
    The types are laid out so that mistakes in the generated text fail to
    compile: a vertex load takes a pointer to Vtx_tn, a list call a Gfx list,
    a texture load a texel array, and buffer slots are 4-bit fields, so a slot
-   of 16 or more overflows (-Woverflow). */
+   of 16 or more overflows (-Woverflow). The state commands are typed the
+   same way: the texture switch is one bit (G_ON/G_OFF), a primitive colour
+   component a byte, a combiner input a name pasted onto the mux prefix of
+   its slot (colour or alpha), so an unknown input fails to compile, and a
+   cycle-2 render mode in the cycle-1 place overflows. */
 #ifndef VORLA_GRAPHICS_STANDIN_H
 #define VORLA_GRAPHICS_STANDIN_H
 
@@ -25,12 +29,24 @@ struct Gfx {
     unsigned int v1 : 4;
     unsigned int v2 : 4;
     unsigned int triFlag : 2;
+    unsigned int v3 : 4;    /* second triangle of gsSP2Triangles */
+    unsigned int v4 : 4;
+    unsigned int v5 : 4;
+    unsigned int triFlag1 : 2;
     const Vtx_tn *vtx;
     const Gfx *dl;
     const unsigned short *timg;
     unsigned char fmt, siz, pal;
     unsigned short width, height;
     unsigned char cms, cmt, masks, maskt, shifts, shiftt;
+    unsigned short scaleS, scaleT;  /* gsSPTexture */
+    unsigned int level : 3;
+    unsigned int tile : 3;
+    unsigned int on : 1;
+    unsigned char combine[16];      /* gsDPSetCombineLERP: a, b, c, d of colour, alpha; two cycles */
+    unsigned char primM, primL, primR, primG, primB, primA;  /* gsDPSetPrimColor */
+    unsigned int renderMode1 : 4;   /* gsDPSetRenderMode */
+    unsigned int renderMode2 : 5;
 };
 
 #define G_STANDIN_END 1
@@ -38,6 +54,12 @@ struct Gfx {
 #define G_STANDIN_TRI1 3
 #define G_STANDIN_DL 4
 #define G_STANDIN_LOADBLOCK 5
+#define G_STANDIN_TRI2 6
+#define G_STANDIN_PIPESYNC 7
+#define G_STANDIN_TEXTURE 8
+#define G_STANDIN_COMBINE 9
+#define G_STANDIN_PRIMCOLOR 10
+#define G_STANDIN_RENDERMODE 11
 
 #define G_IM_FMT_RGBA 0
 #define G_IM_SIZ_16b 2
@@ -46,11 +68,51 @@ struct Gfx {
 #define G_TX_WRAP 0
 #define G_TX_CLAMP 2
 #define G_TX_NOLOD 0
+#define G_TX_RENDERTILE 0
+#define G_ON 1
+#define G_OFF 0
+
+/* Combiner inputs by slot, for the names pasted on by gsDPSetCombineLERP. */
+#define G_CCMUX_TEXEL0 1
+#define G_CCMUX_PRIMITIVE 3
+#define G_CCMUX_SHADE 4
+#define G_CCMUX_0 31
+#define G_ACMUX_TEXEL0 1
+#define G_ACMUX_PRIMITIVE 3
+#define G_ACMUX_SHADE 4
+#define G_ACMUX_0 7
+
+/* Named combiner modes: the eight inputs of one cycle. */
+#define G_CC_MODULATERGBA TEXEL0, 0, SHADE, 0, TEXEL0, 0, SHADE, 0
+#define G_CC_SHADE 0, 0, 0, SHADE, 0, 0, 0, SHADE
+
+/* Render modes: cycle 1 below 16, cycle 2 from 16 on. */
+#define G_RM_AA_ZB_OPA_SURF 1
+#define G_RM_AA_ZB_XLU_SURF 2
+#define G_RM_AA_ZB_OPA_SURF2 17
+#define G_RM_AA_ZB_XLU_SURF2 18
 
 #define gsSPEndDisplayList() { .op = G_STANDIN_END }
 #define gsSPVertex(v_, n_, v0_) { .op = G_STANDIN_VTX, .vtx = (v_), .count = (n_), .v0 = (v0_) }
 #define gsSP1Triangle(a_, b_, c_, flag_) \
     { .op = G_STANDIN_TRI1, .v0 = (a_), .v1 = (b_), .v2 = (c_), .triFlag = (flag_) }
+#define gsSP2Triangles(a_, b_, c_, flag_, d_, e_, f_, flag1_)                                        \
+    { .op = G_STANDIN_TRI2, .v0 = (a_), .v1 = (b_), .v2 = (c_), .triFlag = (flag_), .v3 = (d_), .v4 = (e_), \
+      .v5 = (f_), .triFlag1 = (flag1_) }
+#define gsDPPipeSync() { .op = G_STANDIN_PIPESYNC }
+#define gsSPTexture(s_, t_, level_, tile_, on_) \
+    { .op = G_STANDIN_TEXTURE, .scaleS = (s_), .scaleT = (t_), .level = (level_), .tile = (tile_), .on = (on_) }
+#define gsDPSetCombineLERP(a0, b0, c0, d0, Aa0, Ab0, Ac0, Ad0, a1, b1, c1, d1, Aa1, Ab1, Ac1, Ad1)            \
+    { .op = G_STANDIN_COMBINE,                                                                            \
+      .combine = { G_CCMUX_##a0, G_CCMUX_##b0, G_CCMUX_##c0, G_CCMUX_##d0, G_ACMUX_##Aa0, G_ACMUX_##Ab0,   \
+                   G_ACMUX_##Ac0, G_ACMUX_##Ad0, G_CCMUX_##a1, G_CCMUX_##b1, G_CCMUX_##c1, G_CCMUX_##d1,   \
+                   G_ACMUX_##Aa1, G_ACMUX_##Ab1, G_ACMUX_##Ac1, G_ACMUX_##Ad1 } }
+/* The mode names expand to their inputs before the combiner macro sees them. */
+#define gsDPSetCombineMode(a_, b_) gsDPSetCombineLERP(a_, b_)
+#define gsDPSetPrimColor(m_, l_, r_, g_, b_, a_)                                                         \
+    { .op = G_STANDIN_PRIMCOLOR, .primM = (m_), .primL = (l_), .primR = (r_), .primG = (g_), .primB = (b_), \
+      .primA = (a_) }
+#define gsDPSetRenderMode(c0_, c1_) { .op = G_STANDIN_RENDERMODE, .renderMode1 = (c0_), .renderMode2 = (c1_) }
 #define gsSPDisplayList(dl_) { .op = G_STANDIN_DL, .dl = (dl_) }
 #define gsDPLoadTextureBlock(timg_, fmt_, siz_, width_, height_, pal_, cms_, cmt_, masks_, maskt_, shifts_, \
                              shiftt_)                                                                     \

@@ -1,0 +1,30 @@
+#include "geometry/waypoint_transform.h"
+
+#include "cli/numeric.h"
+
+namespace vorla {
+
+AxisTransform axisTransformOf(const ConversionState& st) {
+    AxisTransform t;
+    t.centre = (st.optionFlags & 0x01) != 0;
+    t.scaled = (st.optionFlags & 0x0E) != 0;
+    t.scaleX = st.scaleX;
+    t.scaleY = st.scaleY;
+    t.scaleZ = st.scaleZ;
+    t.swapAxes = st.swapAxes;
+    return t;
+}
+
+Vec3f transformWaypoint(const Vec3f& average, const AxisTransform& transform) {
+    if (!transform.scaled && !transform.swapAxes) return average;
+    const float px = average.x * transform.scaleX;
+    const float py = average.y * transform.scaleY;
+    const float pz = average.z * transform.scaleZ;
+    return transform.swapAxes ? Vec3f{px, pz, py} : Vec3f{px, py, pz};
+}
+
+WaypointArguments waypointArguments(const Vec3f& position) {
+    return WaypointArguments{truncToInt32(position.x), truncToInt32(position.z), truncToInt32(position.y)};
+}
+
+}  // namespace vorla

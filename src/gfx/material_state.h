@@ -1,0 +1,106 @@
+// The material state of the scene list, decided as values: which state
+// commands stand before each object's list call, and which close the list.
+//
+// The state a material sets, after a pipe sync (the RDP must finish the
+// primitives drawn with the old state before its attributes change):
+//   textured     texture on, the texture's block load, combiner texel x shade
+//   colour only  texture off, primitive colour, combiner primitive x shade
+//                with the primitive's alpha
+//   unbound      texture off, combiner shade (lit white)
+// A material with alpha below 255 also sets the translucent render mode;
+// the next opaque one sets the opaque mode back.
+//
+// What the list assumes and leaves: it is entered in the opaque render mode
+// and leaves the opaque mode and the texture off. The texture and combiner
+// state at entry are unknown, so the first object always sets its material.
+// The list closes with a pipe sync, then texture off when the last material
+// had the texture on, and the opaque mode when the last one was translucent;
+// when neither holds, nothing is left to undo and no closing command is
+// written. The combiner and primitive colour are left as the last material
+// set them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vorla {
+
+// The parameters of a texture's block load (16-bit RGBA texels, wrapping
+// without mirroring): its size in texels, the wrap masks (log2 of the
+// wrapped size) and the coordinate shifts.
+struct TextureLoad {
+    uint16_t width = 32, height = 32;
+    uint8_t maskS = 5, maskT = 5;
+    uint8_t shiftS = 0, shiftT = 0;
+    bool operator==(const TextureLoad& o) const {
+        return width == o.width && height == o.height && maskS == o.maskS && maskT == o.maskT &&
+               shiftS == o.shiftS && shiftT == o.shiftT;
+    }
+};
+
+enum class MaterialKind : uint8_t { unbound, colour, textured };
+
+// What one drawn object is drawn with. Objects of the same material index
+// follow each other without state commands between them.
+struct DrawnMaterial {
+    MaterialKind kind = MaterialKind::unbound;
+    uint8_t material = 255;  // the material record's index; 255 when unbound
+    TextureLoad load;        // textured
+    uint8_t r = 128, g = 128, b = 128;  // colour only
+    uint8_t alpha = 255;     // below 255: translucent (unbound is opaque)
+
+    static DrawnMaterial unboundObject() { return DrawnMaterial{}; }
+    static DrawnMaterial textured(uint8_t index, const TextureLoad& load, uint8_t alpha = 255) {
+        DrawnMaterial m;
+        m.kind = MaterialKind::textured;
+        m.material = index;
+        m.load = load;
+        m.alpha = alpha;
+        return m;
+    }
+    static DrawnMaterial colour(uint8_t index, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha = 255) {
+        DrawnMaterial m;
+        m.kind = MaterialKind::colour;
+        m.material = index;
+        m.r = r;
+        m.g = g;
+        m.b = b;
+        m.alpha = alpha;
+        return m;
+    }
+};
+
+enum class MaterialOp : uint8_t {
+    pipeSync,           // gsDPPipeSync()
+    textureOn,          // gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_ON)
+    textureOff,         // gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_OFF)
+    loadTexture,        // gsDPLoadTextureBlock(Text_<material>, ..., load)
+    combineTexel,       // texel x shade, both cycles
+    primColour,         // gsDPSetPrimColor(0, 0, r, g, b, a)
+    combinePrimitive,   // primitive x shade, alpha from the primitive
+    combineShade,       // shade alone
+    renderTranslucent,  // G_RM_AA_ZB_XLU_SURF, G_RM_AA_ZB_XLU_SURF2
+    renderOpaque,       // G_RM_AA_ZB_OPA_SURF, G_RM_AA_ZB_OPA_SURF2
+    drawObject,         // gsSPDisplayList of draw `draw`
+    end,                // gsSPEndDisplayList()
+};
+
+struct MaterialStateCommand {
+    MaterialOp op = MaterialOp::end;
+    uint8_t material = 255;        // loadTexture
+    TextureLoad load;              // loadTexture
+    uint8_t r = 0, g = 0, b = 0, a = 0;  // primColour
+    uint32_t draw = 0;             // drawObject: index into the draws
+
+    bool operator==(const MaterialStateCommand& o) const {
+        return op == o.op && material == o.material && load == o.load && r == o.r && g == o.g && b == o.b &&
+               a == o.a && draw == o.draw;
+    }
+};
+
+// The scene list's commands for the drawn objects in order: each object's
+// state commands (when its material index differs from the previous
+// object's), its drawObject, then the closing commands and end.
+std::vector<MaterialStateCommand> planMaterialStates(const std::vector<DrawnMaterial>& draws);
+
+}  // namespace vorla

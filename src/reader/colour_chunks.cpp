@@ -1,0 +1,110 @@
+// Colour and percentage sub-chunks of a material entry.
+#include "reader/colour_chunks.h"
+
+#include <cmath>
+
+#include "reader/input.h"
+
+namespace vorla {
+
+namespace {
+
+constexpr uint16_t kColourFloat = 0x0010;
+constexpr uint16_t kColour24 = 0x0011;
+constexpr uint16_t kColour24Gamma = 0x0012;
+constexpr uint16_t kColourFloatGamma = 0x0013;
+constexpr uint16_t kPercentInt = 0x0030;
+constexpr uint16_t kPercentFloat = 0x0031;
+constexpr std::size_t kHeaderBytes = 6;
+
+struct SubChunk {
+    uint16_t id;
+    const uint8_t* payload;
+    std::size_t size;
+};
+
+// Walks the sub-chunks of a body; next() is false at its end or at the
+// first header that does not fit. Every payload it hands out lies inside
+// the body.
+class SubChunks {
+public:
+    SubChunks(const uint8_t* body, std::size_t size) : body_(body), size_(body == nullptr ? 0 : size) {}
+    bool next(SubChunk& chunk) {
+        if (size_ - at_ < kHeaderBytes) return false;
+        const uint8_t* header = body_ + at_;
+        const uint32_t length = loadU32(header + 2);
+        if (length < kHeaderBytes || length > size_ - at_) return false;
+        chunk = SubChunk{loadU16(header), header + kHeaderBytes, length - kHeaderBytes};
+        at_ += length;
+        return true;
+    }
+
+private:
+    const uint8_t* body_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+// The colour of one sub-chunk of the given kinds (24-bit, float); false
+// when it is of another kind or too short for its own.
+bool colourOf(const SubChunk& c, uint16_t bytesId, uint16_t floatsId, ColourRgb& out) {
+    if (c.id == bytesId && c.size >= 3) {
+        out = ColourRgb{c.payload[0], c.payload[1], c.payload[2]};
+        return true;
+    }
+    if (c.id == floatsId && c.size >= 12) {
+        out = ColourRgb{colourByte(loadF32(c.payload)), colourByte(loadF32(c.payload + 4)),
+                        colourByte(loadF32(c.payload + 8))};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+uint8_t colourByte(float component) {
+    if (!(component > 0.0f)) return 0;  // NaN too
+    if (component >= 1.0f) return 255;
+    // component * 255 has at most 32 significant bits and is below 255:
+    // exact in a double, and so is the added half.
+    return static_cast<uint8_t>(std::floor(static_cast<double>(component) * 255.0 + 0.5));
+}
+
+uint8_t alphaFromPercent(uint16_t percent) {
+    const unsigned p = percent > 100 ? 100u : percent;
+    return static_cast<uint8_t>((255u * (100u - p) + 50u) / 100u);
+}
+
+uint8_t alphaFromFraction(float fraction) {
+    if (!(fraction > 0.0f)) return 255;  // NaN too
+    if (fraction >= 1.0f) return 0;
+    // 255 * fraction is exact in a double (at most 32 significant bits);
+    // 255.5 minus it is exact when it is at least 0.5 and otherwise stays
+    // above 255, so the floor is 255 x (1 - fraction) rounded halves up.
+    return static_cast<uint8_t>(std::floor(255.5 - static_cast<double>(fraction) * 255.0));
+}
+
+ColourRgb diffuseColour(const uint8_t* body, std::size_t size) {
+    SubChunks chunks(body, size);
+    SubChunk c{};
+    ColourRgb gamma = kMidGrey;
+    bool haveGamma = false;
+    while (chunks.next(c)) {
+        ColourRgb plain{};
+        if (colourOf(c, kColour24, kColourFloat, plain)) return plain;
+        if (!haveGamma) haveGamma = colourOf(c, kColour24Gamma, kColourFloatGamma, gamma);
+    }
+    return haveGamma ? gamma : kMidGrey;
+}
+
+uint8_t transparencyAlpha(const uint8_t* body, std::size_t size) {
+    SubChunks chunks(body, size);
+    SubChunk c{};
+    while (chunks.next(c)) {
+        if (c.id == kPercentInt && c.size >= 2) return alphaFromPercent(loadU16(c.payload));
+        if (c.id == kPercentFloat && c.size >= 4) return alphaFromFraction(loadF32(c.payload));
+    }
+    return 255;
+}
+
+}  // namespace vorla

@@ -1,0 +1,133 @@
+// The material state commands written as list lines, and a scene list of
+// every kind of material compiled against the graphics stand-in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "emit/material_state_text.h"
+#include "generated_c.h"
+#include "test_util.h"
+
+namespace {
+
+using vorla::DrawnMaterial;
+using vorla::MaterialOp;
+using vorla::MaterialStateCommand;
+using vorla::TextureLoad;
+
+MaterialStateCommand op(MaterialOp o) {
+    MaterialStateCommand c;
+    c.op = o;
+    return c;
+}
+
+std::string line(const MaterialStateCommand& c) {
+    return testutil::captureWriter(
+        [&](vorla::TextWriter& w) { vorla::writeMaterialStateLine(w, c, "p", "Wood", "Box"); });
+}
+
+TEST(MaterialStateText, OneLinePerCommand) {
+    MaterialStateCommand load = op(MaterialOp::loadTexture);
+    MaterialStateCommand wide = op(MaterialOp::loadTexture);
+    wide.load = TextureLoad{256, 8, 8, 3, 1, 2};
+    MaterialStateCommand prim = op(MaterialOp::primColour);
+    prim.r = 255;
+    prim.g = 0;
+    prim.b = 7;
+    prim.a = 128;
+    const struct {
+        MaterialStateCommand command;
+        const char* text;
+    } cases[] = {
+        {op(MaterialOp::pipeSync), "gsDPPipeSync(),\n"},
+        {op(MaterialOp::textureOn), "gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_ON),\n"},
+        {op(MaterialOp::textureOff), "gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_OFF),\n"},
+        // The default block is the load the scene list has always written.
+        {load,
+         "gsDPLoadTextureBlock(Text_pWood, G_IM_FMT_RGBA, G_IM_SIZ_16b,\n"
+         "\t\t32,32, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n"
+         "\t\t5,5, G_TX_NOLOD, G_TX_NOLOD),\n"},
+        {wide,
+         "gsDPLoadTextureBlock(Text_pWood, G_IM_FMT_RGBA, G_IM_SIZ_16b,\n"
+         "\t\t256,8, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n"
+         "\t\t8,3, 1, 2),\n"},
+        {op(MaterialOp::combineTexel), "gsDPSetCombineMode(G_CC_MODULATERGBA, G_CC_MODULATERGBA),\n"},
+        {prim, "gsDPSetPrimColor(0, 0, 255, 0, 7, 128),\n"},
+        {op(MaterialOp::combinePrimitive),
+         "gsDPSetCombineLERP(PRIMITIVE, 0, SHADE, 0, 0, 0, 0, PRIMITIVE, PRIMITIVE, 0, SHADE, 0, 0, 0, 0, "
+         "PRIMITIVE),\n"},
+        {op(MaterialOp::combineShade), "gsDPSetCombineMode(G_CC_SHADE, G_CC_SHADE),\n"},
+        {op(MaterialOp::renderTranslucent), "gsDPSetRenderMode(G_RM_AA_ZB_XLU_SURF, G_RM_AA_ZB_XLU_SURF2),\n"},
+        {op(MaterialOp::renderOpaque), "gsDPSetRenderMode(G_RM_AA_ZB_OPA_SURF, G_RM_AA_ZB_OPA_SURF2),\n"},
+        {op(MaterialOp::drawObject), "gsSPDisplayList(Vtx_pBox_dl),\n"},
+        {op(MaterialOp::end), "gsSPEndDisplayList(),\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(line(c.command), c.text);
+}
+
+// A file with one object of each kind of material, its scene list planned
+// and written by the code under test, the rest written here.
+std::string sceneFile(const std::string& extraLine = "") {
+    const char* objects[] = {"Box", "Ball", "Pane", "Lamp", "Wall"};
+    const char* materials[] = {"Wood", "Red", "Glass", "", "Brick"};
+    const std::vector<DrawnMaterial> draws = {
+        DrawnMaterial::textured(0, TextureLoad{}),
+        DrawnMaterial::colour(1, 200, 0, 0),
+        DrawnMaterial::colour(2, 10, 10, 60, 128),
+        DrawnMaterial::unboundObject(),
+        DrawnMaterial::textured(4, TextureLoad{64, 32, 6, 5, 0, 0}),
+    };
+    std::string text = "unsigned short Text_pWood[1024];\nunsigned short Text_pBrick[2048];\n";
+    for (const char* o : objects) {
+        text += "Vtx_tn Vtx_p" + std::string(o) + "[3];\n";
+        text += "Gfx Vtx_p" + std::string(o) + "_dl[] = {\n" + "gsSPVertex(&Vtx_p" + o +
+                "[0], 3, 0),\ngsSP2Triangles(0, 1, 2, 0, 0, 2, 1, 0),\ngsSPEndDisplayList(),\n};\n";
+    }
+    text += "Gfx Wtx_plevel_dl[] = {\n";
+    text += testutil::captureWriter([&](vorla::TextWriter& w) {
+        for (const MaterialStateCommand& c : vorla::planMaterialStates(draws)) {
+            const uint8_t m = c.op == MaterialOp::loadTexture ? c.material : 0;
+            vorla::writeMaterialStateLine(w, c, "p", materials[m < 5 ? m : 0], objects[c.draw < 5 ? c.draw : 0]);
+        }
+    });
+    text += extraLine + "};\n";
+    return text;
+}
+
+TEST(MaterialStateText, SceneListCompilesAgainstTheStandIn) {
+    testutil::TempDir dir;
+    const std::string text = sceneFile();
+    const generated::File file = generated::parse(text);
+    EXPECT_TRUE(file.errors.empty());
+    const std::vector<generated::Command>& list = file.displayLists.at("Wtx_plevel_dl");
+    std::vector<std::string> macros;
+    for (const generated::Command& c : list) macros.push_back(c.macro);
+    EXPECT_EQ(std::count(macros.begin(), macros.end(), "gsSPDisplayList"), 5);
+    EXPECT_EQ(macros.back(), "gsSPEndDisplayList");
+    const std::string path = dir.path() + "/scene.c";
+    testutil::writeText(path, text);
+    std::string diagnostics;
+    EXPECT_EQ(generated::compile(path, diagnostics), 0) << diagnostics;
+}
+
+// The stand-in's types turn a wrong state line into a compile error.
+TEST(MaterialStateText, StandInRefusesWrongStateLines) {
+    testutil::TempDir dir;
+    const char* wrong[] = {
+        "gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, 2),\n",
+        "gsDPSetPrimColor(0, 0, 256, 0, 0, 255),\n",
+        "gsDPSetCombineLERP(PRIMITIVE, 0, SHADE, 0, 0, 0, 0, TEXEL1, PRIMITIVE, 0, SHADE, 0, 0, 0, 0, PRIMITIVE),\n",
+        "gsDPSetRenderMode(G_RM_AA_ZB_XLU_SURF2, G_RM_AA_ZB_XLU_SURF),\n",
+        "gsSP2Triangles(0, 1, 16, 0, 0, 2, 1, 0),\n",
+    };
+    for (const char* bad : wrong) {
+        const std::string path = dir.path() + "/wrong.c";
+        testutil::writeText(path, sceneFile(bad));
+        std::string diagnostics;
+        EXPECT_NE(generated::compile(path, diagnostics), 0) << bad;
+    }
+}
+
+}  // namespace
