@@ -45,11 +45,11 @@ TEST(WaypointTransform, ScaledAndSwappedLikeAVertexNeverCentred) {
     for (const auto& c : cases) {
         harness::Harness h;
         vorla::ConversionState& st = h.st();
-        st.optionFlags = c.options.flags;
-        st.scaleX = c.options.sx;
-        st.scaleY = c.options.sy;
-        st.scaleZ = c.options.sz;
-        st.swapAxes = c.options.swap;
+        st.options.optionFlags = c.options.flags;
+        st.options.scaleX = c.options.sx;
+        st.options.scaleY = c.options.sy;
+        st.options.scaleZ = c.options.sz;
+        st.options.swapAxes = c.options.swap;
         const vorla::Vec3f at = vorla::transformWaypoint(c.average, vorla::axisTransformOf(st));
         EXPECT_EQ(show(vorla::waypointArguments(at)), c.arguments) << c.what;
     }

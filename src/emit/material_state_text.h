@@ -2,7 +2,7 @@
 // command a line.
 #pragma once
 
-#include "cli/writer.h"
+#include "common/writer.h"
 #include "gfx/material_state.h"
 
 namespace vorla {

@@ -1,17 +1,17 @@
 #include "geometry/waypoint_transform.h"
 
-#include "cli/numeric.h"
+#include "common/numeric.h"
 
 namespace vorla {
 
 AxisTransform axisTransformOf(const ConversionState& st) {
     AxisTransform t;
-    t.centre = (st.optionFlags & 0x01) != 0;
-    t.scaled = (st.optionFlags & 0x0E) != 0;
-    t.scaleX = st.scaleX;
-    t.scaleY = st.scaleY;
-    t.scaleZ = st.scaleZ;
-    t.swapAxes = st.swapAxes;
+    t.centre = (st.options.optionFlags & 0x01) != 0;
+    t.scaled = (st.options.optionFlags & 0x0E) != 0;
+    t.scaleX = st.options.scaleX;
+    t.scaleY = st.options.scaleY;
+    t.scaleZ = st.options.scaleZ;
+    t.swapAxes = st.options.swapAxes;
     return t;
 }
 

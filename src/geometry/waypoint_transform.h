@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "cli/state.h"
+#include "state/state.h"
 
 namespace vorla {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "reader/input.h"
+#include "common/input.h"
 
 namespace vorla {
 
