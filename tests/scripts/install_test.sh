@@ -25,6 +25,13 @@ if [ -n "$warnings" ]; then
   exit 1
 fi
 
+# The page's title line names the version the program prints (once the
+# program answers --version with status 0).
+if version="$("$bin" --version 2>/dev/null)"; then
+  head -n 1 "$page" | grep -qF "\"$version\"" ||
+    { echo "the manual page's title line does not name \"$version\": $(head -n 1 "$page")" >&2; exit 1; }
+fi
+
 # Plain text: no bold or underline by overstriking, no escape sequences.
 text="$(groff -man -Tascii -P-cbou "$page" 2>/dev/null)"
 # The usage text comes with the missing file names (exit status 2); each of
