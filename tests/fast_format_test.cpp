@@ -39,8 +39,8 @@ TEST(FastFormat, EverySixteenBitValueMatchesTheCLibrary) {
 // Numbers enough to fill the writer's buffer several times: every in-place
 // reservation near its end must drain first and lose nothing.
 TEST(FastFormat, WriterCallsAcrossBufferDrains) {
-    const int rounds = static_cast<int>(3 * vorla::TextWriter::kBufferSize / 600000) + 1;  // ~720 KB a round
-    const std::string text = captureWriter([rounds](vorla::TextWriter& w) {
+    constexpr int rounds = static_cast<int>(3 * vorla::TextWriter::kBufferSize / 600000) + 1;  // ~720 KB a round
+    const std::string text = captureWriter([](vorla::TextWriter& w) {
         for (int round = 0; round < rounds; ++round) {
             for (int v = -32768; v <= 32767; ++v) {
                 w.d16(v);

@@ -11,6 +11,7 @@
 // mapping file name chunk (id 0xA300), when that name is a plain file name.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -100,10 +101,16 @@ inline std::vector<uint8_t> encode(const std::vector<std::string>& options, cons
             }
         }
     }
-    std::vector<uint8_t> out{bits, scaleByte, prefixByte, static_cast<uint8_t>(texture.size()),
-                             static_cast<uint8_t>(texture.size() >> 8)};
-    out.insert(out.end(), scene.begin(), scene.end());
-    out.insert(out.end(), texture.begin(), texture.end());
+    // Sized once and filled in place: appending to the five-byte head made
+    // g++ 12 at -O3 see a copy past the head's end that never happens.
+    std::vector<uint8_t> out(kHeadSize + scene.size() + texture.size());
+    out[0] = bits;
+    out[1] = scaleByte;
+    out[2] = prefixByte;
+    out[3] = static_cast<uint8_t>(texture.size());
+    out[4] = static_cast<uint8_t>(texture.size() >> 8);
+    const auto sceneEnd = std::copy(scene.begin(), scene.end(), out.begin() + kHeadSize);
+    std::copy(texture.begin(), texture.end(), sceneEnd);
     return out;
 }
 
