@@ -132,6 +132,18 @@ TEST(WholeFile, CommitKeepsModesAndLinks) {
         EXPECT_EQ(modeOf(dir.file(c.written)), c.mode) << c.destination;
     }
     EXPECT_TRUE(isLink(dir.file("link.c")));
+    if (::geteuid() == 0) {
+        // Root replacing another user's file gives the new one that owner.
+        ASSERT_EQ(::chown(dir.file("old.c").c_str(), 1234, 5678), 0);
+        WholeFileOutput out;
+        ASSERT_EQ(out.open(dir.file("old.c").c_str()), OpenResult::opened);
+        ASSERT_EQ(out.commit(), CommitResult::committed);
+        struct stat info;
+        ASSERT_EQ(::stat(dir.file("old.c").c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 1234u);
+        EXPECT_EQ(info.st_gid, 5678u);
+        EXPECT_EQ(info.st_mode & 07777, 0604u);
+    }
     EXPECT_TRUE(isLink(dir.file("dangling.c")));
     EXPECT_EQ(listing(dir.path()),
               (std::set<std::string>{"old.c", "new.c", "target.c", "link.c", "dangling.c", "made.c"}));
@@ -273,24 +285,48 @@ TEST(WholeFileProcess, InterruptedWriterLeavesTheOldFile) {
     }
 }
 
-// A signal the program was started with ignored stays ignored: the writer
-// goes on and commits.
-TEST(WholeFileProcess, IgnoredSignalStaysIgnored) {
-    testutil::TempDir dir;
-    const std::string destination = dir.file("out.c");
+// Runs `body` in a child process (ended by a 20 s alarm at the latest) and
+// returns its wait status.
+template <typename Body>
+int inChild(Body body) {
     const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
     if (pid == 0) {
         ::alarm(20);
+        ::_exit(body());
+    }
+    int status = -1;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return status;
+}
+
+// Other ways a writer ends: exit() without a commit leaves no temporary
+// file; a signal the program was started with ignored (as under nohup)
+// stays ignored, and the writer goes on to commit.
+TEST(WholeFileProcess, ExitAndIgnoredSignals) {
+    testutil::TempDir dir;
+    const std::string destination = dir.file("out.c");
+    writeText(destination, "old");
+    int status = inChild([&] {
+        // Never destroyed, as an object whose destructor exit() skips.
+        WholeFileOutput* out = new WholeFileOutput();
+        if (out->open(destination.c_str()) != OpenResult::opened) return 3;
+        std::fputs("part", out->file());
+        std::fflush(out->file());
+        std::exit(7);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    EXPECT_EQ(readFile(destination), "old");
+    EXPECT_EQ(listing(dir.path()), std::set<std::string>{"out.c"});
+
+    status = inChild([&] {
         std::signal(SIGHUP, SIG_IGN);
         WholeFileOutput out;
-        if (out.open(destination.c_str()) != OpenResult::opened) ::_exit(3);
+        if (out.open(destination.c_str()) != OpenResult::opened) return 3;
         std::raise(SIGHUP);
         std::fputs("whole", out.file());
-        ::_exit(out.commit() == CommitResult::committed ? 0 : 5);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        return out.commit() == CommitResult::committed ? 0 : 5;
+    });
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(readFile(destination), "whole");

@@ -113,6 +113,14 @@ OpenResult WholeFileOutput::open(const char* destination) {
         return OpenResult::cantCreate;
     }
     temporaryPath_ = name;
+    // The replaced file keeps its owner where this process may give it
+    // (root may; another user only a group of their own): otherwise the new
+    // file is the writer's own, as a newly created one would be.
+    if (replacedKnown_ && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        }
+    }
+    // After the owner: a change of owner clears the set-user-ID bits.
     if (::fchmod(fd, mode) != 0 || (file_ = ::fdopen(fd, "wb")) == nullptr) {
         if (file_ == nullptr) ::close(fd);
         abandon();
@@ -136,10 +144,15 @@ CommitResult WholeFileOutput::commit() {
         forget();
         return written ? CommitResult::committed : CommitResult::cantWrite;
     }
-    if (written && ::rename(temporaryPath_.c_str(), finalPath_.c_str()) == 0) {
-        releaseTemporary(cleanupSlot_);
-        forget();
-        return CommitResult::committed;
+    if (written) {
+        // A signal during the rename ends the program after it, with the
+        // new file in place, rather than removing a name already renamed.
+        TerminatingSignalsHeld held;
+        if (::rename(temporaryPath_.c_str(), finalPath_.c_str()) == 0) {
+            releaseTemporary(cleanupSlot_);
+            forget();
+            return CommitResult::committed;
+        }
     }
     abandon();
     return CommitResult::cantWrite;
