@@ -257,6 +257,9 @@ TEST(WholeFileProcess, InterruptedWriterLeavesTheOldFile) {
         if (pid == 0) {
             ::close(ready[0]);
             ::alarm(20);
+            // As a program started in the foreground has it, whatever the
+            // test runner was started with.
+            std::signal(c.signal, SIG_DFL);
             WholeFileOutput out;
             if (out.open(destination.c_str()) != OpenResult::opened) ::_exit(3);
             const std::string block(4096, 'x');
