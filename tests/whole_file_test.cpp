@@ -233,9 +233,17 @@ TEST(WholeFile, DestinationIdentityIsTheFileTheRenameReplaces) {
     out.abandon();
     EXPECT_EQ(readFile(dir.file("texture.bmp")), "picture");
 
+    // A new destination has none until a file appears under its name.
     WholeFileOutput fresh;
     ASSERT_EQ(fresh.open(dir.file("new.c").c_str()), OpenResult::opened);
     EXPECT_FALSE(fresh.destinationIdentity(destination));
+    ASSERT_EQ(::link(dir.file("texture.bmp").c_str(), dir.file("new.c").c_str()), 0);
+    ASSERT_TRUE(fresh.destinationIdentity(destination));
+    EXPECT_EQ(destination, texture);
+
+    WholeFileOutput device;
+    ASSERT_EQ(device.open("/dev/null"), OpenResult::opened);
+    EXPECT_FALSE(device.destinationIdentity(destination));
 }
 
 // A child that writes part of a destination and is then stopped by a

@@ -84,13 +84,8 @@ OpenResult WholeFileOutput::open(const char* destination) {
 
     mode_t mode = 0666 & ~currentUmask();
     struct stat old;
-    replacedKnown_ = false;
-    if (kind_ == DestinationKind::replaced && ::stat(finalPath_.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-        replacedIdentity_.device = static_cast<std::uint64_t>(old.st_dev);
-        replacedIdentity_.inode = static_cast<std::uint64_t>(old.st_ino);
-        replacedKnown_ = true;
-    }
+    const bool replacing = kind_ == DestinationKind::replaced && ::stat(finalPath_.c_str(), &old) == 0;
+    if (replacing) mode = old.st_mode & 07777;
 
     installTemporaryCleanup();
     std::string name = temporaryPattern(finalPath_);
@@ -116,7 +111,7 @@ OpenResult WholeFileOutput::open(const char* destination) {
     // The replaced file keeps its owner where this process may give it
     // (root may; another user only a group of their own): otherwise the new
     // file is the writer's own, as a newly created one would be.
-    if (replacedKnown_ && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+    if (replacing && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
         if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
         }
     }
@@ -130,8 +125,12 @@ OpenResult WholeFileOutput::open(const char* destination) {
 }
 
 bool WholeFileOutput::destinationIdentity(FileIdentity& out) const {
-    if (!replacedKnown_) return false;
-    out = replacedIdentity_;
+    struct stat info;
+    if (kind_ == DestinationKind::direct || temporaryPath_.empty() || ::lstat(finalPath_.c_str(), &info) != 0) {
+        return false;
+    }
+    out.device = static_cast<std::uint64_t>(info.st_dev);
+    out.inode = static_cast<std::uint64_t>(info.st_ino);
     return true;
 }
 
@@ -169,7 +168,6 @@ void WholeFileOutput::abandon() {
 void WholeFileOutput::forget() {
     temporaryPath_.clear();
     cleanupSlot_ = -1;
-    replacedKnown_ = false;
 }
 
 }  // namespace vorla

@@ -57,9 +57,10 @@ public:
     bool isDirect() const { return kind_ == DestinationKind::direct; }
     const std::string& temporaryPath() const { return temporaryPath_; }
     const std::string& finalPath() const { return finalPath_; }
-    // The file the rename would replace, when there is one (a destination
-    // that existed at the open); false for a new or direct destination.
-    bool destinationIdentity(FileIdentity& out) const;
+    // The file the rename would replace if it were made now (the final
+    // target's name, looked at without following it); false when there is
+    // none yet or the destination is written directly.
+    [[nodiscard]] bool destinationIdentity(FileIdentity& out) const;
 
     // Closes the file and renames it over the destination. Fails, and
     // removes the temporary file, when a write, the close or the rename
@@ -75,8 +76,6 @@ private:
     DestinationKind kind_ = DestinationKind::direct;
     std::string finalPath_;
     std::string temporaryPath_;
-    FileIdentity replacedIdentity_;
-    bool replacedKnown_ = false;
     int cleanupSlot_ = -1;
 };
 
