@@ -180,6 +180,29 @@ TEST(WholeFile, AbandonLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(listing(dir.path()), std::set<std::string>{"out.c"});
 }
 
+// A process keeps the names of at most four temporary files at once for its
+// signal handlers; every commit or abandon gives its place back.
+TEST(WholeFile, TemporaryPlacesAreGivenBack) {
+    testutil::TempDir dir;
+    for (int i = 0; i < 12; ++i) {
+        WholeFileOutput out;
+        ASSERT_EQ(out.open(dir.file("out.c").c_str()), OpenResult::opened) << i;
+        if (i % 3 == 0) {
+            out.abandon();
+        } else if (i % 3 == 1) {
+            ASSERT_EQ(out.commit(), CommitResult::committed);
+        }
+    }
+    std::vector<WholeFileOutput> open(5);
+    for (std::size_t i = 0; i < 4; ++i) {
+        ASSERT_EQ(open[i].open(dir.file("f" + std::to_string(i) + ".c").c_str()), OpenResult::opened) << i;
+    }
+    EXPECT_EQ(open[4].open(dir.file("f4.c").c_str()), OpenResult::cantCreate);
+    EXPECT_EQ(listing(dir.path()).size(), 5u);  // out.c and four temporary files
+    open[0].abandon();
+    EXPECT_EQ(open[4].open(dir.file("f4.c").c_str()), OpenResult::opened);
+}
+
 TEST(WholeFile, DevicesAreWrittenDirectly) {
     WholeFileOutput null;
     ASSERT_EQ(null.open("/dev/null"), OpenResult::opened);
