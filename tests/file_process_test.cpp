@@ -4,7 +4,6 @@
 // destination it was given.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -17,23 +16,12 @@
 
 namespace {
 
+using testutil::listing;
 using testutil::readFile;
 using testutil::runProcess;
 
 const std::string kBanner = "VORLA'0.1 3ds to N64 display list converter\n";
 const std::string kErrorLine = "\n\n***Encountered an ERROR***\n";
-
-std::set<std::string> listing(const std::string& dir) {
-    std::set<std::string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..") names.insert(n);
-        }
-        ::closedir(d);
-    }
-    return names;
-}
 
 scene::Bytes boxScene(const std::string& textureName = "") {
     using namespace scene;

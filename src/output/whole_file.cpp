@@ -1,0 +1,173 @@
+#include "output/whole_file.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "output/temporary_cleanup.h"
+
+namespace vorla {
+
+namespace {
+
+// The kernel's own limit on a chain of symbolic links.
+constexpr int kMaxLinks = 40;
+// A name in a directory holds at most 255 bytes; "." and ".XXXXXX" take 8.
+constexpr std::size_t kMaxNameBytes = 255;
+constexpr std::size_t kTemporaryExtraBytes = 8;
+
+std::string directoryPart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+Destination resolveDestination(const char* path) {
+    Destination d;
+    d.finalPath = path;
+    if (d.finalPath.empty() || d.finalPath.back() == '/') return d;
+    std::string current = d.finalPath;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat info;
+        if (::lstat(current.c_str(), &info) != 0) {
+            if (errno == ENOENT) {
+                d.kind = DestinationKind::absent;
+                d.finalPath = current;
+            }
+            return d;
+        }
+        if (S_ISREG(info.st_mode)) {
+            d.kind = DestinationKind::replaced;
+            d.finalPath = current;
+            return d;
+        }
+        if (!S_ISLNK(info.st_mode)) return d;
+        std::vector<char> target(PATH_MAX + 1);
+        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return d;
+        const std::string link(target.data(), static_cast<std::size_t>(n));
+        current = link[0] == '/' ? link : directoryPart(current) + link;
+        if (current.back() == '/') return d;
+    }
+    return d;
+}
+
+std::string temporaryPattern(const std::string& finalPath) {
+    const std::string directory = directoryPart(finalPath);
+    std::string name = finalPath.substr(directory.size());
+    if (name.size() > kMaxNameBytes - kTemporaryExtraBytes) name.resize(kMaxNameBytes - kTemporaryExtraBytes);
+    return directory + "." + name + ".XXXXXX";
+}
+
+WholeFileOutput::~WholeFileOutput() { abandon(); }
+
+OpenResult WholeFileOutput::open(const char* destination) {
+    abandon();
+    const Destination d = resolveDestination(destination);
+    kind_ = d.kind;
+    finalPath_ = d.finalPath;
+    if (kind_ == DestinationKind::direct) {
+        file_ = std::fopen(destination, "wb");
+        return file_ != nullptr ? OpenResult::opened : OpenResult::cantCreate;
+    }
+
+    mode_t mode = 0666 & ~currentUmask();
+    struct stat old;
+    const bool replacing = kind_ == DestinationKind::replaced && ::stat(finalPath_.c_str(), &old) == 0;
+    if (replacing) mode = old.st_mode & 07777;
+
+    installTemporaryCleanup();
+    std::string name = temporaryPattern(finalPath_);
+    int fd;
+    {
+        // A signal between the creation and the registration would leave
+        // the file behind: it waits until the name is registered.
+        TerminatingSignalsHeld held;
+        fd = ::mkstemp(&name[0]);
+        if (fd >= 0) {
+            cleanupSlot_ = registerTemporary(name.c_str());
+            if (cleanupSlot_ < 0) {
+                ::close(fd);
+                ::unlink(name.c_str());
+            }
+        }
+    }
+    if (fd < 0 || cleanupSlot_ < 0) {
+        forget();
+        return OpenResult::cantCreate;
+    }
+    temporaryPath_ = name;
+    // The replaced file keeps its owner where this process may give it
+    // (root may; another user only a group of their own): otherwise the new
+    // file is the writer's own, as a newly created one would be.
+    if (replacing && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        }
+    }
+    // After the owner: a change of owner clears the set-user-ID bits.
+    if (::fchmod(fd, mode) != 0 || (file_ = ::fdopen(fd, "wb")) == nullptr) {
+        if (file_ == nullptr) ::close(fd);
+        abandon();
+        return OpenResult::cantCreate;
+    }
+    return OpenResult::opened;
+}
+
+bool WholeFileOutput::destinationIdentity(FileIdentity& out) const {
+    struct stat info;
+    if (kind_ == DestinationKind::direct || temporaryPath_.empty() || ::lstat(finalPath_.c_str(), &info) != 0) {
+        return false;
+    }
+    out.device = static_cast<std::uint64_t>(info.st_dev);
+    out.inode = static_cast<std::uint64_t>(info.st_ino);
+    return true;
+}
+
+CommitResult WholeFileOutput::commit() {
+    if (file_ == nullptr) return CommitResult::cantWrite;
+    bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    if (std::fclose(file_) != 0) written = false;
+    file_ = nullptr;
+    if (kind_ == DestinationKind::direct) {
+        forget();
+        return written ? CommitResult::committed : CommitResult::cantWrite;
+    }
+    if (written) {
+        // A signal during the rename ends the program after it, with the
+        // new file in place, rather than removing a name already renamed.
+        TerminatingSignalsHeld held;
+        if (::rename(temporaryPath_.c_str(), finalPath_.c_str()) == 0) {
+            releaseTemporary(cleanupSlot_);
+            forget();
+            return CommitResult::committed;
+        }
+    }
+    abandon();
+    return CommitResult::cantWrite;
+}
+
+void WholeFileOutput::abandon() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+    releaseTemporary(cleanupSlot_);
+    forget();
+}
+
+void WholeFileOutput::forget() {
+    temporaryPath_.clear();
+    cleanupSlot_ = -1;
+}
+
+}  // namespace vorla
