@@ -1,0 +1,73 @@
+// What the preview draws, already resolved from the written C file: vertices
+// as the Vtx_tn entries hold them, textures as their texel arrays and load
+// commands declare them, triangles in drawing order with what they are drawn
+// with, and the waypoints with their type names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorla {
+
+// One Vtx_tn entry: position in whole numbers, S and T in 10.5 fixed point,
+// the normal as signed bytes (127 is 1.0).
+struct PreviewVertex {
+    int16_t x = 0, y = 0, z = 0;
+    int16_t s = 0, t = 0;
+    int8_t nx = 0, ny = 0, nz = 0;
+};
+
+// A texture as loaded into texture memory: texels are RGBA5551 (red in bits
+// 15-11, green 10-6, blue 5-1, bit 0 the alpha bit), width per row, row 0
+// being the first texels of the array (the picture's bottom row). mask and
+// shift are the tile's fields for S and T.
+struct PreviewTexture {
+    int width = 0, height = 0;
+    int maskS = 0, maskT = 0;
+    int shiftS = 0, shiftT = 0;
+    std::vector<uint16_t> texels;
+};
+
+struct Rgb {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Rgb& o) const { return !(*this == o); }
+};
+
+enum class Paint : uint8_t {
+    unbound,  // an object bound to no material: light grey
+    texture,  // PreviewScene::textures[texture]
+    colour,   // a flat colour material
+};
+
+struct PreviewTriangle {
+    PreviewVertex v[3];  // drawing order; counter-clockwise on screen is the front
+    Paint paint = Paint::unbound;
+    uint32_t texture = 0;
+    Rgb colour;
+};
+
+struct PreviewWaypoint {
+    int32_t x = 0, y = 0, z = 0;
+    std::string type;
+};
+
+struct PreviewScene {
+    std::vector<PreviewTexture> textures;
+    std::vector<PreviewTriangle> triangles;
+    std::vector<PreviewWaypoint> waypoints;
+};
+
+// A picture, 8-bit RGB, row 0 at the top.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+
+    Rgb at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+}  // namespace vorla

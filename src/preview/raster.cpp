@@ -1,0 +1,179 @@
+#include "preview/raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorla {
+
+namespace {
+
+// The usual texture scale 0x8000 is 0.5, and S is in 1/32 texel.
+constexpr double kTexelsPerS = 0.5 / 32.0;
+
+// Light direction (towards the light), unit length: up and towards the viewer.
+constexpr float kLightY = 0.8f;
+constexpr float kLightZ = 0.6f;
+
+// Twice the signed area of (a, b, p): positive when p lies left of a->b.
+int64_t edgeValue(const ScreenVertex& a, const ScreenVertex& b, int64_t px, int64_t py) {
+    return (int64_t{b.x} - a.x) * (py - a.y) - (int64_t{b.y} - a.y) * (px - a.x);
+}
+
+// A centre on edge a->b of a counter-clockwise triangle belongs to it when
+// the inside lies below the edge (the edge runs towards -x); a vertical edge
+// (which never meets a centre) belongs when the inside is to its right.
+bool ownsEdge(const ScreenVertex& a, const ScreenVertex& b) {
+    return b.x < a.x || (b.x == a.x && b.y < a.y);
+}
+
+// Sum of three terms in an order fixed by their values, so that the same
+// weights given in another vertex order (a mirrored triangle) give the same bits.
+double sortedSum(double a, double b, double c) {
+    if (a > b) std::swap(a, b);
+    if (b > c) std::swap(b, c);
+    if (a > b) std::swap(a, b);
+    return (a + b) + c;
+}
+
+uint8_t expand5(unsigned c) { return static_cast<uint8_t>((c << 3) | (c >> 2)); }
+
+// floor(x) as an int, bounded so that the conversion is always defined.
+int boundedFloor(double x) {
+    if (!(x > -1e9)) return -1000000000;  // also NaN
+    if (x > 1e9) return 1000000000;
+    return static_cast<int>(std::floor(x));
+}
+
+}  // namespace
+
+namespace {
+
+int floorDiv32(int64_t n) { return static_cast<int>(n >= 0 ? n / 32 : -((-n + 31) / 32)); }
+
+}  // namespace
+
+int pixelColumn(int32_t x, int width) { return floorDiv32(int64_t{x} + 16 * int64_t{width}); }
+int pixelRow(int32_t y, int height) { return floorDiv32(16 * int64_t{height} - y); }
+
+int32_t snapToScreenUnits(double pixels) {
+    const double magnitude = std::fabs(pixels) * 16.0;
+    const int32_t halfLimit = (kMaxScreenUnits - 1) / 2;
+    // NaN and anything beyond the limit end at the limit.
+    const int32_t steps = magnitude < halfLimit ? static_cast<int32_t>(magnitude) : halfLimit;
+    const int32_t units = steps * 2 + 1;
+    return pixels < 0 ? -units : units;
+}
+
+FrameBuffers::FrameBuffers(int width, int height, Rgb background) {
+    image.width = width;
+    image.height = height;
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    image.rgb.resize(pixels * 3);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        image.rgb[i * 3] = background.r;
+        image.rgb[i * 3 + 1] = background.g;
+        image.rgb[i * 3 + 2] = background.b;
+    }
+    depth.assign(pixels, 0.0f);
+}
+
+bool decodeTexel(uint16_t texel, Rgb& out) {
+    out = Rgb{expand5((texel >> 11) & 31u), expand5((texel >> 6) & 31u), expand5((texel >> 1) & 31u)};
+    return (texel & 1u) != 0;
+}
+
+int tileCoordinate(double texels, int shift, int mask, int size) {
+    shift &= 15;  // the tile's fields are 4 bits wide
+    mask &= 15;
+    if (shift >= 11) {
+        texels *= static_cast<double>(1 << (16 - shift));
+    } else if (shift > 0) {
+        texels /= static_cast<double>(1 << shift);
+    }
+    int i = boundedFloor(texels);
+    if (mask == 0) return std::clamp(i, 0, size - 1);
+    i &= (1 << std::min(mask, 10)) - 1;
+    return i < size ? i : i % size;
+}
+
+bool sampleTexture(const PreviewTexture& texture, double s, double t, Rgb& out) {
+    if (texture.width <= 0 || texture.height <= 0 ||
+        texture.texels.size() < static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height)) {
+        return false;
+    }
+    const int column = tileCoordinate(s * kTexelsPerS, texture.shiftS, texture.maskS, texture.width);
+    const int row = tileCoordinate(t * kTexelsPerS, texture.shiftT, texture.maskT, texture.height);
+    // Both indices are below the texture's sides (tileCoordinate), and the
+    // array holds width x height texels (checked above).
+    return decodeTexel(texture.texels[static_cast<std::size_t>(row) * static_cast<std::size_t>(texture.width) +
+                                      static_cast<std::size_t>(column)],
+                       out);
+}
+
+float vertexShade(int8_t nx, int8_t ny, int8_t nz) {
+    (void)nx;  // the light has no X part
+    const float dot = (static_cast<float>(ny) * kLightY + static_cast<float>(nz) * kLightZ) / 127.0f;
+    return std::min(1.0f, kAmbient + std::max(0.0f, dot));
+}
+
+Rgb shaded(Rgb colour, float shade) {
+    const float k = std::clamp(shade, 0.0f, 1.0f);
+    auto channel = [k](uint8_t c) { return static_cast<uint8_t>(static_cast<float>(c) * k + 0.5f); };
+    return Rgb{channel(colour.r), channel(colour.g), channel(colour.b)};
+}
+
+void drawTriangle(const ScreenVertex (&v)[3], const Surface& surface, FrameBuffers& fb) {
+    const int width = fb.image.width;
+    const int height = fb.image.height;
+    const int64_t area = edgeValue(v[0], v[1], v[2].x, v[2].y);
+    if (area <= 0) return;  // back face, or no area
+
+    // Pixel column i has its centre at (2i + 1 - width) * 16 units, row j
+    // (from the top) at (height - 2j - 1) * 16.
+    const int32_t minX = std::min({v[0].x, v[1].x, v[2].x});
+    const int32_t maxX = std::max({v[0].x, v[1].x, v[2].x});
+    const int32_t minY = std::min({v[0].y, v[1].y, v[2].y});
+    const int32_t maxY = std::max({v[0].y, v[1].y, v[2].y});
+    const int i0 = std::max(0, pixelColumn(minX, width));
+    const int i1 = std::min(width - 1, pixelColumn(maxX, width));
+    const int j0 = std::max(0, pixelRow(maxY, height));
+    const int j1 = std::min(height - 1, pixelRow(minY, height));
+
+    const bool own0 = ownsEdge(v[1], v[2]);
+    const bool own1 = ownsEdge(v[2], v[0]);
+    const bool own2 = ownsEdge(v[0], v[1]);
+    const double areaD = static_cast<double>(area);
+    auto inside = [](int64_t e, bool owns) { return e > 0 || (e == 0 && owns); };
+
+    for (int j = j0; j <= j1; ++j) {
+        const int64_t py = (int64_t{height} - 2 * int64_t{j} - 1) * 16;
+        for (int i = i0; i <= i1; ++i) {
+            const int64_t px = (2 * int64_t{i} + 1 - width) * 16;
+            const int64_t e0 = edgeValue(v[1], v[2], px, py);
+            const int64_t e1 = edgeValue(v[2], v[0], px, py);
+            const int64_t e2 = edgeValue(v[0], v[1], px, py);
+            if (!inside(e0, own0) || !inside(e1, own1) || !inside(e2, own2)) continue;
+            const double w0 = static_cast<double>(e0), w1 = static_cast<double>(e1), w2 = static_cast<double>(e2);
+            const double invW = sortedSum(w0 * v[0].invW, w1 * v[1].invW, w2 * v[2].invW) / areaD;
+            const float depth = static_cast<float>(invW);
+            // i and j are inside the picture (the ranges above).
+            const std::size_t index = static_cast<std::size_t>(j) * static_cast<std::size_t>(width) + static_cast<std::size_t>(i);
+            if (!(depth > fb.depth[index])) continue;
+            const float shade = static_cast<float>(sortedSum(w0 * v[0].shade, w1 * v[1].shade, w2 * v[2].shade) / areaD);
+            Rgb colour = surface.colour;
+            if (surface.texture != nullptr) {
+                const double perspective = invW * areaD;
+                const double s = sortedSum(w0 * v[0].sOverW, w1 * v[1].sOverW, w2 * v[2].sOverW) / perspective;
+                const double t = sortedSum(w0 * v[0].tOverW, w1 * v[1].tOverW, w2 * v[2].tOverW) / perspective;
+                if (!sampleTexture(*surface.texture, s, t, colour)) continue;  // cut out: no colour, no depth
+            }
+            const Rgb out = shaded(colour, shade);
+            fb.depth[index] = depth;
+            fb.image.rgb[index * 3] = out.r;
+            fb.image.rgb[index * 3 + 1] = out.g;
+            fb.image.rgb[index * 3 + 2] = out.b;
+        }
+    }
+}
+
+}  // namespace vorla

@@ -1,0 +1,96 @@
+// The core of the preview: one triangle into colour and depth buffers, with
+// the texture and lighting rules of the console's rasteriser.
+//
+// Screen coordinates are centred on the picture, Y up, in 1/32 pixel. A
+// vertex is snapped to an odd multiple of 1/32 pixel and pixel centres lie on
+// multiples of 1/2, so no vertex and no vertical edge ever passes through a
+// pixel centre, and the snap is the same for x and -x: a scene mirrored in X
+// gives exactly the mirrored picture.
+//
+// Fill rule: a pixel is drawn when its centre is inside the triangle; a
+// centre exactly on an edge belongs to the triangle below that edge (a
+// vertical edge never meets a centre). Two triangles sharing an edge draw
+// each pixel along it once. This "top" rule, unlike top-left, is unchanged
+// under a left-right mirror.
+//
+// Front faces are counter-clockwise on screen (the winding G_CULL_BACK keeps);
+// back faces and faces of no area draw nothing.
+//
+// S and T are interpolated perspective-correct (the RDP's perspective
+// correction is on in the usual render mode), the shade affine in screen
+// space as the RDP steps it. Depth is 1/w: larger is nearer, and a pixel is
+// replaced only by a strictly nearer one.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "preview/preview.h"
+
+namespace vorla {
+
+// Screen positions are kept within this many 1/32 pixel of the centre
+// (an odd number: a clamped vertex stays off the pixel centres).
+constexpr int32_t kMaxScreenUnits = (1 << 20) - 1;
+
+// Snaps a centred screen coordinate in pixels to an odd multiple of 1/32
+// pixel, symmetric about 0, and bounded by kMaxScreenUnits.
+int32_t snapToScreenUnits(double pixels);
+
+// The column (from the left) and row (from the top) of the pixel whose square
+// holds a centred position in 1/32 pixel; may lie outside the picture. A
+// snapped (odd) position is never on a pixel border, so the mirrored position
+// falls in exactly the mirrored pixel.
+int pixelColumn(int32_t x, int width);
+int pixelRow(int32_t y, int height);
+
+struct ScreenVertex {
+    int32_t x = 0, y = 0;  // centred, Y up, 1/32 pixel, odd
+    float invW = 0;        // 1/w, > 0
+    float sOverW = 0, tOverW = 0;  // S and T (10.5 values) divided by w
+    float shade = 0;       // light intensity 0..1
+};
+
+// What a triangle is drawn with: a texture (null for none) times the shade,
+// or the colour times the shade.
+struct Surface {
+    const PreviewTexture* texture = nullptr;
+    Rgb colour;
+};
+
+struct FrameBuffers {
+    Image image;
+    std::vector<float> depth;  // 1/w per pixel, 0 where nothing is drawn
+
+    FrameBuffers(int width, int height, Rgb background);
+};
+
+// Draws one triangle; vertices in drawing order.
+void drawTriangle(const ScreenVertex (&v)[3], const Surface& surface, FrameBuffers& fb);
+
+// RGBA5551 to 8-bit colour (each 5-bit value c becomes c << 3 | c >> 2);
+// returns false when the alpha bit is 0 (a cut-out texel).
+bool decodeTexel(uint16_t texel, Rgb& out);
+
+// The tile's rule for one texture coordinate: shift (0 none, 1..10 right by
+// that, 11..15 left by 16 - shift), whole texels, then wrap by the mask
+// (AND 2^mask - 1). Mask 0 clamps to the texture instead. The result is
+// always a texel index below size (a mask wider than the texture wraps by
+// the texture's own size).
+int tileCoordinate(double texels, int shift, int mask, int size);
+
+// Point sample at S, T given in 10.5 fixed point as Vtx_tn holds them, with
+// the usual texture scale 0x8000 (0.5): texel = S x 0.5 / 32, so 0..2048
+// spans 32 texels. Returns false for a cut-out texel or an empty texture.
+bool sampleTexture(const PreviewTexture& texture, double s, double t, Rgb& out);
+
+// The light of a vertex, N64 style: ambient + max(0, n.l), clamped to 1,
+// with n the normal bytes / 127 and one directional light from above and in
+// front (from +Y and +Z).
+constexpr float kAmbient = 0.375f;
+float vertexShade(int8_t nx, int8_t ny, int8_t nz);
+
+// A colour times a shade 0..1, rounded.
+Rgb shaded(Rgb colour, float shade);
+
+}  // namespace vorla

@@ -1,0 +1,141 @@
+#include "preview/render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "preview/camera.h"
+#include "preview/raster.h"
+
+namespace vorla {
+
+namespace {
+
+constexpr int kMaxSide = 4096;
+
+// A triangle corner in view space with what is interpolated along it.
+struct Corner {
+    ViewPoint p;
+    double s = 0, t = 0, shade = 0;
+};
+
+// The point of edge inside -> outside where w reaches nearW. Always computed
+// from the inside corner, so that an edge gives the same point in either
+// drawing order.
+Corner nearCut(const Corner& inside, const Corner& outside, double nearW) {
+    const double k = (inside.p.w - nearW) / (inside.p.w - outside.p.w);
+    auto mix = [k](double a, double b) { return a + (b - a) * k; };
+    Corner c;
+    c.p.x = mix(inside.p.x, outside.p.x);
+    c.p.y = mix(inside.p.y, outside.p.y);
+    c.p.w = nearW;
+    c.s = mix(inside.s, outside.s);
+    c.t = mix(inside.t, outside.t);
+    c.shade = mix(inside.shade, outside.shade);
+    return c;
+}
+
+// Clips a triangle to w >= nearW: 0, 3 or 4 corners, in order.
+int clipNear(const Corner (&in)[3], double nearW, Corner (&out)[4]) {
+    int n = 0;
+    for (int k = 0; k < 3; ++k) {
+        const Corner& a = in[k];
+        const Corner& b = in[(k + 1) % 3];
+        const bool aIn = a.p.w >= nearW;
+        const bool bIn = b.p.w >= nearW;
+        if (aIn) out[n++] = a;
+        if (aIn != bIn) out[n++] = aIn ? nearCut(a, b, nearW) : nearCut(b, a, nearW);
+    }
+    return n;
+}
+
+ScreenVertex project(const Camera& camera, const Corner& c) {
+    ScreenVertex v;
+    v.x = snapToScreenUnits(screenX(camera, c.p));
+    v.y = snapToScreenUnits(screenY(camera, c.p));
+    const double invW = 1.0 / c.p.w;
+    v.invW = static_cast<float>(invW);
+    v.sOverW = static_cast<float>(c.s * invW);
+    v.tOverW = static_cast<float>(c.t * invW);
+    v.shade = static_cast<float>(c.shade);
+    return v;
+}
+
+Surface surfaceOf(const PreviewScene& scene, const PreviewTriangle& triangle) {
+    Surface surface;
+    surface.colour = kUnboundGrey;
+    if (triangle.paint == Paint::colour) {
+        surface.colour = triangle.colour;
+    } else if (triangle.paint == Paint::texture && triangle.texture < scene.textures.size()) {
+        surface.colour = Rgb{255, 255, 255};
+        surface.texture = &scene.textures[triangle.texture];
+    }
+    return surface;
+}
+
+void drawSceneTriangle(const Camera& camera, const Surface& surface, const PreviewTriangle& triangle, FrameBuffers& fb) {
+    Corner corners[3];
+    for (int k = 0; k < 3; ++k) {
+        const PreviewVertex& v = triangle.v[k];
+        corners[k].p = toView(camera, v.x, v.y, v.z);
+        corners[k].s = v.s;
+        corners[k].t = v.t;
+        corners[k].shade = vertexShade(v.nx, v.ny, v.nz);
+    }
+    Corner clipped[4];
+    const int n = clipNear(corners, camera.nearW, clipped);
+    for (int k = 1; k + 1 < n; ++k) {
+        const ScreenVertex fan[3] = {project(camera, clipped[0]), project(camera, clipped[k]), project(camera, clipped[k + 1])};
+        drawTriangle(fan, surface, fb);
+    }
+}
+
+void putPixel(Image& image, int x, int y, Rgb colour) {
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return;
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 3;
+    image.rgb[i] = colour.r;
+    image.rgb[i + 1] = colour.g;
+    image.rgb[i + 2] = colour.b;
+}
+
+void drawWaypoint(const Camera& camera, const PreviewWaypoint& waypoint, Image& image) {
+    const ViewPoint p = toView(camera, waypoint.x, waypoint.y, waypoint.z);
+    if (!(p.w >= camera.nearW)) return;
+    const int column = pixelColumn(snapToScreenUnits(screenX(camera, p)), image.width);
+    const int row = pixelRow(snapToScreenUnits(screenY(camera, p)), image.height);
+    const int arm = std::max(2, std::min(image.width, image.height) / 80);
+    const Rgb colour = waypointColour(waypoint.type);
+    for (int d = -arm; d <= arm; ++d) {
+        putPixel(image, column + d, row, colour);
+        putPixel(image, column, row + d, colour);
+    }
+}
+
+}  // namespace
+
+Rgb waypointColour(const std::string& type) {
+    static constexpr Rgb kPalette[8] = {
+        {255, 64, 64}, {64, 220, 64}, {80, 140, 255}, {255, 220, 40},
+        {255, 64, 255}, {40, 230, 230}, {255, 150, 40}, {180, 110, 255},
+    };
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : type) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    return kPalette[hash % 8];
+}
+
+bool renderPreview(const PreviewScene& scene, int width, int height, Image& out) {
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        out = Image{};
+        return false;
+    }
+    FrameBuffers fb(width, height, kBackground);
+    const Camera camera = frameCamera(sceneBounds(scene), width, height);
+    for (const PreviewTriangle& triangle : scene.triangles) {
+        drawSceneTriangle(camera, surfaceOf(scene, triangle), triangle, fb);
+    }
+    for (const PreviewWaypoint& waypoint : scene.waypoints) drawWaypoint(camera, waypoint, fb.image);
+    out = std::move(fb.image);
+    return true;
+}
+
+}  // namespace vorla

@@ -1,0 +1,24 @@
+// The whole preview picture of a converted scene.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "preview/preview.h"
+
+namespace vorla {
+
+constexpr Rgb kBackground{24, 26, 32};
+constexpr Rgb kUnboundGrey{200, 200, 200};
+
+// A waypoint type's colour: a hash of the name into a small palette of
+// bright colours that stand out from the grey and the background.
+Rgb waypointColour(const std::string& type);
+
+// Draws the scene into out (width x height, each side 1..4096): the
+// background, every triangle through the framing camera, then each waypoint
+// as a small cross drawn over everything, so that one under the floor still
+// shows. Returns false (and an empty picture) for sides out of range.
+bool renderPreview(const PreviewScene& scene, int width, int height, Image& out);
+
+}  // namespace vorla
