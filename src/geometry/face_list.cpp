@@ -85,6 +85,8 @@ Vec3f cornerVector(const ConversionState& st, const Vec3f e[3], int q) {
 
 }  // namespace
 
+// The reference form: every corner of the face computed and stored in
+// order. storeObjectNormals must leave the table as this one would.
 void storeFaceNormals(ConversionState& st, const Face& face) {
     const uint16_t corner[3] = {face.a, face.b, face.c};
     Vec3f e[3];
