@@ -129,6 +129,9 @@ TEST(MaterialName, TraceAndRecordOfEveryMaterialEntry) {
     EXPECT_EQ(h.st().registry.materialCount, 1);
     EXPECT_STREQ(h.st().tables.materialTable[0].name, "Brick_Red");
     EXPECT_STREQ(h.st().tables.materialTable[0].fileName, "PLAIN.TGA");
+    // The record is complete with the size its texel array is loaded at.
+    EXPECT_EQ(h.st().tables.materialTable[0].writtenSize.width, 32u);
+    EXPECT_EQ(h.st().tables.materialTable[0].writtenSize.height, 32u);
 }
 
 TEST(MaterialName, OverLongNamesKeep31Characters) {

@@ -3,6 +3,7 @@
 
 #include "common/writer.h"
 #include "gfx/commands.h"
+#include "gfx/scene_list.h"
 #include "state/state.h"
 
 namespace vorla {
@@ -13,6 +14,10 @@ void writeDisplayList(ConversionState& st);
 // The text of one object list: "Gfx Vtx_<prefix><name>_dl[] = {", a line
 // per command, "};" and an empty line.
 void writeObjectList(TextWriter& out, const char* prefix, const char* objectName, const ObjectList& list);
+// The text of one scene list command; materialName is the loaded material's
+// name, objectName the called object's (each used only by its command).
+void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& command, const char* materialName,
+                       const char* objectName);
 // The scene display list (at 0xB000, and at a clean end of input), followed
 // by the waypoint section when the scene has waypoints.
 void writeSceneList(ConversionState& st);

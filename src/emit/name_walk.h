@@ -2,34 +2,35 @@
 // NUL-terminated, packed in registration order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "state/state.h"
 
 namespace vorla {
 
-class RegisteredNames {
-public:
-    explicit RegisteredNames(const ConversionState& st) : st_(st) {}
-
-    // The next registered name and its ordinal; false after the last one, or
-    // where a name has no terminator within the list.
-    bool next(const char*& name, int& ordinal) {
-        if (ordinal_ >= st_.registry.objectCount || ordinal_ >= kMaxObjects || st_.tables.objectNameList == nullptr) return false;
-        const char* list = st_.tables.objectNameList;
-        std::size_t end = cursor_;
+// Calls visit(name, k) for each registered object k in order. The walk ends
+// early where a name has no terminator within the list.
+template <typename Visit>
+void forEachRegisteredName(const ConversionState& st, Visit&& visit) {
+    const char* list = st.tables.objectNameList;
+    if (list == nullptr) return;
+    std::size_t cursor = 0;
+    for (int k = 0; k < st.registry.objectCount && k < kMaxObjects; ++k) {
+        std::size_t end = cursor;
         while (end < static_cast<std::size_t>(kNameListBytes) && list[end] != '\0') ++end;
-        if (end >= static_cast<std::size_t>(kNameListBytes)) return false;
-        name = list + cursor_;
-        ordinal = ordinal_++;
-        cursor_ = end + 1;
-        return true;
+        if (end >= static_cast<std::size_t>(kNameListBytes)) return;
+        visit(list + cursor, k);
+        cursor = end + 1;
     }
+}
 
-private:
-    const ConversionState& st_;
-    std::size_t cursor_ = 0;
-    int ordinal_ = 0;
-};
+// The same for the waypoints ('#' names) alone.
+template <typename Visit>
+void forEachWaypointName(const ConversionState& st, Visit&& visit) {
+    forEachRegisteredName(st, [&visit](const char* name, int k) {
+        if (name[0] == '#') visit(name, k);
+    });
+}
 
 }  // namespace vorla

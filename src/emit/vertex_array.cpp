@@ -2,20 +2,10 @@
 // position, texture coordinate and normal.
 #include <cstring>
 
-#include "common/numeric.h"
 #include "emit/emit.h"
+#include "gfx/vertex_entry.h"
 
 namespace vorla {
-
-namespace {
-
-// A mapping coordinate in the vertex's texture-coordinate units (x 2048),
-// saturated to 16 bits.
-int textureUnits(float value) {
-    return static_cast<int>(truncSaturate(static_cast<double>(value) * 64.0 * 32.0, INT16_MIN, INT16_MAX));
-}
-
-}  // namespace
 
 void writeVertexArray(ConversionState& st) {
     TextWriter& out = st.streams.output;
@@ -24,37 +14,31 @@ void writeVertexArray(ConversionState& st) {
     out.str(st.object.objectName);
     out.str("[] = {\n");
     const bool mapped = (st.object.objectFlags & kObjectMappingRead) != 0;
+    const MapCoord* uvs = mapped ? st.tables.uvTable : nullptr;
     for (uint16_t i = 0; i < st.object.vertexCount; ++i) {
-        const Vec3f& v = st.tables.vertexTable[i];
-        const float position[3] = {v.x, v.y, v.z};
+        const VertexEntry e = vertexEntry(st.tables.vertexTable, uvs, st.tables.normalTable, i);
+        st.stats.badVertexCount += e.saturated;
         // The whole line is formatted in place: ten numbers of at most six
         // characters and their punctuation.
         char* const line = out.reserve(80);
         char* p = line;
         *p++ = '{';
-        for (float component : position) {
-            bool saturated = false;
-            p += formatInt16(truncToInt16(component, &saturated), p);
-            if (saturated) ++st.stats.badVertexCount;
-            *p++ = ',';
-        }
-        *p++ = '0';
+        p += formatInt16(e.x, p);
         *p++ = ',';
-        if (mapped) {
-            p += formatInt16(static_cast<int16_t>(textureUnits(st.tables.uvTable[i].u)), p);
-            *p++ = ',';
-            p += formatInt16(static_cast<int16_t>(textureUnits(st.tables.uvTable[i].v)), p);
-            *p++ = ',';
-        } else {
-            std::memcpy(p, "0,0,", 4);
-            p += 4;
-        }
-        const Normal& n = st.tables.normalTable[i];
-        p += formatInt16(n.x, p);
+        p += formatInt16(e.y, p);
         *p++ = ',';
-        p += formatInt16(n.y, p);
+        p += formatInt16(e.z, p);
+        std::memcpy(p, ",0,", 3);
+        p += 3;
+        p += formatInt16(e.s, p);
         *p++ = ',';
-        p += formatInt16(n.z, p);
+        p += formatInt16(e.t, p);
+        *p++ = ',';
+        p += formatInt16(e.nx, p);
+        *p++ = ',';
+        p += formatInt16(e.ny, p);
+        *p++ = ',';
+        p += formatInt16(e.nz, p);
         std::memcpy(p, ",255},\n", 7);
         p += 7;
         out.commit(static_cast<std::size_t>(p - line));

@@ -51,23 +51,13 @@ void writeWaypointSection(ConversionState& st) {
     TextWriter& out = st.streams.output;
     char type[kWaypointTypeMax + 1];
     st.registry.waypointNameCount = 0;
-    {
-        RegisteredNames names(st);
-        const char* name = nullptr;
-        int k = 0;
-        while (names.next(name, k)) {
-            if (name[0] != '#') continue;
-            waypointTypeName(name, type);
-            if (addWaypointName(st, type)) out.printf("extern void Way_%s(int x,int y,int z);\n", type);
-        }
-    }
+    forEachWaypointName(st, [&](const char* name, int) {
+        waypointTypeName(name, type);
+        if (addWaypointName(st, type)) out.printf("extern void Way_%s(int x,int y,int z);\n", type);
+    });
     out.printf("\nvoid Way_%s(void)\n{\n", st.options.outputBaseName);
     st.registry.waypointCount = 0;
-    RegisteredNames names(st);
-    const char* name = nullptr;
-    int k = 0;
-    while (names.next(name, k)) {
-        if (name[0] != '#') continue;
+    forEachWaypointName(st, [&](const char* name, int k) {
         waypointTypeName(name, type);
         // Each waypoint is placed where its own vertex list put it; one
         // without a vertex list stands at the origin.
@@ -77,7 +67,7 @@ void writeWaypointSection(ConversionState& st) {
         out.printf("Way_%s(%ld,%ld,%ld);\n", type, static_cast<long>(truncToInt32(at.x)),
                    static_cast<long>(truncToInt32(at.z)), static_cast<long>(truncToInt32(at.y)));
         ++st.registry.waypointCount;
-    }
+    });
     out.str("}\n");
 }
 

@@ -7,6 +7,7 @@
 #include "common/names.h"
 #include "common/numeric.h"
 #include "geometry/geometry.h"
+#include "geometry/list_chunk.h"
 #include "emit/emit.h"
 #include "reader/walker.h"
 
@@ -84,6 +85,8 @@ Vec3f cornerVector(const ConversionState& st, const Vec3f e[3], int q) {
 
 }  // namespace
 
+// The reference form: every corner of the face computed and stored in
+// order. storeObjectNormals must leave the table as this one would.
 void storeFaceNormals(ConversionState& st, const Face& face) {
     const uint16_t corner[3] = {face.a, face.b, face.c};
     Vec3f e[3];
@@ -149,30 +152,15 @@ bool registerObject(ConversionState& st) {
 }
 
 void readFaceList(ConversionState& st) {
-    uint16_t count = 0;
-    if (!st.streams.input.readU16(count)) {
-        reportUnexpectedEnd(st);
-        return;
-    }
-    st.object.faceCount = count;
+    // A waypoint's faces only place it; its trace says so instead of counting them.
+    static constexpr ListKind kFaces{"Creating %d DLS:\n", "DLS", "DLS (Triangles)", kMaxFaces};
+    static constexpr ListKind kWaypointFaces{"Creating WayPoint:\n", "DLS", "DLS (Triangles)", kMaxFaces};
     const bool waypoint = isWaypointName(st.object.objectName);
-    if (waypoint) {
-        st.streams.console->str("Creating WayPoint:\n");
-    } else {
-        st.streams.console->printf("Creating %d DLS:\n", count);
-    }
-    if (count > kMaxFaces) {
-        st.streams.console->printf("Object \"%s\" has too many DLS\n", st.object.objectName);
-        st.streams.console->printf("DLS (Triangles):%d (MAX:%d)\n", count, kMaxFaces);
-        st.walk.errorFlag = 1;
-        return;
-    }
+    if (!openList(st, waypoint ? kWaypointFaces : kFaces, st.object.faceCount)) return;
+    const uint16_t count = st.object.faceCount;
     if (!registerObject(st)) return;
     st.streams.console->str("Constructing Normals:\n");
-    if (st.streams.input.remaining() < 8u * count) {
-        reportUnexpectedEnd(st);
-        return;
-    }
+    if (!listEntriesPresent(st, count, 8)) return;
     for (uint16_t f = 0; f < count; ++f) {
         uint8_t bytes[8];
         st.streams.input.readExact(bytes, sizeof bytes);

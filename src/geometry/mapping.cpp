@@ -1,7 +1,7 @@
 // Mapping coordinates (0x4140): one (u, v) pair per vertex, each component
 // clamped to -16..16 and counted for the run's summary.
 #include "geometry/geometry.h"
-#include "reader/walker.h"
+#include "geometry/list_chunk.h"
 
 namespace vorla {
 
@@ -23,22 +23,9 @@ bool clampComponent(float& value) {
 }  // namespace
 
 void readMappingCoordinates(ConversionState& st) {
+    static constexpr ListKind kMapCoords{"Creating %d MapCoords:\n", "MAPcoords", "MAPcoords (Vtx)", kMaxMapCoords};
     uint16_t count = 0;
-    if (!st.streams.input.readU16(count)) {
-        reportUnexpectedEnd(st);
-        return;
-    }
-    st.streams.console->printf("Creating %d MapCoords:\n", count);
-    if (count > kMaxMapCoords) {
-        st.streams.console->printf("Object \"%s\" has too many MAPcoords\n", st.object.objectName);
-        st.streams.console->printf("MAPcoords (Vtx):%d (MAX:%d)\n", count, kMaxMapCoords);
-        st.walk.errorFlag = 1;
-        return;
-    }
-    if (st.streams.input.remaining() < 8u * count) {
-        reportUnexpectedEnd(st);
-        return;
-    }
+    if (!openList(st, kMapCoords, count) || !listEntriesPresent(st, count, 8)) return;
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t bytes[8];
         st.streams.input.readExact(bytes, sizeof bytes);

@@ -5,7 +5,7 @@
 // Every step is single precision: each sum, difference, quotient and product
 // is stored in a float before the next operation uses it.
 #include "geometry/geometry.h"
-#include "reader/walker.h"
+#include "geometry/list_chunk.h"
 
 namespace vorla {
 
@@ -96,23 +96,10 @@ void readMeshVertices(ConversionState& st, uint16_t count) {
 }  // namespace
 
 void readVertexList(ConversionState& st) {
-    uint16_t count = 0;
-    if (!st.streams.input.readU16(count)) {
-        reportUnexpectedEnd(st);
-        return;
-    }
-    st.object.vertexCount = count;
-    st.streams.console->printf("Creating %d VTXS:\n", count);
-    if (count > kMaxVertices) {
-        st.streams.console->printf("Object \"%s\" has too many VTXS\n", st.object.objectName);
-        st.streams.console->printf("Vertices:%d (MAX:%d)\n", count, kMaxVertices);
-        st.walk.errorFlag = 1;
-        return;
-    }
-    if (st.streams.input.remaining() < 12u * count) {
-        reportUnexpectedEnd(st);
-        return;
-    }
+    static constexpr ListKind kVertices{"Creating %d VTXS:\n", "VTXS", "Vertices", kMaxVertices};
+    if (!openList(st, kVertices, st.object.vertexCount)) return;
+    const uint16_t count = st.object.vertexCount;
+    if (!listEntriesPresent(st, count, 12)) return;
     if (isWaypointName(st.object.objectName)) {
         if (!readWaypoint(st, count)) return;
     } else {

@@ -1,13 +1,16 @@
-// Material chunks and the binding of objects to materials. A material's name
-// and its texture file meet in record materialCount: the name chunk fills the
-// name, the mapping file name chunk (texture_array.cpp) adds the file and
-// completes the record. A face material list binds the object registered last.
+// Material chunks, the material record and the binding of objects to
+// materials. A material's name and its texture file meet in record
+// materialCount: the name chunk fills the name, the mapping file name chunk
+// (texture/texture_array.cpp) begins the file's part, writes the texel array
+// and completes the record. A face material list binds the object registered
+// last.
 #include <cstring>
 
-#include "common/names.h"
 #include "reader/reader.h"
 #include "reader/walker.h"
-#include "reader/material_names.h"
+#include "reader/material_record.h"
+
+#include "common/names.h"
 
 namespace vorla {
 
@@ -45,6 +48,53 @@ void readMaterialName(ConversionState& st) {
     if (!readChunkName(st, name, sizeof(MaterialRecord::name))) return;
     makeIdentifier(name);
     st.streams.console->printf("Name:%s\n", name);
+}
+
+namespace {
+
+struct NameContext {
+    const ConversionState* st;
+};
+
+bool nameOfCompleteRecord(const char* candidate, const void* context) {
+    const ConversionState& st = *static_cast<const NameContext*>(context)->st;
+    return findMaterial(st, candidate) != kNoMaterial;
+}
+
+// A texel array name must not repeat: a record named like a complete one is
+// renamed to the first free "<name>_<k>".
+void makeNameUnique(ConversionState& st, MaterialRecord& record) {
+    if (findMaterial(st, record.name) == kNoMaterial) return;
+    char unique[sizeof record.name];
+    const NameContext context{&st};
+    makeUniqueName(record.name, sizeof record.name - 1, nameOfCompleteRecord, &context, unique);
+    st.streams.console->printf("\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", record.name, unique);
+    std::memcpy(record.name, unique, sizeof record.name);
+}
+
+}  // namespace
+
+MaterialRecord* beginMaterialFile(ConversionState& st, char (&writtenName)[sizeof MaterialRecord::fileName]) {
+    if (st.walk.chunkLength < 6) {
+        reportBadChunkLength(st);
+        return nullptr;
+    }
+    if (materialTableFull(st)) return nullptr;
+    MaterialRecord& record = st.tables.materialTable[st.registry.materialCount];
+    if (!readChunkName(st, record.fileName, sizeof record.fileName)) return nullptr;
+    st.streams.console->printf("Filename:%s\n", record.fileName);
+    makeNameUnique(st, record);
+    std::memcpy(writtenName, record.fileName, sizeof writtenName);
+    for (std::size_t i = 0; i < kUpperCasedFileNameBytes; ++i) {
+        char& c = record.fileName[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return &record;
+}
+
+void completeMaterial(ConversionState& st, TextureSize written) {
+    st.tables.materialTable[st.registry.materialCount].writtenSize = written;
+    ++st.registry.materialCount;
 }
 
 void enterTextureMap(ConversionState&) {}

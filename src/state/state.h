@@ -8,13 +8,17 @@
 #include "common/mesh_types.h"
 #include "common/writer.h"
 #include "gfx/commands.h"
+#include "gfx/texture_load.h"
 #include "common/input.h"
 
 namespace vorla {
 
+// A material: filled by its name chunk and completed by its mapping file
+// name chunk (reader/materials.cpp owns every field).
 struct MaterialRecord {
-    char name[32];
-    char fileName[32];
+    char name[32];      // as an identifier, unique among the complete records
+    char fileName[32];  // its first 16 bytes upper-cased once the record is complete
+    TextureSize writtenSize;  // the size its texel array is loaded at
 };
 
 // Capacities of the working tables.

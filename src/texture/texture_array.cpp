@@ -1,13 +1,12 @@
-// The mapping file name chunk of a texture map: completes the material
-// record in work with the image's file name, opens the material's texel
-// array and has the image reader that the file's extension selects fill it.
+// The mapping file name chunk of a texture map: the material's texel array,
+// filled by the image reader that the file's extension selects, between the
+// beginning and the completion of the material record in work.
 #include <cstring>
 
-#include "common/names.h"
 #include "reader/reader.h"
 #include "reader/walker.h"
 #include "texture/texture_array.h"
-#include "reader/material_names.h"
+#include "reader/material_record.h"
 #include "texture/readers.h"
 #include "texture/stb_reader.h"
 #include "texture/texel_text.h"
@@ -16,28 +15,7 @@ namespace vorla {
 
 namespace {
 
-constexpr std::size_t kUpperCasedBytes = 16;
 constexpr int kBlankSide = 32;
-
-struct NameContext {
-    const ConversionState* st;
-};
-
-bool nameOfCompleteRecord(const char* candidate, const void* context) {
-    const ConversionState& st = *static_cast<const NameContext*>(context)->st;
-    return findMaterial(st, candidate) != kNoMaterial;
-}
-
-// A texel array name must not repeat: a record named like a complete one is
-// renamed to the first free "<name>_<k>".
-void makeNameUnique(ConversionState& st, MaterialRecord& record) {
-    if (findMaterial(st, record.name) == kNoMaterial) return;
-    char unique[sizeof record.name];
-    const NameContext context{&st};
-    makeUniqueName(record.name, sizeof record.name - 1, nameOfCompleteRecord, &context, unique);
-    st.streams.console->printf("\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", record.name, unique);
-    std::memcpy(record.name, unique, sizeof record.name);
-}
 
 enum class ImageKind { none, cel, bmp, decoded };
 
@@ -48,7 +26,7 @@ enum class ImageKind { none, cel, bmp, decoded };
 ImageKind imageKind(const char* upperName, bool modernTextures) {
     if (std::strchr(upperName, '.') == nullptr) return ImageKind::none;
     std::size_t e = 17;
-    for (std::size_t i = 0; i < kUpperCasedBytes; ++i) {
+    for (std::size_t i = 0; i < kUpperCasedFileNameBytes; ++i) {
         if (upperName[i] == '.') {
             e = i + 1;
             break;
@@ -77,26 +55,13 @@ void writeBlankBody(ConversionState& st) {
 }  // namespace
 
 void readMappingFilename(ConversionState& st) {
-    if (st.walk.chunkLength < 6) {
-        reportBadChunkLength(st);
-        return;
-    }
-    if (materialTableFull(st)) return;
-    MaterialRecord& record = st.tables.materialTable[st.registry.materialCount];
-    if (!readChunkName(st, record.fileName, sizeof record.fileName)) return;
-    st.streams.console->printf("Filename:%s\n", record.fileName);
-    makeNameUnique(st, record);
-
+    char writtenName[sizeof MaterialRecord::fileName];
+    MaterialRecord* const begun = beginMaterialFile(st, writtenName);
+    if (begun == nullptr) return;
+    const MaterialRecord& record = *begun;
     st.streams.output.printf("static Gfx Text_%s%s_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n", st.options.prefix,
                      record.name);
     st.streams.output.printf("unsigned short Text_%s%s[] = {\n", st.options.prefix, record.name);
-
-    char writtenName[sizeof record.fileName];
-    std::memcpy(writtenName, record.fileName, sizeof writtenName);
-    for (std::size_t i = 0; i < kUpperCasedBytes; ++i) {
-        char& c = record.fileName[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
 
     int8_t result = 0;
     switch (imageKind(record.fileName, st.options.convertModernTextures)) {
@@ -116,7 +81,7 @@ void readMappingFilename(ConversionState& st) {
     }
     if (result < 0) st.walk.errorFlag = 1;
     st.streams.console->printf("Dim:%d,%d\n", st.texture.textureWidth, st.texture.textureHeight);
-    ++st.registry.materialCount;
+    completeMaterial(st, kDefaultTextureSize);
 }
 
 }  // namespace vorla

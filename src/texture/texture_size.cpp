@@ -4,18 +4,7 @@ namespace vorla {
 
 namespace {
 
-constexpr uint8_t kUnscaledSideLog2 = 5;  // UV 0..1 spans 32 texels
-
 bool isPowerOfTwo(uint32_t n) { return n != 0 && (n & (n - 1)) == 0; }
-
-uint8_t log2Floor(uint32_t n) {
-    uint8_t k = 0;
-    while (n > 1) {
-        n >>= 1;
-        ++k;
-    }
-    return k;
-}
 
 // The power of two nearest to n on the linear scale, a tie rounding up,
 // limited to 4..256. Sides are compared in 64 bits: 3 x 2^31 does not fit in
@@ -31,12 +20,6 @@ bool keptAsItIs(uint32_t width, uint32_t height) {
     return isPowerOfTwo(width) && isPowerOfTwo(height) && width >= kMinTextureSide && height >= kMinTextureSide &&
            width <= kMaxTextureSide && height <= kMaxTextureSide &&
            uint64_t{width} * height <= kTextureMemoryTexels;
-}
-
-uint8_t sideShift(uint8_t log2Side) {
-    if (log2Side == kUnscaledSideLog2) return 0;
-    if (log2Side < kUnscaledSideLog2) return static_cast<uint8_t>(kUnscaledSideLog2 - log2Side);
-    return static_cast<uint8_t>(16 - (log2Side - kUnscaledSideLog2));
 }
 
 }  // namespace
@@ -56,18 +39,6 @@ TextureSize writtenTextureSize(uint32_t width, uint32_t height) {
 bool textureResized(uint32_t width, uint32_t height) {
     const TextureSize written = writtenTextureSize(width, height);
     return written.width != width || written.height != height;
-}
-
-TextureLoad textureLoad(TextureSize written) {
-    const uint8_t maskS = log2Floor(written.width);
-    const uint8_t maskT = log2Floor(written.height);
-    return TextureLoad{written.width, written.height, maskS, maskT, sideShift(maskS), sideShift(maskT)};
-}
-
-const char* textureShiftText(uint8_t shift) {
-    static const char* const kText[16] = {"G_TX_NOLOD", "1", "2",  "3",  "4",  "5",  "6",  "7",
-                                          "8",          "9", "10", "11", "12", "13", "14", "15"};
-    return kText[shift & 0x0F];
 }
 
 }  // namespace vorla

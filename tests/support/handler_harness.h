@@ -95,6 +95,7 @@ public:
         std::memset(&r, 0, sizeof r);
         std::strncpy(r.name, name.c_str(), sizeof r.name - 1);
         std::strncpy(r.fileName, fileName.c_str(), sizeof r.fileName - 1);
+        r.writtenSize = vorla::kDefaultTextureSize;
     }
 
     // Everything printed or written since the last call (or the start).

@@ -1,0 +1,23 @@
+#include "gfx/scene_list.h"
+
+namespace vorla {
+
+void planSceneList(const SceneObject* objects, uint16_t count, const TextureSize* materialSizes,
+                   uint16_t materialCount, std::vector<SceneCommand>& out) {
+    out.clear();
+    constexpr uint32_t kNothingLoaded = 0x10000;  // no material index
+    uint32_t lastLoaded = kNothingLoaded;
+    for (uint16_t k = 0; k < count; ++k) {
+        const SceneObject& object = objects[k];
+        if (object.waypoint) continue;
+        const uint8_t m = object.material;
+        if (m < materialCount && m != lastLoaded) {
+            out.push_back(SceneCommand{SceneOp::textureLoad, m, textureLoad(materialSizes[m])});
+            lastLoaded = m;
+        }
+        out.push_back(SceneCommand{SceneOp::callList, k, TextureLoad{}});
+    }
+    out.push_back(SceneCommand{SceneOp::end, 0, TextureLoad{}});
+}
+
+}  // namespace vorla

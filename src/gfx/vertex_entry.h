@@ -1,0 +1,46 @@
+// The numbers of one Vtx_tn entry as the vertex array writes them: the
+// position in whole units, the texture coordinate in the microcode's S/T
+// units and the normal's three bytes. The text of the array and any picture
+// drawn from the converted scene start from these same values.
+#pragma once
+
+#include <cstdint>
+
+#include "common/mesh_types.h"
+#include "common/numeric.h"
+
+namespace vorla {
+
+struct VertexEntry {
+    int16_t x, y, z;     // position, each component truncated and saturated to 16 bits
+    int16_t s, t;        // texture coordinate x 2048 (UV 0..1 spans 32 texels), saturated; 0 when unmapped
+    int8_t nx, ny, nz;   // the normal as stored
+    uint8_t saturated;   // how many of x, y, z were out of the 16-bit range (0 to 3)
+};
+
+// A mapping coordinate in the entry's texture-coordinate units (x 64 x 32),
+// truncated and saturated to 16 bits.
+inline int16_t textureUnits(float value) {
+    return static_cast<int16_t>(truncSaturate(static_cast<double>(value) * 64.0 * 32.0, INT16_MIN, INT16_MAX));
+}
+
+// The entry of vertex i. `uvs` is null for an object without mapping
+// coordinates; i must index all given tables.
+inline VertexEntry vertexEntry(const Vec3f* positions, const MapCoord* uvs, const Normal* normals, uint16_t i) {
+    VertexEntry e{};
+    bool sx = false, sy = false, sz = false;
+    e.x = truncToInt16(positions[i].x, &sx);
+    e.y = truncToInt16(positions[i].y, &sy);
+    e.z = truncToInt16(positions[i].z, &sz);
+    e.saturated = static_cast<uint8_t>(int{sx} + int{sy} + int{sz});
+    if (uvs != nullptr) {
+        e.s = textureUnits(uvs[i].u);
+        e.t = textureUnits(uvs[i].v);
+    }
+    e.nx = normals[i].x;
+    e.ny = normals[i].y;
+    e.nz = normals[i].z;
+    return e;
+}
+
+}  // namespace vorla

@@ -1,0 +1,45 @@
+// The material record: every field of a record in work is filled here, by
+// the material name chunk and then by the mapping file name chunk, whose
+// texel array (texture/texture_array.cpp) is written between the record's
+// beginning and its completion.
+#pragma once
+
+#include <cstddef>
+
+#include "state/state.h"
+
+namespace vorla {
+
+// How many leading bytes of a record's file name are upper-cased.
+constexpr std::size_t kUpperCasedFileNameBytes = 16;
+
+// Longest name kept from a face material list.
+constexpr std::size_t kFaceMaterialNameMax = 64;
+
+// Reads a name chunk's data (its length is the low 16 bits of chunkLength,
+// less the header) into `out`: at most capacity - 1 characters are kept, the
+// field is NUL-filled behind the name, and the rest of the data is read
+// over. False, with the error reported, when the input ends first.
+bool readChunkName(ConversionState& st, char* out, std::size_t capacity);
+
+// True, with the message printed and errorFlag raised, when all material
+// records are complete and no further one can be filled.
+bool materialTableFull(ConversionState& st);
+
+// Names equal up to and including their terminator within 32 positions.
+bool sameName32(const char* a, const char* b);
+
+// The mapping file name chunk's part of record materialCount (the record in
+// work): reads the file name and prints it, renames the record when its name
+// is the name of a complete record (with the warning), keeps the file name as
+// the scene wrote it in `writtenName` and upper-cases the first 16 bytes of
+// the record's, the spelling that the texture lookup and the reader's choice
+// use. Null, with the failure reported, when the chunk is too short, every
+// record is complete, or the input ends.
+MaterialRecord* beginMaterialFile(ConversionState& st, char (&writtenName)[sizeof MaterialRecord::fileName]);
+
+// Completes the record in work: its texel array is loaded at `written`, and
+// from now on findMaterial finds it.
+void completeMaterial(ConversionState& st, TextureSize written);
+
+}  // namespace vorla

@@ -1,0 +1,73 @@
+// The numbers of one Vtx_tn entry: positions truncated and saturated to 16
+// bits with the count of saturated components, S/T in 1/2048 units, the
+// normal's bytes as stored.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "gfx/vertex_entry.h"
+
+namespace {
+
+using vorla::MapCoord;
+using vorla::Normal;
+using vorla::Vec3f;
+using vorla::VertexEntry;
+
+struct PositionCase {
+    Vec3f position;
+    int16_t x, y, z;
+    int saturated;
+};
+
+TEST(VertexEntry, PositionsTruncateAndCountEachSaturatedComponent) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const PositionCase cases[] = {
+        {{1.9f, -1.9f, 0.0f}, 1, -1, 0, 0},
+        {{32767.5f, -32768.5f, -0.5f}, 32767, -32768, 0, 0},        // the edges of the range still fit
+        {{32768.0f, -32769.0f, 5.0f}, 32767, -32768, 5, 2},         // just outside on both sides
+        {{1e30f, -1e30f, nan}, 32767, -32768, 0, 3},                // NaN is written as 0 and counted
+        {{-std::numeric_limits<float>::infinity(), 100.25f, 40000.0f}, -32768, 100, 32767, 2},
+    };
+    const Normal normal{0, 0, 0};
+    for (const PositionCase& c : cases) {
+        const VertexEntry e = vorla::vertexEntry(&c.position, nullptr, &normal, 0);
+        EXPECT_EQ(e.x, c.x) << c.position.x;
+        EXPECT_EQ(e.y, c.y) << c.position.y;
+        EXPECT_EQ(e.z, c.z) << c.position.z;
+        EXPECT_EQ(e.saturated, c.saturated) << c.position.x << "," << c.position.y << "," << c.position.z;
+    }
+}
+
+TEST(VertexEntry, TextureCoordinatesInUnitsOf2048SaturatedAndZeroWhenUnmapped) {
+    const Vec3f positions[3] = {};
+    const Normal normals[3] = {};
+    const MapCoord uvs[3] = {{0.5f, -0.25f}, {15.99999f, -16.0f}, {16.0f, 1.0f / 4096.0f}};
+    const int16_t expected[3][2] = {{1024, -512}, {32767, -32768}, {32767, 0}};
+    for (uint16_t i = 0; i < 3; ++i) {
+        const VertexEntry e = vorla::vertexEntry(positions, uvs, normals, i);
+        EXPECT_EQ(e.s, expected[i][0]) << i;
+        EXPECT_EQ(e.t, expected[i][1]) << i;
+        EXPECT_EQ(e.saturated, 0) << "S/T never count as bad vertices";
+        const VertexEntry unmapped = vorla::vertexEntry(positions, nullptr, normals, i);
+        EXPECT_EQ(unmapped.s, 0);
+        EXPECT_EQ(unmapped.t, 0);
+    }
+}
+
+TEST(VertexEntry, TakesTheEntryOfItsOwnIndex) {
+    const Vec3f positions[2] = {{1, 2, 3}, {-4, -5, -6}};
+    const MapCoord uvs[2] = {{0, 0}, {1, 2}};
+    const Normal normals[2] = {{1, 2, 3}, {-128, 127, -1}};
+    const VertexEntry e = vorla::vertexEntry(positions, uvs, normals, 1);
+    EXPECT_EQ(e.x, -4);
+    EXPECT_EQ(e.y, -5);
+    EXPECT_EQ(e.z, -6);
+    EXPECT_EQ(e.s, 2048);
+    EXPECT_EQ(e.t, 4096);
+    EXPECT_EQ(e.nx, -128);
+    EXPECT_EQ(e.ny, 127);
+    EXPECT_EQ(e.nz, -1);
+}
+
+}  // namespace
