@@ -23,20 +23,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace vorla {
+#include "gfx/texture_load.h"
 
-// The parameters of a texture's block load (16-bit RGBA texels, wrapping
-// without mirroring): its size in texels, the wrap masks (log2 of the
-// wrapped size) and the coordinate shifts.
-struct TextureLoad {
-    uint16_t width = 32, height = 32;
-    uint8_t maskS = 5, maskT = 5;
-    uint8_t shiftS = 0, shiftT = 0;
-    bool operator==(const TextureLoad& o) const {
-        return width == o.width && height == o.height && maskS == o.maskS && maskT == o.maskT &&
-               shiftS == o.shiftS && shiftT == o.shiftT;
-    }
-};
+namespace vorla {
 
 enum class MaterialKind : uint8_t { unbound, colour, textured };
 

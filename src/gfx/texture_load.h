@@ -21,10 +21,16 @@ struct TextureSize {
 // of its own.
 constexpr TextureSize kDefaultTextureSize{32, 32};
 
+// The parameters of a texture's block load (16-bit RGBA texels, wrapping
+// without mirroring); the defaults are those of a 32 x 32 texture.
 struct TextureLoad {
-    uint32_t width, height;
-    uint8_t maskS, maskT;    // log2 of the width and of the height
-    uint8_t shiftS, shiftT;  // 0 is G_TX_NOLOD
+    uint32_t width = 32, height = 32;
+    uint8_t maskS = 5, maskT = 5;    // log2 of the width and of the height
+    uint8_t shiftS = 0, shiftT = 0;  // 0 is G_TX_NOLOD
+    bool operator==(const TextureLoad& o) const {
+        return width == o.width && height == o.height && maskS == o.maskS && maskT == o.maskT &&
+               shiftS == o.shiftS && shiftT == o.shiftT;
+    }
 };
 
 // log2 of n rounded down; 0 for 0 and 1.
