@@ -67,6 +67,14 @@ TEST_F(CommandLine, ArgumentsEchoAndStatus) {
          kInOut + "\nScale-X:-4.000000\nScale-Y:-4.000000\nScale-Z:-4.000000\n" + kScene6, 0},
         {{"-sZ:7", "in.3ds", "out.c"}, kInOut + "\nScale-Z:7.000000\n" + kScene6, 0},
         {{"-sy:1.5", "in.3ds", "out.c"}, kInOut + "\nScale-Y:1.500000\n" + kScene6, 0},
+        // A number may end with its '.'.
+        {{"-s:2.", "in.3ds", "out.c"},
+         kInOut + "\nScale-X:2.000000\nScale-Y:2.000000\nScale-Z:2.000000\n" + kScene6, 0},
+        {{"-sx:-0.", "-sz:  -12.", "in.3ds", "out.c"}, kInOut + "\nScale-X:0.000000\nScale-Z:-12.000000\n" + kScene6, 0},
+        // The header's name is echoed after the destination, cut like it.
+        {{"-d:scene.h", "-c", "in.3ds", "out.c"}, kInOut + "\nHeader:[scene.h]\nAuto-Center Mode\n" + kScene6, 0},
+        {{"in.3ds", "-D:a_header_name_longer_than_32_chars.h", "out.c"},
+         kInOut + "\nHeader:[a_header_name_longer_than_32_cha]\n" + kScene6, 0},
         {{"-sx:   .5", "-sy:+3", "-sz:-0", "in.3ds", "out.c"},
          kInOut + "\nScale-X:0.500000\nScale-Y:3.000000\nScale-Z:0.000000\n" + kScene6, 0},
         {{"-sx:2147483647", "in.3ds", "out.c"}, kInOut + "\nScale-X:2147483648.000000\n" + kScene6, 0},
@@ -85,7 +93,12 @@ TEST_F(CommandLine, ArgumentsEchoAndStatus) {
         {{"-sw:2", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-sw:2)\n", 2},
         {{"-s:1.5.2", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:1.5.2)\n", 2},
         {{"-s:5a", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:5a)\n", 2},
-        {{"-s:1.", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:1.)\n", 2},
+        {{"-s:1..", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:1..)\n", 2},
+        {{"-s:.", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:.)\n", 2},
+        {{"-sy:-.", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-sy:-.)\n", 2},
+        {{"-d", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-d)\n", 2},
+        {{"-d:", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-d:)\n", 2},
+        {{"-dx.h", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-dx.h)\n", 2},
         {{"-s:-", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:-)\n", 2},
         {{"-s:2147483648", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:2147483648)\n", 2},
         {{"-s:-2147483648.0", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:-2147483648.0)\n", 2},
@@ -93,7 +106,7 @@ TEST_F(CommandLine, ArgumentsEchoAndStatus) {
         {{"-x", "in.3ds", "out.c"}, "\nInvalid Parameter (x)\n", 2},
         {{"in.3ds", "out.c", "-"}, std::string("\nInvalid Parameter (") + '\0' + ")\n", 2},
         // The last value wins; an error after valid options still stops.
-        {{"-c", "-q", "in.3ds", "out.c"}, "\nInvalid Parameter (q)\n", 2},
+        {{"-c", "-z", "in.3ds", "out.c"}, "\nInvalid Parameter (z)\n", 2},
     };
     for (const ArgsCase& c : cases) {
         std::string line;
@@ -118,7 +131,10 @@ TEST_F(CommandLine, UsageWhenAFileNameIsMissing) {
         "\t-sx:[long] X scale factor\n"
         "\t-sy:[long] Y scale factor\n"
         "\t-sz:[long] Z scale factor\n"
-        "\t-r Rotate Mesh to compensate for 3ds -> n64\n";
+        "\t-r Rotate Mesh to compensate for 3ds -> n64\n"
+        "\t-t Convert PNG/TGA/JPG textures too\n"
+        "\t-d:[file.h] Also write a header declaring what the C file defines\n"
+        "\t-q Print only warnings and errors\n";
     const std::vector<ArgsCase> cases = {
         {{}, "\n" + usage, 2},
         {{"-c"}, "\nAuto-Center Mode\n" + usage, 2},
@@ -317,6 +333,8 @@ TEST(ParseNumber, ValuesAreTheNearestFloat) {
         {"-s:-4", true, -4.0f},       {"-s:+4", true, 4.0f},         {"-s:0.5", true, 0.5f},
         {"-s:16777217", true, 16777216.0f},                          {"-s:007", true, 7.0f},
         {"-s:1.5", true, 1.5f},       {"-s:5a", false, 0},           {"-s:1 ", false, 0},
+        {"-s:2.", true, 2.0f},        {"-s:-0.", true, 0.0f},        {"-s:-.", false, 0},
+        {"-s:+.", false, 0},          {"-s:1..", false, 0},          {"-s: 7.", true, 7.0f},
         {"-s:--1", false, 0},         {"-s:+", false, 0},            {"-s:.", false, 0},
         {"-s:0x10", false, 0},        {"-s:1e5", false, 0},          {"-s:99999999999", false, 0},
         {"-s:2147483647.99", true, 2147483648.0f},                   {"-s:-2147483647", true, -2147483648.0f},

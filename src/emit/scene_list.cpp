@@ -2,6 +2,7 @@
 // material differs from the one loaded last, then a call of its own list.
 // Waypoint objects ('#' names) draw nothing; when there are any, the
 // waypoint section follows.
+#include "emit/declarations.h"
 #include "emit/name_walk.h"
 #include "emit/waypoints.h"
 #include "emit/emit.h"
@@ -16,6 +17,7 @@ void writeSceneList(ConversionState& st) {
     st.walk.walkEnded = true;
     TextWriter& out = st.streams.output;
     out.printf("Gfx Wtx_%s%s_dl[] = {\n", st.options.prefix, st.options.outputBaseName);
+    declareArray(st, "Gfx", "Wtx_", st.options.outputBaseName, "_dl");
     uint16_t lastLoaded = 0xFFFF;
     int waypoints = 0;
     RegisteredNames names(st);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/numeric.h"
+#include "emit/declarations.h"
 #include "emit/emit.h"
 
 namespace vorla {
@@ -23,6 +24,7 @@ void writeVertexArray(ConversionState& st) {
     out.str(st.options.prefix);
     out.str(st.object.objectName);
     out.str("[] = {\n");
+    declareArray(st, "Vtx_tn", "Vtx_", st.object.objectName, "");
     const bool mapped = (st.object.objectFlags & kObjectMappingRead) != 0;
     for (uint16_t i = 0; i < st.object.vertexCount; ++i) {
         const Vec3f& v = st.tables.vertexTable[i];

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/numeric.h"
+#include "emit/declarations.h"
 #include "emit/name_walk.h"
 
 namespace vorla {
@@ -62,6 +63,7 @@ void writeWaypointSection(ConversionState& st) {
         }
     }
     out.printf("\nvoid Way_%s(void)\n{\n", st.options.outputBaseName);
+    declareWaypointFunction(st);
     st.registry.waypointCount = 0;
     RegisteredNames names(st);
     const char* name = nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/names.h"
+#include "emit/declarations.h"
 #include "reader/reader.h"
 #include "reader/walker.h"
 #include "texture/texture_array.h"
@@ -90,6 +91,7 @@ void readMappingFilename(ConversionState& st) {
     st.streams.output.printf("static Gfx Text_%s%s_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n", st.options.prefix,
                      record.name);
     st.streams.output.printf("unsigned short Text_%s%s[] = {\n", st.options.prefix, record.name);
+    declareArray(st, "unsigned short", "Text_", record.name, "");
 
     char writtenName[sizeof record.fileName];
     std::memcpy(writtenName, record.fileName, sizeof writtenName);
