@@ -148,6 +148,64 @@ TEST_F(CommandLine, UsageWhenAFileNameIsMissing) {
     }
 }
 
+// Whole console texts (banner included) of help, version and quiet runs.
+TEST_F(CommandLine, HelpVersionAndQuietConsoles) {
+    const std::string options =
+        "\tUsage: vorla [options] <mesh.3ds> <mesh.c>\n"
+        "\n\toptions:-\n"
+        "\t-p:[name] Add prefix [name] to each object\n"
+        "\t-c Auto-center each object based on average vtxs\n"
+        "\t-s:[long] X/Y/Z scale factor\n"
+        "\t-sx:[long] X scale factor\n"
+        "\t-sy:[long] Y scale factor\n"
+        "\t-sz:[long] Z scale factor\n"
+        "\t-r Rotate Mesh to compensate for 3ds -> n64\n"
+        "\t-t Convert PNG/TGA/JPG textures too\n"
+        "\t-d:[file.h] Also write a header declaring what the C file defines\n"
+        "\t-q Print only warnings and errors\n";
+    const std::string missing = "\nInsufficient Params:\n\n" + options;
+    const std::string version = std::string("vorla ") + VORLA_VERSION + "\n";
+    const std::vector<ArgsCase> cases = {
+        {{"-h"}, kBanner + options, 0},
+        {{"-H"}, kBanner + options, 0},
+        {{"-help"}, kBanner + options, 0},
+        {{"--help"}, kBanner + options, 0},
+        // Help ends the reading of the arguments: nothing is converted.
+        {{"in.3ds", "out.c", "-h"}, kBanner + options, 0},
+        {{"--help", "-x"}, kBanner + options, 0},
+        {{"-x", "--help"}, kBanner + "\nInvalid Parameter (x)\n", 2},
+        {{"--HELP"}, kBanner + "\nInvalid Parameter (-)\n", 2},
+        {{"--helpme"}, kBanner + "\nInvalid Parameter (-)\n", 2},
+        {{"--version"}, version, 0},
+        {{"in.3ds", "--version", "out.c"}, version, 0},
+        {{"-q", "--version"}, version, 0},
+        {{"--versions"}, kBanner + "\nInvalid Parameter (-)\n", 2},
+        {{"-s5", "--version"}, kBanner + "\nSyntax Error!!!!(-s5)\n", 2},
+        // Quiet: no banner, echo or trace; the reports as they are.
+        {{"-q", "in.3ds", "out.c"}, "", 0},
+        {{"in.3ds", "out.c", "-Quiet", "-d:out.h"}, "", 0},
+        {{"-q", "-h"}, options, 0},
+        {{"-q"}, missing, 2},
+        {{"-q", "-x", "in.3ds", "out.c"}, "\nInvalid Parameter (x)\n", 2},
+        {{"-x", "-q", "in.3ds", "out.c"}, "\nInvalid Parameter (x)\n", 2},
+        {{"-q", "-s:1x", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:1x)\n", 2},
+        {{"-q", "gone.3ds", "out.c"}, "\nHey, no file!!!\n", 2},
+        {{"-q", "in.3ds", "in.3ds"}, "\nError: source and destination are the same file\n", 2},
+        {{"-q", "in.3ds", "no/dir/out.c"}, "\nError \"no/dir/out.c\" can't be created\n", 1},
+    };
+    for (const ArgsCase& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += "[" + a + "]";
+        SCOPED_TRACE(line);
+        std::remove("out.c");
+        const testutil::RunResult r = runInProcess(c.args);
+        EXPECT_EQ(r.console, c.console);
+        EXPECT_EQ(r.status, c.status);
+        // Only the quiet conversions, whose console is empty, write a file.
+        EXPECT_EQ(testutil::fileExists("out.c"), c.status == 0 && c.console.empty());
+    }
+}
+
 TEST_F(CommandLine, EchoCutsLongFileNamesAt32) {
     const std::string longName = "a_rather_long_scene_file_name_for_the_echo.3ds";
     scene::writeFile(longName, scene::mainChunk({}).bytes());
@@ -233,8 +291,14 @@ TEST(OutputHeader, LineWidthsFollowTheDestinationLength) {
         std::string destination;
         std::size_t line3;
     };
-    for (const Case& c : {Case{"mesh.c", 50}, Case{"eleven_ch.c", 50}, Case{"build/twenty_chars.c", 59}}) {
+    for (const Case& c : {Case{"mesh.c", 50}, Case{"eleven_ch.c", 50}, Case{"build/twenty_chars.c", 59},
+                          Case{"a\tb\x7f.c", 50}, Case{"out\n*/ int x;\r\x1b.c", 56}}) {
         SCOPED_TRACE(c.destination);
+        // Control bytes are written as '?' and count as one character each.
+        std::string shown = c.destination;
+        for (char& ch : shown) {
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+        }
         testutil::TempDir dir;
         const std::string path = dir.file("h.c");
         std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -248,7 +312,7 @@ TEST(OutputHeader, LineWidthsFollowTheDestinationLength) {
         std::fclose(f);
         const std::string text = readFile(path);
         const std::string rule(50, '/');
-        std::string line3 = "/// " + c.destination + " " + std::string(34, '/');
+        std::string line3 = "/// " + shown + " " + std::string(34, '/');
         if (c.destination.size() < 11) line3 += std::string(11 - c.destination.size(), '/');
         EXPECT_EQ(line3.size(), c.line3);
         EXPECT_EQ(text, rule + "\n" + vorla::kCreditLine + line3 + "\n" + rule + "\n\n");
