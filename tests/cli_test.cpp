@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/run.h"
+#include "generated_c.h"
 #include "scene_builder.h"
 #include "test_util.h"
 
@@ -284,6 +285,27 @@ TEST_F(CommandLine, OutputToAFullDevice) {
     const testutil::RunResult written = runInProcess({"big.3ds", "big.c"});
     EXPECT_EQ(written.status, 0);
     EXPECT_GT(readFile("big.c").size(), 6u << 20);
+}
+
+// A destination name may hold any byte but '/' and NUL: a line feed in it
+// must not end the header's comment and turn the rest of the name into code.
+TEST_F(CommandLine, DestinationNameCannotInjectCode) {
+    scene::writeFile("tri.3ds", scene::mainChunk({scene::editor({scene::meshObject(
+                                                      "Tri", {{0, 0, 0}, {9, 0, 0}, {0, 9, 0}}, {{0, 1, 2, 7}})}),
+                                                  scene::keyframer()})
+                                    .bytes());
+    const std::string destination = "out\nint injected = 1;\n.c";
+    const testutil::RunResult r = runInProcess({"tri.3ds", destination});
+    ASSERT_EQ(r.status, 0) << r.console;
+    const std::string text = readFile(destination);
+    const std::string line3 = "/// out?int injected = 1;?.c " + std::string(34, '/') + "\n";
+    EXPECT_EQ(text.substr(102, line3.size()), line3);
+    const generated::File file = generated::parse(text);
+    EXPECT_EQ(file.otherLines, std::vector<std::string>{});
+    EXPECT_EQ(file.vertexArrayOrder, std::vector<std::string>{"Vtx_Tri"});
+    std::string diagnostics;
+    testutil::writeText("copy.c", text);
+    EXPECT_EQ(generated::compile("copy.c", diagnostics), 0) << diagnostics;
 }
 
 TEST(OutputHeader, LineWidthsFollowTheDestinationLength) {
