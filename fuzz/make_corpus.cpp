@@ -25,6 +25,13 @@ int main(int argc, char** argv) {
         // Inputs this large slow every mutation down; the sweep covers them.
         if (f.scene.size() + f.texture.size() > 32 * 1024) continue;
         put(f.name, fuzzinput::encode(f.options, f.scene, f.texture));
+        // A quiet run with a declarations header: one that converts with
+        // every kind of definition, one that fails after the first ones.
+        if (f.name == "waypoints" || f.name == "bmp_texture" || f.name == "missing_texture") {
+            std::vector<std::string> options = f.options;
+            options.push_back("-q");
+            put(f.name + "_quiet_header", fuzzinput::encode(options, f.scene, f.texture, true));
+        }
     }
     std::string scene, texture;
     if (!checked::readBytes(source + "/examples/scene.3ds", scene) ||

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/run.h"
+#include "generated_c.h"
 #include "scene_builder.h"
 #include "test_util.h"
 
@@ -67,6 +68,14 @@ TEST_F(CommandLine, ArgumentsEchoAndStatus) {
          kInOut + "\nScale-X:-4.000000\nScale-Y:-4.000000\nScale-Z:-4.000000\n" + kScene6, 0},
         {{"-sZ:7", "in.3ds", "out.c"}, kInOut + "\nScale-Z:7.000000\n" + kScene6, 0},
         {{"-sy:1.5", "in.3ds", "out.c"}, kInOut + "\nScale-Y:1.500000\n" + kScene6, 0},
+        // A number may end with its '.'.
+        {{"-s:2.", "in.3ds", "out.c"},
+         kInOut + "\nScale-X:2.000000\nScale-Y:2.000000\nScale-Z:2.000000\n" + kScene6, 0},
+        {{"-sx:-0.", "-sz:  -12.", "in.3ds", "out.c"}, kInOut + "\nScale-X:0.000000\nScale-Z:-12.000000\n" + kScene6, 0},
+        // The header's name is echoed after the destination, cut like it.
+        {{"-d:scene.h", "-c", "in.3ds", "out.c"}, kInOut + "\nHeader:[scene.h]\nAuto-Center Mode\n" + kScene6, 0},
+        {{"in.3ds", "-D:a_header_name_longer_than_32_chars.h", "out.c"},
+         kInOut + "\nHeader:[a_header_name_longer_than_32_cha]\n" + kScene6, 0},
         {{"-sx:   .5", "-sy:+3", "-sz:-0", "in.3ds", "out.c"},
          kInOut + "\nScale-X:0.500000\nScale-Y:3.000000\nScale-Z:0.000000\n" + kScene6, 0},
         {{"-sx:2147483647", "in.3ds", "out.c"}, kInOut + "\nScale-X:2147483648.000000\n" + kScene6, 0},
@@ -85,7 +94,12 @@ TEST_F(CommandLine, ArgumentsEchoAndStatus) {
         {{"-sw:2", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-sw:2)\n", 2},
         {{"-s:1.5.2", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:1.5.2)\n", 2},
         {{"-s:5a", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:5a)\n", 2},
-        {{"-s:1.", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:1.)\n", 2},
+        {{"-s:1..", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:1..)\n", 2},
+        {{"-s:.", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:.)\n", 2},
+        {{"-sy:-.", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-sy:-.)\n", 2},
+        {{"-d", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-d)\n", 2},
+        {{"-d:", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-d:)\n", 2},
+        {{"-dx.h", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-dx.h)\n", 2},
         {{"-s:-", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:-)\n", 2},
         {{"-s:2147483648", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:2147483648)\n", 2},
         {{"-s:-2147483648.0", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:-2147483648.0)\n", 2},
@@ -93,7 +107,7 @@ TEST_F(CommandLine, ArgumentsEchoAndStatus) {
         {{"-x", "in.3ds", "out.c"}, "\nInvalid Parameter (x)\n", 2},
         {{"in.3ds", "out.c", "-"}, std::string("\nInvalid Parameter (") + '\0' + ")\n", 2},
         // The last value wins; an error after valid options still stops.
-        {{"-c", "-q", "in.3ds", "out.c"}, "\nInvalid Parameter (q)\n", 2},
+        {{"-c", "-z", "in.3ds", "out.c"}, "\nInvalid Parameter (z)\n", 2},
     };
     for (const ArgsCase& c : cases) {
         std::string line;
@@ -118,7 +132,10 @@ TEST_F(CommandLine, UsageWhenAFileNameIsMissing) {
         "\t-sx:[long] X scale factor\n"
         "\t-sy:[long] Y scale factor\n"
         "\t-sz:[long] Z scale factor\n"
-        "\t-r Rotate Mesh to compensate for 3ds -> n64\n";
+        "\t-r Rotate Mesh to compensate for 3ds -> n64\n"
+        "\t-t Convert PNG/TGA/JPG textures too\n"
+        "\t-d:[file.h] Also write a header declaring what the C file defines\n"
+        "\t-q Print only warnings and errors\n";
     const std::vector<ArgsCase> cases = {
         {{}, "\n" + usage, 2},
         {{"-c"}, "\nAuto-Center Mode\n" + usage, 2},
@@ -129,6 +146,64 @@ TEST_F(CommandLine, UsageWhenAFileNameIsMissing) {
         const testutil::RunResult r = runInProcess(c.args);
         EXPECT_EQ(r.console, kBanner + c.console);
         EXPECT_EQ(r.status, c.status);
+    }
+}
+
+// Whole console texts (banner included) of help, version and quiet runs.
+TEST_F(CommandLine, HelpVersionAndQuietConsoles) {
+    const std::string options =
+        "\tUsage: vorla [options] <mesh.3ds> <mesh.c>\n"
+        "\n\toptions:-\n"
+        "\t-p:[name] Add prefix [name] to each object\n"
+        "\t-c Auto-center each object based on average vtxs\n"
+        "\t-s:[long] X/Y/Z scale factor\n"
+        "\t-sx:[long] X scale factor\n"
+        "\t-sy:[long] Y scale factor\n"
+        "\t-sz:[long] Z scale factor\n"
+        "\t-r Rotate Mesh to compensate for 3ds -> n64\n"
+        "\t-t Convert PNG/TGA/JPG textures too\n"
+        "\t-d:[file.h] Also write a header declaring what the C file defines\n"
+        "\t-q Print only warnings and errors\n";
+    const std::string missing = "\nInsufficient Params:\n\n" + options;
+    const std::string version = std::string("vorla ") + VORLA_VERSION + "\n";
+    const std::vector<ArgsCase> cases = {
+        {{"-h"}, kBanner + options, 0},
+        {{"-H"}, kBanner + options, 0},
+        {{"-help"}, kBanner + options, 0},
+        {{"--help"}, kBanner + options, 0},
+        // Help ends the reading of the arguments: nothing is converted.
+        {{"in.3ds", "out.c", "-h"}, kBanner + options, 0},
+        {{"--help", "-x"}, kBanner + options, 0},
+        {{"-x", "--help"}, kBanner + "\nInvalid Parameter (x)\n", 2},
+        {{"--HELP"}, kBanner + "\nInvalid Parameter (-)\n", 2},
+        {{"--helpme"}, kBanner + "\nInvalid Parameter (-)\n", 2},
+        {{"--version"}, version, 0},
+        {{"in.3ds", "--version", "out.c"}, version, 0},
+        {{"-q", "--version"}, version, 0},
+        {{"--versions"}, kBanner + "\nInvalid Parameter (-)\n", 2},
+        {{"-s5", "--version"}, kBanner + "\nSyntax Error!!!!(-s5)\n", 2},
+        // Quiet: no banner, echo or trace; the reports as they are.
+        {{"-q", "in.3ds", "out.c"}, "", 0},
+        {{"in.3ds", "out.c", "-Quiet", "-d:out.h"}, "", 0},
+        {{"-q", "-h"}, options, 0},
+        {{"-q"}, missing, 2},
+        {{"-q", "-x", "in.3ds", "out.c"}, "\nInvalid Parameter (x)\n", 2},
+        {{"-x", "-q", "in.3ds", "out.c"}, "\nInvalid Parameter (x)\n", 2},
+        {{"-q", "-s:1x", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:1x)\n", 2},
+        {{"-q", "gone.3ds", "out.c"}, "\nHey, no file!!!\n", 2},
+        {{"-q", "in.3ds", "in.3ds"}, "\nError: source and destination are the same file\n", 2},
+        {{"-q", "in.3ds", "no/dir/out.c"}, "\nError \"no/dir/out.c\" can't be created\n", 1},
+    };
+    for (const ArgsCase& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += "[" + a + "]";
+        SCOPED_TRACE(line);
+        std::remove("out.c");
+        const testutil::RunResult r = runInProcess(c.args);
+        EXPECT_EQ(r.console, c.console);
+        EXPECT_EQ(r.status, c.status);
+        // Only the quiet conversions, whose console is empty, write a file.
+        EXPECT_EQ(testutil::fileExists("out.c"), c.status == 0 && c.console.empty());
     }
 }
 
@@ -212,13 +287,40 @@ TEST_F(CommandLine, OutputToAFullDevice) {
     EXPECT_GT(readFile("big.c").size(), 6u << 20);
 }
 
+// A destination name may hold any byte but '/' and NUL: a line feed in it
+// must not end the header's comment and turn the rest of the name into code.
+TEST_F(CommandLine, DestinationNameCannotInjectCode) {
+    scene::writeFile("tri.3ds", scene::mainChunk({scene::editor({scene::meshObject(
+                                                      "Tri", {{0, 0, 0}, {9, 0, 0}, {0, 9, 0}}, {{0, 1, 2, 7}})}),
+                                                  scene::keyframer()})
+                                    .bytes());
+    const std::string destination = "out\nint injected = 1;\n.c";
+    const testutil::RunResult r = runInProcess({"tri.3ds", destination});
+    ASSERT_EQ(r.status, 0) << r.console;
+    const std::string text = readFile(destination);
+    const std::string line3 = "/// out?int injected = 1;?.c " + std::string(34, '/') + "\n";
+    EXPECT_EQ(text.substr(102, line3.size()), line3);
+    const generated::File file = generated::parse(text);
+    EXPECT_EQ(file.otherLines, std::vector<std::string>{});
+    EXPECT_EQ(file.vertexArrayOrder, std::vector<std::string>{"Vtx_Tri"});
+    std::string diagnostics;
+    testutil::writeText("copy.c", text);
+    EXPECT_EQ(generated::compile("copy.c", diagnostics), 0) << diagnostics;
+}
+
 TEST(OutputHeader, LineWidthsFollowTheDestinationLength) {
     struct Case {
         std::string destination;
         std::size_t line3;
     };
-    for (const Case& c : {Case{"mesh.c", 50}, Case{"eleven_ch.c", 50}, Case{"build/twenty_chars.c", 59}}) {
+    for (const Case& c : {Case{"mesh.c", 50}, Case{"eleven_ch.c", 50}, Case{"build/twenty_chars.c", 59},
+                          Case{"a\tb\x7f.c", 50}, Case{"out\n*/ int x;\r\x1b.c", 56}}) {
         SCOPED_TRACE(c.destination);
+        // Control bytes are written as '?' and count as one character each.
+        std::string shown = c.destination;
+        for (char& ch : shown) {
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+        }
         testutil::TempDir dir;
         const std::string path = dir.file("h.c");
         std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -232,7 +334,7 @@ TEST(OutputHeader, LineWidthsFollowTheDestinationLength) {
         std::fclose(f);
         const std::string text = readFile(path);
         const std::string rule(50, '/');
-        std::string line3 = "/// " + c.destination + " " + std::string(34, '/');
+        std::string line3 = "/// " + shown + " " + std::string(34, '/');
         if (c.destination.size() < 11) line3 += std::string(11 - c.destination.size(), '/');
         EXPECT_EQ(line3.size(), c.line3);
         EXPECT_EQ(text, rule + "\n" + vorla::kCreditLine + line3 + "\n" + rule + "\n\n");
@@ -317,6 +419,8 @@ TEST(ParseNumber, ValuesAreTheNearestFloat) {
         {"-s:-4", true, -4.0f},       {"-s:+4", true, 4.0f},         {"-s:0.5", true, 0.5f},
         {"-s:16777217", true, 16777216.0f},                          {"-s:007", true, 7.0f},
         {"-s:1.5", true, 1.5f},       {"-s:5a", false, 0},           {"-s:1 ", false, 0},
+        {"-s:2.", true, 2.0f},        {"-s:-0.", true, 0.0f},        {"-s:-.", false, 0},
+        {"-s:+.", false, 0},          {"-s:1..", false, 0},          {"-s: 7.", true, 7.0f},
         {"-s:--1", false, 0},         {"-s:+", false, 0},            {"-s:.", false, 0},
         {"-s:0x10", false, 0},        {"-s:1e5", false, 0},          {"-s:99999999999", false, 0},
         {"-s:2147483647.99", true, 2147483648.0f},                   {"-s:-2147483647", true, -2147483648.0f},

@@ -36,7 +36,7 @@ TEST(Process, ExitStatuses) {
         int status;
     };
     for (const Case& c : {Case{{"in.3ds", "out.c"}, 0}, Case{{"cut.3ds", "out.c"}, 1},
-                          Case{{"in.3ds", "missing/out.c"}, 1}, Case{{"-q", "in.3ds", "out.c"}, 2},
+                          Case{{"in.3ds", "missing/out.c"}, 1}, Case{{"-z", "in.3ds", "out.c"}, 2},
                           Case{{"-s", "in.3ds", "out.c"}, 2}, Case{{"in.3ds"}, 2},
                           Case{{"nothing.3ds", "out.c"}, 2}, Case{{"in.3ds", "in.3ds"}, 2}}) {
         EXPECT_EQ(testutil::runProcess(testutil::vorlaBinary(), c.args, dir.path()).status, c.status)

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include "common/names.h"
-#include "cli/screen.h"
+#include "cli/declarations_header.h"
 #include "cli/dispatch.h"
+#include "cli/quiet_console.h"
+#include "cli/screen.h"
 
 namespace vorla {
 
@@ -29,7 +31,11 @@ void copyCut(char* out, const char* text, std::size_t limit) {
     out[n] = '\0';
 }
 
-enum class ParseResult { ok, syntaxError, invalidParameter };
+enum class ParseResult { ok, syntaxError, invalidParameter, help, version };
+
+// -q, whose letter is the argument's second character like every option's;
+// it counts wherever it stands, also after an argument that stops the run.
+bool isQuietOption(const char* arg) { return arg[0] == '-' && lowerAscii(arg[1]) == 'q'; }
 
 ParseResult parseArguments(ConversionState& st, int argc, const char* const* argv, const char*& offending) {
     for (int i = 1; i < argc; ++i) {
@@ -47,6 +53,8 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
             }
             continue;
         }
+        if (std::strcmp(arg, "--help") == 0) return ParseResult::help;
+        if (std::strcmp(arg, "--version") == 0) return ParseResult::version;
         switch (lowerAscii(arg[1])) {
         case 'c':
             st.options.optionFlags |= kOptionCentre;
@@ -56,6 +64,16 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
             break;
         case 't':
             st.options.convertModernTextures = true;
+            break;
+        case 'q':
+            st.options.quiet = true;
+            break;
+        case 'h':
+            return ParseResult::help;
+        case 'd':
+            if (arg[2] != ':' || arg[3] == '\0') return ParseResult::syntaxError;
+            st.options.headerPath = arg + 3;
+            copyCut(st.options.headerName, arg + 3, 32);
             break;
         case 'p':
             if (arg[2] != ':') return ParseResult::syntaxError;
@@ -98,6 +116,7 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
 void echoSettings(const ConversionState& st, TextWriter& con) {
     if (st.options.sourceGiven) con.printf("\nSRC:[%s]", st.options.sourceName);
     if (st.options.destinationGiven) con.printf("\nDEST:[%s]", st.options.destinationName);
+    if (st.options.headerPath != nullptr) con.printf("\nHeader:[%s]", st.options.headerName);
     if (st.options.prefixGiven) con.printf("\nPREFIX:[%s]", st.options.prefix);
     if (st.options.optionFlags & kOptionCentre) con.str("\nAuto-Center Mode");
     if (st.options.optionFlags & kOptionScaleX) con.printf("\nScale-X:%f", static_cast<double>(st.options.scaleX));
@@ -108,8 +127,9 @@ void echoSettings(const ConversionState& st, TextWriter& con) {
     con.put('\n');
 }
 
-void printUsage(TextWriter& con, const char* programName) {
-    con.str("\nInsufficient Params:\n\n");
+// The usage text; a help request gets it without its first line.
+void printUsage(TextWriter& con, const char* programName, bool paramsMissing) {
+    if (paramsMissing) con.str("\nInsufficient Params:\n\n");
     con.printf("\tUsage: %s [options] <mesh.3ds> <mesh.c>\n", programName);
     con.str("\n\toptions:-\n");
     con.str("\t-p:[name] Add prefix [name] to each object\n");
@@ -119,6 +139,11 @@ void printUsage(TextWriter& con, const char* programName) {
     con.str("\t-sy:[long] Y scale factor\n");
     con.str("\t-sz:[long] Z scale factor\n");
     con.str("\t-r Rotate Mesh to compensate for 3ds -> n64\n");
+    con.str("\t-t Convert PNG/TGA/JPG textures too\n");
+    // -g, the batched lists' microcode, comes here once it is parsed.
+    con.str("\t-d:[file.h] Also write a header declaring what the C file defines\n");
+    con.str("\t-q Print only warnings and errors\n");
+    // -v, the scene's picture, comes here once it is parsed.
 }
 
 void printBanner(TextWriter& con, bool colour) {
@@ -190,6 +215,20 @@ int convert(ConversionState& st, TextWriter& con) {
         con.printf("\nError \"%s\" can't be opened\n", st.options.sourcePath);
         return kExitConversionFailed;
     }
+    // The declarations header is made before the C file, so that a header
+    // that cannot be made leaves the destination as it was.
+    ReplacingFile header;
+    TextWriter declarations(kConsoleBufferBytes);
+    if (st.options.headerPath != nullptr) {
+        if (!header.open(st.options.headerPath)) {
+            con.printf("\nError \"%s\" can't be created\n", st.options.headerPath);
+            st.streams.input.close();
+            return kExitConversionFailed;
+        }
+        declarations.attach(header.stream());
+        writeHeaderOpening(declarations, headerGuard(st.options.headerPath));
+        st.streams.declarations = &declarations;
+    }
     std::FILE* file = openOutput(st.options.destinationPath);
     if (file == nullptr) {
         con.printf("\nError \"%s\" can't be created\n", st.options.destinationPath);
@@ -213,7 +252,19 @@ int convert(ConversionState& st, TextWriter& con) {
         con.printf("\nError \"%s\" can't be written\n", st.options.destinationPath);
         return kExitConversionFailed;
     }
-    return st.walk.errorFlag != 0 ? kExitConversionFailed : kExitConverted;
+    if (st.walk.errorFlag != 0) return kExitConversionFailed;
+    if (st.streams.declarations != nullptr) {
+        st.streams.declarations = nullptr;
+        writeHeaderClosing(declarations);
+        declarations.flush();
+        const bool headerWritten = !declarations.failed();
+        declarations.attach(nullptr);
+        if (!headerWritten || !header.commit()) {
+            con.printf("\nError \"%s\" can't be written\n", st.options.headerPath);
+            return kExitConversionFailed;
+        }
+    }
+    return kExitConverted;
 }
 
 }  // namespace
@@ -239,6 +290,7 @@ bool parseNumber(const char* text, int start, float& value) {
     const char* integerStart = p;
     while (*p >= '0' && *p <= '9') ++p;
     const char* integerEnd = p;
+    // The '.' may end the number ("2." is 2.0) but not stand alone.
     bool fractionDigits = false;
     if (*p == '.') {
         ++p;
@@ -246,7 +298,6 @@ bool parseNumber(const char* text, int start, float& value) {
             ++p;
             fractionDigits = true;
         }
-        if (!fractionDigits) return false;
     }
     if (*p != '\0') return false;
     if (p == numberStart) {  // empty text, or spaces only
@@ -263,23 +314,30 @@ bool parseNumber(const char* text, int start, float& value) {
     return true;
 }
 
-int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSettings& settings) {
-    std::unique_ptr<ConversionState> state(new ConversionState());
-    ConversionState& st = *state;
-    st.tables.allocator = settings.allocator;
-    // The console shows the trace as the run goes: a few kilobytes at a time,
-    // or line by line on a terminal.
-    TextWriter con(kConsoleBufferBytes);
-    con.flushAsItGoes(::isatty(::fileno(console)) == 1);
-    con.attach(console);
-    st.streams.console = &con;
+namespace {
 
-    printBanner(con, settings.colourBanner);
-
+// The run once the console is set up: `direct` is the console itself,
+// `con` the writer that all but the usage text goes through.
+int runWithConsole(ConversionState& st, int argc, const char* const* argv, TextWriter& con, TextWriter& direct,
+                   const RunSettings& settings) {
+    const char* programName = argc > 0 && argv[0] != nullptr ? argv[0] : "vorla";
     const char* offending = "";
-    switch (parseArguments(st, argc, argv, offending)) {
+    const ParseResult parsed = parseArguments(st, argc, argv, offending);
+    if (parsed == ParseResult::version) {
+        direct.str("vorla " VORLA_VERSION "\n");
+        return kExitConverted;
+    }
+    // A quiet run shows no banner; a help request shows the usage text even
+    // then, since that is all it asks for.
+    if (!st.options.quiet) printBanner(con, settings.colourBanner);
+    switch (parsed) {
     case ParseResult::ok:
+    case ParseResult::version:
         break;
+    case ParseResult::help:
+        con.flush();
+        printUsage(direct, programName, false);
+        return kExitConverted;
     case ParseResult::syntaxError:
         con.printf("\nSyntax Error!!!!(%s)\n", offending);
         return kExitNotConverted;
@@ -289,7 +347,9 @@ int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSet
     }
     echoSettings(st, con);
     if (!st.options.sourceGiven || !st.options.destinationGiven) {
-        printUsage(con, argc > 0 && argv[0] != nullptr ? argv[0] : "vorla");
+        // The usage text is the report of a missing file name, quiet or not.
+        con.flush();
+        printUsage(direct, programName, true);
         return kExitNotConverted;
     }
     if (int status = checkSource(st, con); status != kExitConverted) return status;
@@ -297,7 +357,47 @@ int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSet
         con.str("\nError: source and destination are the same file\n");
         return kExitNotConverted;
     }
+    if (const char* header = st.options.headerPath; header != nullptr) {
+        if (std::strcmp(header, st.options.sourcePath) == 0 || std::strcmp(header, st.options.destinationPath) == 0 ||
+            sameExistingFile(header, st.options.sourcePath) ||
+            sameExistingFile(header, st.options.destinationPath)) {
+            con.str("\nError: the header is the source or the destination file\n");
+            return kExitNotConverted;
+        }
+    }
     return convert(st, con);
+}
+
+}  // namespace
+
+int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSettings& settings) {
+    std::unique_ptr<ConversionState> state(new ConversionState());
+    ConversionState& st = *state;
+    st.tables.allocator = settings.allocator;
+    // The console shows the trace as the run goes: a few kilobytes at a time,
+    // or line by line on a terminal.
+    const bool terminal = ::isatty(::fileno(console)) == 1;
+    TextWriter direct(kConsoleBufferBytes);
+    direct.flushAsItGoes(terminal);
+    direct.attach(console);
+    // With -q the run's console text passes through the report filter.
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) quiet = quiet || isQuietOption(argv[i]);
+    std::FILE* filtered = quiet ? openQuietConsole(console) : nullptr;
+    TextWriter quietCon(filtered != nullptr ? kConsoleBufferBytes : 0);
+    TextWriter& con = filtered != nullptr ? quietCon : direct;
+    if (filtered != nullptr) {
+        quietCon.flushAsItGoes(terminal);
+        quietCon.attach(filtered);
+    }
+    st.streams.console = &con;
+    const int status = runWithConsole(st, argc, argv, con, direct, settings);
+    if (filtered != nullptr) {
+        quietCon.attach(nullptr);
+        std::fclose(filtered);
+    }
+    direct.flush();
+    return status;
 }
 
 }  // namespace vorla

@@ -2,6 +2,7 @@
 // slots is decided in gfx/cached_list.
 #include <cstring>
 
+#include "emit/declarations.h"
 #include "emit/emit.h"
 #include "gfx/cached_list.h"
 
@@ -109,6 +110,7 @@ void writeObjectList(TextWriter& out, const char* prefix, const char* objectName
 void writeDisplayList(ConversionState& st) {
     planCachedList(st.tables.faceTable, st.object.faceCount, st.options.swapAxes, st.object.objectList);
     writeObjectList(st.streams.output, st.options.prefix, st.object.objectName, st.object.objectList);
+    declareArray(st, "Gfx", "Vtx_", st.object.objectName, "_dl");
 }
 
 }  // namespace vorla

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "emit/declarations.h"
 #include "emit/emit.h"
 #include "emit/name_walk.h"
 #include "emit/waypoints.h"
@@ -58,6 +59,7 @@ void writeSceneList(ConversionState& st) {
 
     TextWriter& out = st.streams.output;
     out.printf("Gfx Wtx_%s%s_dl[] = {\n", st.options.prefix, st.options.outputBaseName);
+    declareArray(st, "Gfx", "Wtx_", st.options.outputBaseName, "_dl");
     for (const SceneCommand& command : plan) {
         const char* materialName = command.op == SceneOp::textureLoad ? st.tables.materialTable[command.index].name : "";
         const char* objectName = command.op == SceneOp::callList ? names[command.index] : "";

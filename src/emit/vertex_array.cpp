@@ -2,6 +2,7 @@
 // position, texture coordinate and normal.
 #include <cstring>
 
+#include "emit/declarations.h"
 #include "emit/emit.h"
 #include "gfx/vertex_entry.h"
 
@@ -13,6 +14,7 @@ void writeVertexArray(ConversionState& st) {
     out.str(st.options.prefix);
     out.str(st.object.objectName);
     out.str("[] = {\n");
+    declareArray(st, "Vtx_tn", "Vtx_", st.object.objectName, "");
     const bool mapped = (st.object.objectFlags & kObjectMappingRead) != 0;
     const MapCoord* uvs = mapped ? st.tables.uvTable : nullptr;
     for (uint16_t i = 0; i < st.object.vertexCount; ++i) {

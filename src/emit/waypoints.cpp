@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/numeric.h"
+#include "emit/declarations.h"
 #include "emit/name_walk.h"
 
 namespace vorla {
@@ -56,6 +57,7 @@ void writeWaypointSection(ConversionState& st) {
         if (addWaypointName(st, type)) out.printf("extern void Way_%s(int x,int y,int z);\n", type);
     });
     out.printf("\nvoid Way_%s(void)\n{\n", st.options.outputBaseName);
+    declareWaypointFunction(st);
     st.registry.waypointCount = 0;
     forEachWaypointName(st, [&](const char* name, int k) {
         waypointTypeName(name, type);

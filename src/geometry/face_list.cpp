@@ -170,7 +170,10 @@ void readFaceList(ConversionState& st) {
         if (face.b > largest) largest = face.b;
         if (face.c > largest) largest = face.c;
         if (largest >= kMaxVertices) {
-            st.streams.console->printf("\nObject \"%s\" uses vertex %d (MAX:1024)\n", st.object.objectName, largest);
+            // The index as the file holds it: unsigned, up to 65535.
+            st.streams.console->printf("\nObject \"%s\" uses vertex ", st.object.objectName);
+            st.streams.console->u32(largest);
+            st.streams.console->str(" (MAX:1024)\n");
             st.walk.errorFlag = 1;
             storeObjectNormals(st, f);  // the faces before this one
             return;

@@ -65,6 +65,11 @@ struct Options {
     float scaleX = 1.0f, scaleY = 1.0f, scaleZ = 1.0f;
     bool swapAxes = false;
     bool convertModernTextures = false;  // -t
+    bool quiet = false;                   // -q: only warnings and errors on the console
+    // -d:FILE, the declarations header: the full text and its first 32
+    // characters for the echo; null when not asked for.
+    const char* headerPath = nullptr;
+    char headerName[33] = {};
     char outputBaseName[17] = {};
     // Full texts of the arguments that named the files.
     const char* sourcePath = nullptr;
@@ -78,6 +83,9 @@ struct Streams {
     InputFile image;
     TextWriter output;
     TextWriter* console = nullptr;
+    // Receives a declaration of every array and function the C file
+    // defines, when a declarations header is written (-d); else null.
+    TextWriter* declarations = nullptr;
 };
 
 // Where the chunk walk stands.

@@ -3,6 +3,7 @@
 // beginning and the completion of the material record in work.
 #include <cstring>
 
+#include "emit/declarations.h"
 #include "reader/reader.h"
 #include "reader/walker.h"
 #include "texture/texture_array.h"
@@ -62,6 +63,7 @@ void readMappingFilename(ConversionState& st) {
     st.streams.output.printf("static Gfx Text_%s%s_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n", st.options.prefix,
                      record.name);
     st.streams.output.printf("unsigned short Text_%s%s[] = {\n", st.options.prefix, record.name);
+    declareArray(st, "unsigned short", "Text_", record.name, "");
 
     int8_t result = 0;
     switch (imageKind(record.fileName, st.options.convertModernTextures)) {

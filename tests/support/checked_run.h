@@ -1,8 +1,9 @@
 // Runs whole conversions in-process inside a private directory and checks
 // the promise every run keeps, whatever its input: it ends by itself, with
-// exit status 0, 1 or 2, with a C file that matches its status, having
-// written nothing but the destination and changed neither the scene nor its
-// texture.
+// exit status 0, 1 or 2, with a C file that matches its status, a
+// declarations header (when asked for) exactly on exit 0, having written
+// nothing but these and changed neither the scene nor its texture; a quiet
+// run prints no banner.
 #pragma once
 
 #include <chrono>
@@ -28,6 +29,7 @@ struct Input {
     Bytes scene;
     std::string textureName;  // a plain file name next to the scene; empty: none
     Bytes texture;
+    bool header = false;  // -d with out.h beside the destination
 };
 
 struct Outcome {
@@ -35,6 +37,7 @@ struct Outcome {
     std::string console;
     bool outputExists = false;
     std::string output;
+    bool headerExists = false;
     double seconds = 0;
     std::string problem;  // empty when the run kept its promise
 };
@@ -91,7 +94,8 @@ inline bool plainTextureName(const std::string& name) {
                         c == '-' || c == '.';
         if (!ok) return false;
     }
-    return strcasecmp(name.c_str(), "in.3ds") != 0 && strcasecmp(name.c_str(), "out.c") != 0;
+    return strcasecmp(name.c_str(), "in.3ds") != 0 && strcasecmp(name.c_str(), "out.c") != 0 &&
+           strcasecmp(name.c_str(), "out.h") != 0;
 }
 
 inline std::string headerFor(const char* destination) {
@@ -133,6 +137,7 @@ public:
         if (::mkdtemp(buffer.data()) != nullptr) dir_ = buffer.data();
         scenePath_ = dir_ + "/in.3ds";
         outputPath_ = dir_ + "/out.c";
+        headerPath_ = dir_ + "/out.h";
         header_ = headerFor(outputPath_.c_str());
     }
     ~Sandbox() {
@@ -162,6 +167,7 @@ public:
             return out;
         }
         ::unlink(outputPath_.c_str());
+        ::unlink(headerPath_.c_str());
         const bool withTexture = plainTextureName(in.textureName);
         const std::string texturePath = dir_ + "/" + in.textureName;
         if (!writeBytes(scenePath_, in.scene.data(), in.scene.size()) ||
@@ -172,6 +178,8 @@ public:
 
         std::vector<const char*> argv{"vorla"};
         for (const std::string& o : in.options) argv.push_back(o.c_str());
+        const std::string headerOption = "-d:" + headerPath_;
+        if (in.header) argv.push_back(headerOption.c_str());
         argv.push_back(scenePath_.c_str());
         argv.push_back(outputPath_.c_str());
         argv.push_back(nullptr);
@@ -188,10 +196,17 @@ public:
 
         out.outputExists = readBytes(outputPath_, out.output);
         std::string readBack;
+        out.headerExists = readBytes(headerPath_, readBack);
+        bool quiet = false;
+        for (const std::string& o : in.options) quiet = quiet || (o.size() >= 2 && o[0] == '-' && (o[1] | 32) == 'q');
         if (!readBytes(scenePath_, readBack) || !sameBytes(readBack, in.scene)) {
             out.problem = "the scene file was changed";
         } else if (withTexture && (!readBytes(texturePath, readBack) || !sameBytes(readBack, in.texture))) {
             out.problem = "the texture file was changed";
+        } else if (in.header && out.headerExists != (out.status == 0)) {
+            out.problem = out.headerExists ? "a header without exit 0" : "exit 0 without the header";
+        } else if (quiet && out.console.compare(0, 9, "VORLA'0.1") == 0) {
+            out.problem = "a quiet run printed the banner";
         } else {
             out.problem = judge(out);
         }
@@ -266,7 +281,8 @@ private:
         if (DIR* d = ::opendir(dir_.c_str())) {
             while (const dirent* e = ::readdir(d)) {
                 const std::string name = e->d_name;
-                if (name == "." || name == ".." || name == "in.3ds" || name == "out.c" || name == textureName) {
+                if (name == "." || name == ".." || name == "in.3ds" || name == "out.c" || name == "out.h" ||
+                    name == textureName) {
                     continue;
                 }
                 stray += (stray.empty() ? "" : ", ") + name;
@@ -280,6 +296,7 @@ private:
     std::string dir_;
     std::string scenePath_;
     std::string outputPath_;
+    std::string headerPath_;
     std::string header_;
 };
 

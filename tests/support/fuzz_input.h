@@ -1,7 +1,7 @@
 // The layout of one fuzz input: a five-byte head that chooses the options
 // and the size of the texture part, then the scene, then the texture file.
 //   byte 0: option bits: 1 -c, 2 -r, 4 -s:N, 8 -sx:/-sy:/-sz:N, 16 -p:name,
-//           32 -t
+//           32 -t, 64 -q, 128 -d (a header beside the destination)
 //   byte 1: low 4 bits the scale text, bits 4-5 the axis (x, y, z, Z) of option bit 8
 //   byte 2: the prefix text
 //   bytes 3-4: texture size T (little-endian); the last min(T, rest) bytes,
@@ -56,6 +56,8 @@ inline checked::Input decode(const uint8_t* data, std::size_t size) {
     }
     if (bits & 16) in.options.push_back(std::string("-p:") + kPrefixTexts[data[2] & 3]);
     if (bits & 32) in.options.push_back("-t");
+    if (bits & 64) in.options.push_back("-q");
+    in.header = (bits & 128) != 0;
     const std::size_t rest = size - kHeadSize;
     std::size_t textureSize = static_cast<std::size_t>(data[3] | (data[4] << 8));
     if (textureSize > rest) textureSize = rest;
@@ -71,8 +73,8 @@ inline checked::Input decode(const uint8_t* data, std::size_t size) {
 // The fuzz input for a scene, its options and its texture; options the head
 // cannot express are left out.
 inline std::vector<uint8_t> encode(const std::vector<std::string>& options, const std::vector<uint8_t>& scene,
-                                   const std::vector<uint8_t>& texture) {
-    uint8_t bits = 0, scaleByte = 0, prefixByte = 0;
+                                   const std::vector<uint8_t>& texture, bool header = false) {
+    uint8_t bits = header ? 128 : 0, scaleByte = 0, prefixByte = 0;
     auto scaleIndex = [](const std::string& text) -> int {
         for (int i = 0; i < 16; ++i) {
             if (text == kScaleTexts[i]) return i;
@@ -93,6 +95,7 @@ inline std::vector<uint8_t> encode(const std::vector<std::string>& options, cons
             if (!(bits & 4)) scaleByte = static_cast<uint8_t>((scaleByte & 0xF0) | scaleIndex(o.substr(4)));
         }
         if (o == "-t") bits |= 32;
+        if (o == "-q") bits |= 64;
         if (o.rfind("-p:", 0) == 0) {
             bits |= 16;
             prefixByte = 1;

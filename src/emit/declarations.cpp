@@ -1,0 +1,17 @@
+#include "emit/declarations.h"
+
+namespace vorla {
+
+void declareArray(ConversionState& st, const char* type, const char* head, const char* name, const char* tail) {
+    TextWriter* out = st.streams.declarations;
+    if (out == nullptr) return;
+    out->printf("extern %s %s%s%s%s[];\n", type, head, st.options.prefix, name, tail);
+}
+
+void declareWaypointFunction(ConversionState& st) {
+    TextWriter* out = st.streams.declarations;
+    if (out == nullptr) return;
+    out->printf("extern void Way_%s(void);\n", st.options.outputBaseName);
+}
+
+}  // namespace vorla

@@ -1,0 +1,17 @@
+// Declarations of what the generated file defines, for the header of option
+// -d: each definition's writer declares it at the moment the definition is
+// written, so the header lists them in the C file's order. Nothing is
+// written when no header is wanted (Streams::declarations is null).
+#pragma once
+
+#include "state/state.h"
+
+namespace vorla {
+
+// "extern TYPE HEAD<prefix>NAMETAIL[];" for an array whose identifier is
+// HEAD, the prefix, NAME and TAIL run together.
+void declareArray(ConversionState& st, const char* type, const char* head, const char* name, const char* tail);
+// "extern void Way_<output name>(void);" for the waypoint function.
+void declareWaypointFunction(ConversionState& st);
+
+}  // namespace vorla

@@ -1,0 +1,127 @@
+// Option -q: the console keeps only the lines that warn or report an error,
+// byte for byte as the normal console has them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "checked_run.h"
+#include "cli/quiet_console.h"
+#include "fixture_scenes.h"
+
+namespace {
+
+checked::Input inputOf(const fixtures::Fixture& f, bool quiet) {
+    checked::Input in{f.options, f.scene, f.textureName, f.texture};
+    if (quiet) in.options.push_back("-q");
+    return in;
+}
+
+const fixtures::Fixture& fixtureNamed(const std::vector<fixtures::Fixture>& all, const std::string& name) {
+    for (const fixtures::Fixture& f : all) {
+        if (f.name == name) return f;
+    }
+    ADD_FAILURE() << "no fixture " << name;
+    return all.front();
+}
+
+TEST(QuietConsole, WarningAndErrorRunsComparedWhole) {
+    std::vector<fixtures::Fixture> all = fixtures::builtFixtures();
+    // A face corner of 65535, past the limit, reported unsigned.
+    fixtures::Fixture farCorner = fixtureNamed(all, "corner_past_limit");
+    farCorner.scene = fixtures::wrap(
+        {scene::meshObject("Far", fixtures::boxVertices(2), {{0, 1, 2, 7}, {0, 65535, 2, 7}})});
+    struct Case {
+        fixtures::Fixture fixture;
+        std::string console;
+        int status;
+    };
+    const std::string errorLine = "\n\n***Encountered an ERROR***\n";
+    const std::vector<Case> cases = {
+        {fixtureNamed(all, "box"), "", 0},
+        {fixtureNamed(all, "other_image_kind"), "\nWarning \"WOOD.TGA\" is not a CEL or BMP image\n", 0},
+        {fixtureNamed(all, "names"), "\nWarning \"Box_01_a_b\" is a duplicate name, written as \"Box_01_a_b_2\"\n", 0},
+        {fixtureNamed(all, "missing_texture"), "\nError \"GONE.BMP\" can't be located\n" + errorLine, 1},
+        {fixtureNamed(all, "too_many_maps"),
+         "Object \"Big\" has too many MAPcoords\nMAPcoords (Vtx):1025 (MAX:1024)\n" + errorLine, 1},
+        {fixtureNamed(all, "too_many_objects"), "\nScene has too many objects (MAX:256)\n" + errorLine, 1},
+        {farCorner, "\nObject \"Far\" uses vertex 65535 (MAX:1024)\n" + errorLine, 1},
+    };
+    checked::Sandbox box;
+    ASSERT_TRUE(box.ready());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture.name);
+        const checked::Outcome quiet = box.run(inputOf(c.fixture, true));
+        EXPECT_EQ(quiet.problem, "");
+        EXPECT_EQ(quiet.console, c.console);
+        EXPECT_EQ(quiet.status, c.status);
+        EXPECT_EQ(box.run(inputOf(c.fixture, false)).status, c.status);
+    }
+}
+
+// The lines of a console that name a warning or an error, each with the
+// empty lines before it: what the issue lists, as words found anywhere in
+// a line rather than as the filter's line starts.
+std::string reportLinesOf(const std::string& console) {
+    static const char* const kWords[] = {"Warning", "Error",       "too many", "(MAX:", "can't be",
+                                         "Hey,",    "Invalid Parameter", "ERROR", "CONV MEM"};
+    std::string out;
+    std::size_t blanks = 0, start = 0;
+    while (start < console.size()) {
+        std::size_t end = console.find('\n', start);
+        const bool ended = end != std::string::npos;
+        if (!ended) end = console.size();
+        const std::string line = console.substr(start, end - start);
+        start = end + 1;
+        if (line.empty()) {
+            ++blanks;
+            continue;
+        }
+        bool report = false;
+        for (const char* w : kWords) report = report || line.find(w) != std::string::npos;
+        if (report) out += std::string(blanks, '\n') + line + (ended ? "\n" : "");
+        blanks = 0;
+    }
+    return out;
+}
+
+TEST(QuietConsole, IsTheNormalConsolesReportLinesOnEveryFixture) {
+    checked::Sandbox box;
+    ASSERT_TRUE(box.ready());
+    std::size_t withReports = 0;
+    for (const fixtures::Fixture& f : fixtures::builtFixtures()) {
+        SCOPED_TRACE(f.name);
+        const checked::Outcome normal = box.run(inputOf(f, false));
+        const checked::Outcome quiet = box.run(inputOf(f, true));
+        EXPECT_EQ(quiet.problem, "");
+        EXPECT_EQ(quiet.status, normal.status);
+        EXPECT_EQ(quiet.output, normal.output);
+        EXPECT_EQ(quiet.console, reportLinesOf(normal.console));
+        if (!quiet.console.empty()) ++withReports;
+    }
+    EXPECT_GE(withReports, 8u);
+}
+
+// The filter sees the console in whatever pieces the writer hands over.
+TEST(QuietConsole, FilterIsTheSameForAnySplitOfTheText) {
+    const std::string text =
+        "VORLA'0.1 banner\n\nSRC:[a]\nDEST:[b]\n3ds size:6\nObject:\"Warning x\"\n12 Faces\n"
+        "\nWarning \"A\" is a duplicate name, written as \"A_2\"\nDim:4,4\n\n\nBAD MAPS:3"
+        "\nError: unexpected end of file\n\n\n***Encountered an ERROR***\nNot enough CONV MEM (2)";
+    // The line feed before "Error" ends the line "BAD MAPS:3".
+    const std::string expected =
+        "\nWarning \"A\" is a duplicate name, written as \"A_2\"\n"
+        "Error: unexpected end of file\n\n\n***Encountered an ERROR***\nNot enough CONV MEM (2)";
+    for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{17}, text.size()}) {
+        SCOPED_TRACE(piece);
+        vorla::ReportFilter filter;
+        std::string passed;
+        for (std::size_t at = 0; at < text.size(); at += piece) {
+            filter.feed(text.data() + at, std::min(piece, text.size() - at), passed);
+        }
+        filter.finish(passed);
+        EXPECT_EQ(passed, expected);
+    }
+}
+
+}  // namespace
