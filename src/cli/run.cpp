@@ -11,6 +11,7 @@
 #include "common/names.h"
 #include "cli/screen.h"
 #include "cli/dispatch.h"
+#include "output/whole_file.h"
 
 namespace vorla {
 
@@ -169,12 +170,30 @@ void printSummary(const ConversionState& st, TextWriter& con) {
     }
 }
 
-// The destination is emptied when it is created, so a run that is stopped
-// part way (an interrupt, a full disk) never leaves new text followed by the
-// tail of an earlier conversion.
-std::FILE* openOutput(const char* path) { return std::fopen(path, "wb"); }
+// The end of a run that got as far as the walk: the C text becomes the
+// destination, unless it could not be written or the destination is one of
+// the textures the run read (the rename would destroy it).
+int finishOutput(ConversionState& st, TextWriter& con, WholeFileOutput& output) {
+    st.streams.output.flush();
+    const bool written = !st.streams.output.failed();
+    st.streams.output.attach(nullptr);
+    FileIdentity replaced;
+    const char* texture = nullptr;
+    if (written && output.destinationIdentity(replaced)) texture = st.streams.textureFiles.find(replaced);
+    if (texture != nullptr) {
+        output.abandon();
+        con.printf("\nError: destination \"%s\" is the texture \"%s\"\n", st.options.destinationPath, texture);
+        return kExitConversionFailed;
+    }
+    if (!written) output.abandon();
+    if (!written || output.commit() != CommitResult::committed) {
+        con.printf("\nError \"%s\" can't be written\n", st.options.destinationPath);
+        return kExitConversionFailed;
+    }
+    return st.walk.errorFlag != 0 ? kExitConversionFailed : kExitConverted;
+}
 
-int convert(ConversionState& st, TextWriter& con) {
+int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
     st.walk.errorFlag = 0;
     const TableHolder tables(st);
     if (st.walk.errorFlag != 0) con.printf("Not enough CONV MEM (%d)", st.walk.errorFlag);
@@ -190,13 +209,19 @@ int convert(ConversionState& st, TextWriter& con) {
         con.printf("\nError \"%s\" can't be opened\n", st.options.sourcePath);
         return kExitConversionFailed;
     }
-    std::FILE* file = openOutput(st.options.destinationPath);
-    if (file == nullptr) {
+    // A scene whose stamp cannot be taken is read unchecked, as before.
+    if (!st.streams.sceneStamp.take(st.streams.input.descriptor(), st.options.sourcePath)) {
+    }
+    // A regular or missing destination is written whole or not at all: the
+    // text goes to a temporary file renamed over it at the end.
+    WholeFileOutput output;
+    if (output.open(st.options.destinationPath) != OpenResult::opened) {
         con.printf("\nError \"%s\" can't be created\n", st.options.destinationPath);
         st.streams.input.close();
         return kExitConversionFailed;
     }
-    st.streams.output.attach(file);
+    if (settings.afterFilesOpened) settings.afterFilesOpened();
+    st.streams.output.attach(output.file());
     writeOutputHeader(st.streams.output, st.options.destinationPath);
     st.object.vertexCount = 0;
     st.object.faceCount = 0;
@@ -204,16 +229,9 @@ int convert(ConversionState& st, TextWriter& con) {
     walkScene(st);
 
     printSummary(st, con);
-    st.streams.output.flush();
-    bool written = !st.streams.output.failed();
-    st.streams.output.attach(nullptr);
-    if (std::fclose(file) != 0) written = false;
+    const int status = finishOutput(st, con, output);
     st.streams.input.close();
-    if (!written) {
-        con.printf("\nError \"%s\" can't be written\n", st.options.destinationPath);
-        return kExitConversionFailed;
-    }
-    return st.walk.errorFlag != 0 ? kExitConversionFailed : kExitConverted;
+    return status;
 }
 
 }  // namespace
@@ -297,7 +315,7 @@ int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSet
         con.str("\nError: source and destination are the same file\n");
         return kExitNotConverted;
     }
-    return convert(st, con);
+    return convert(st, con, settings);
 }
 
 }  // namespace vorla
