@@ -16,6 +16,8 @@
 
 namespace {
 
+using testutil::isLink;
+using testutil::modeOf;
 using testutil::listing;
 using testutil::readFile;
 using testutil::writeText;
@@ -23,16 +25,6 @@ using vorla::CommitResult;
 using vorla::DestinationKind;
 using vorla::OpenResult;
 using vorla::WholeFileOutput;
-
-mode_t modeOf(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
-}
-
-bool isLink(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
 
 class UmaskScope {
 public:
