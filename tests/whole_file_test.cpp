@@ -281,8 +281,12 @@ TEST(WholeFileProcess, InterruptedWriterLeavesTheOldFile) {
             ::close(ready[0]);
             ::alarm(20);
             // As a program started in the foreground has it, whatever the
-            // test runner was started with.
-            std::signal(c.signal, SIG_DFL);
+            // test runner was started with; a handler that an earlier test
+            // of this process installed stays, since open() installs it once.
+            struct sigaction current;
+            if (::sigaction(c.signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+                std::signal(c.signal, SIG_DFL);
+            }
             WholeFileOutput out;
             if (out.open(destination.c_str()) != OpenResult::opened) ::_exit(3);
             const std::string block(4096, 'x');
