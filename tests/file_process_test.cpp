@@ -16,6 +16,7 @@
 
 namespace {
 
+using testutil::endsWith;
 using testutil::listing;
 using testutil::readFile;
 using testutil::runProcess;
@@ -29,10 +30,6 @@ scene::Bytes boxScene(const std::string& textureName = "") {
     if (!textureName.empty()) editorChunks.push_back(material("Skin", textureName));
     editorChunks.push_back(meshObject("Box", {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, 1, 2, 7}}));
     return mainChunk({editor(std::move(editorChunks)), keyframer()}).bytes();
-}
-
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // Runs that fail before or at the files: the whole console after the echo,

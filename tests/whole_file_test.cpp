@@ -16,6 +16,8 @@
 
 namespace {
 
+using testutil::isLink;
+using testutil::modeOf;
 using testutil::listing;
 using testutil::readFile;
 using testutil::writeText;
@@ -23,16 +25,6 @@ using vorla::CommitResult;
 using vorla::DestinationKind;
 using vorla::OpenResult;
 using vorla::WholeFileOutput;
-
-mode_t modeOf(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
-}
-
-bool isLink(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
 
 class UmaskScope {
 public:
@@ -289,8 +281,12 @@ TEST(WholeFileProcess, InterruptedWriterLeavesTheOldFile) {
             ::close(ready[0]);
             ::alarm(20);
             // As a program started in the foreground has it, whatever the
-            // test runner was started with.
-            std::signal(c.signal, SIG_DFL);
+            // test runner was started with; a handler that an earlier test
+            // of this process installed stays, since open() installs it once.
+            struct sigaction current;
+            if (::sigaction(c.signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+                std::signal(c.signal, SIG_DFL);
+            }
             WholeFileOutput out;
             if (out.open(destination.c_str()) != OpenResult::opened) ::_exit(3);
             const std::string block(4096, 'x');

@@ -1,11 +1,5 @@
 #include "cli/declarations_header.h"
 
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
-
 #include "common/names.h"
 
 namespace vorla {
@@ -31,60 +25,5 @@ void writeHeaderOpening(TextWriter& out, const std::string& guard) {
 }
 
 void writeHeaderClosing(TextWriter& out) { out.str("\n#endif\n"); }
-
-ReplacingFile::~ReplacingFile() { discard(); }
-
-bool ReplacingFile::open(const char* path) {
-    discard();
-    path_ = path;
-    std::string directory = ".";
-    std::string name = path_;
-    const std::size_t slash = path_.rfind('/');
-    if (slash != std::string::npos) {
-        directory = slash == 0 ? "/" : path_.substr(0, slash);
-        name = path_.substr(slash + 1);
-    }
-    std::string pattern = directory + "/." + name + ".XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    temporary_ = buffer.data();
-    struct stat old;
-    mode_t mode;
-    if (::stat(path, &old) == 0 && S_ISREG(old.st_mode)) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    stream_ = ::fdopen(fd, "wb");
-    if (stream_ == nullptr || ::fchmod(fd, mode) != 0) {
-        if (stream_ == nullptr) ::close(fd);
-        discard();
-        return false;
-    }
-    return true;
-}
-
-bool ReplacingFile::commit() {
-    if (stream_ == nullptr) return false;
-    const bool closed = std::fclose(stream_) == 0;
-    stream_ = nullptr;
-    if (!closed || std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        discard();
-        return false;
-    }
-    temporary_.clear();
-    return true;
-}
-
-void ReplacingFile::discard() {
-    if (stream_ != nullptr) std::fclose(stream_);
-    stream_ = nullptr;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    temporary_.clear();
-}
 
 }  // namespace vorla

@@ -13,6 +13,7 @@
 #include "cli/dispatch.h"
 #include "cli/quiet_console.h"
 #include "cli/screen.h"
+#include "output/whole_file.h"
 
 namespace vorla {
 
@@ -194,12 +195,30 @@ void printSummary(const ConversionState& st, TextWriter& con) {
     }
 }
 
-// The destination is emptied when it is created, so a run that is stopped
-// part way (an interrupt, a full disk) never leaves new text followed by the
-// tail of an earlier conversion.
-std::FILE* openOutput(const char* path) { return std::fopen(path, "wb"); }
+// The end of a run that got as far as the walk: the C text becomes the
+// destination, unless it could not be written or the destination is one of
+// the textures the run read (the rename would destroy it).
+int finishOutput(ConversionState& st, TextWriter& con, WholeFileOutput& output) {
+    st.streams.output.flush();
+    const bool written = !st.streams.output.failed();
+    st.streams.output.attach(nullptr);
+    FileIdentity replaced;
+    const char* texture = nullptr;
+    if (written && output.destinationIdentity(replaced)) texture = st.streams.textureFiles.find(replaced);
+    if (texture != nullptr) {
+        output.abandon();
+        con.printf("\nError: destination \"%s\" is the texture \"%s\"\n", st.options.destinationPath, texture);
+        return kExitConversionFailed;
+    }
+    if (!written) output.abandon();
+    if (!written || output.commit() != CommitResult::committed) {
+        con.printf("\nError \"%s\" can't be written\n", st.options.destinationPath);
+        return kExitConversionFailed;
+    }
+    return st.walk.errorFlag != 0 ? kExitConversionFailed : kExitConverted;
+}
 
-int convert(ConversionState& st, TextWriter& con) {
+int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
     st.walk.errorFlag = 0;
     const TableHolder tables(st);
     if (st.walk.errorFlag != 0) con.printf("Not enough CONV MEM (%d)", st.walk.errorFlag);
@@ -216,26 +235,32 @@ int convert(ConversionState& st, TextWriter& con) {
         return kExitConversionFailed;
     }
     // The declarations header is made before the C file, so that a header
-    // that cannot be made leaves the destination as it was.
-    ReplacingFile header;
+    // that cannot be made leaves the destination as it was. Both are
+    // written whole or not at all.
+    WholeFileOutput header;
     TextWriter declarations(kConsoleBufferBytes);
     if (st.options.headerPath != nullptr) {
-        if (!header.open(st.options.headerPath)) {
+        if (header.open(st.options.headerPath) != OpenResult::opened) {
             con.printf("\nError \"%s\" can't be created\n", st.options.headerPath);
             st.streams.input.close();
             return kExitConversionFailed;
         }
-        declarations.attach(header.stream());
+        declarations.attach(header.file());
         writeHeaderOpening(declarations, headerGuard(st.options.headerPath));
         st.streams.declarations = &declarations;
     }
-    std::FILE* file = openOutput(st.options.destinationPath);
-    if (file == nullptr) {
+    // A scene whose stamp cannot be taken is read unchecked, as before.
+    (void)st.streams.sceneStamp.take(st.streams.input.descriptor(), st.options.sourcePath);
+    // A regular or missing destination is written whole or not at all: the
+    // text goes to a temporary file renamed over it at the end.
+    WholeFileOutput output;
+    if (output.open(st.options.destinationPath) != OpenResult::opened) {
         con.printf("\nError \"%s\" can't be created\n", st.options.destinationPath);
         st.streams.input.close();
         return kExitConversionFailed;
     }
-    st.streams.output.attach(file);
+    if (settings.afterFilesOpened) settings.afterFilesOpened();
+    st.streams.output.attach(output.file());
     writeOutputHeader(st.streams.output, st.options.destinationPath);
     st.object.vertexCount = 0;
     st.object.faceCount = 0;
@@ -243,23 +268,16 @@ int convert(ConversionState& st, TextWriter& con) {
     walkScene(st);
 
     printSummary(st, con);
-    st.streams.output.flush();
-    bool written = !st.streams.output.failed();
-    st.streams.output.attach(nullptr);
-    if (std::fclose(file) != 0) written = false;
+    const int status = finishOutput(st, con, output);
     st.streams.input.close();
-    if (!written) {
-        con.printf("\nError \"%s\" can't be written\n", st.options.destinationPath);
-        return kExitConversionFailed;
-    }
-    if (st.walk.errorFlag != 0) return kExitConversionFailed;
+    if (status != kExitConverted) return status;
     if (st.streams.declarations != nullptr) {
         st.streams.declarations = nullptr;
         writeHeaderClosing(declarations);
         declarations.flush();
         const bool headerWritten = !declarations.failed();
         declarations.attach(nullptr);
-        if (!headerWritten || !header.commit()) {
+        if (!headerWritten || header.commit() != CommitResult::committed) {
             con.printf("\nError \"%s\" can't be written\n", st.options.headerPath);
             return kExitConversionFailed;
         }
@@ -365,7 +383,7 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, TextW
             return kExitNotConverted;
         }
     }
-    return convert(st, con);
+    return convert(st, con, settings);
 }
 
 }  // namespace

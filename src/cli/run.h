@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 
 #include "state/state.h"
 #include "common/writer.h"
@@ -19,6 +20,9 @@ struct RunSettings {
     // Colour the banner's name with ANSI codes (standard output is a
     // terminal and NO_COLOR is not set).
     bool colourBanner = false;
+    // Tests only: called once the scene and the destination are open, before
+    // anything is read or written, to change the files under the run.
+    std::function<void()> afterFilesOpened;
 };
 
 // Runs the whole conversion for the argument vector; console text goes to

@@ -45,6 +45,7 @@ void InputFile::close() {
     bufferStart_ = 0;
     pos_ = 0;
     len_ = 0;
+    cutShort_ = false;
     buffer_ = ownBuffer_;
 }
 
@@ -60,6 +61,7 @@ bool InputFile::fill() {
         if (n <= 0) {
             // The file is shorter than it was when opened: it ends here.
             size_ = bufferStart_;
+            cutShort_ = true;
             return false;
         }
         len_ = static_cast<std::size_t>(n);

@@ -22,6 +22,12 @@ public:
     void openMemory(const uint8_t* data, std::size_t size);
     void close();
     bool isOpen() const { return fd_ >= 0 || memory_ != nullptr; }
+    // The descriptor of an open file; -1 for memory or when closed.
+    int descriptor() const { return fd_; }
+    // A read found the file ending before the size it had when opened:
+    // another process cut it meanwhile. A file whose content merely ends
+    // early (a chunk length past its end) is not cut short.
+    bool cutShort() const { return cutShort_; }
 
     // Reads up to `count` bytes; returns how many were delivered.
     std::size_t read(void* destination, std::size_t count) {
@@ -62,6 +68,7 @@ private:
     uint64_t bufferStart_ = 0;  // file offset of buffer_[0]
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
+    bool cutShort_ = false;
     const uint8_t* buffer_ = ownBuffer_;
     uint8_t ownBuffer_[kBufferSize];
 };

@@ -24,6 +24,18 @@ const DispatchEntry* findEntry(const DispatchEntry* table, std::size_t entries, 
     return nullptr;
 }
 
+// The scene file changed under the walk (see SceneStamp): says so and raises
+// errorFlag. A scene in memory never changes.
+bool reportSceneChange(ConversionState& st) {
+    if (!st.streams.sceneStamp.taken()) return false;
+    if (!st.streams.input.cutShort() && st.streams.sceneStamp.check() == SceneChange::same) return false;
+    st.streams.console->str("\nError: the scene changed while it was read\n");
+    st.walk.errorFlag = 1;
+    return true;
+}
+
+void reportError(ConversionState& st) { st.streams.console->str("\n\n***Encountered an ERROR***\n"); }
+
 }  // namespace
 
 void reportUnexpectedEnd(ConversionState& st) {
@@ -41,8 +53,10 @@ void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t ent
         uint8_t header[6];
         const std::size_t got = st.streams.input.read(header, sizeof header);
         if (got == 0 && st.walk.errorFlag == 0) {
-            // A clean end without a keyframer chunk: the scene is complete.
+            // A clean end without a keyframer chunk: the scene is complete,
+            // unless the file was cut meanwhile.
             writeSceneList(st);
+            if (reportSceneChange(st)) reportError(st);
             return;
         }
         if (got < sizeof header) {
@@ -56,10 +70,14 @@ void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t ent
             } else if (entry->handler != nullptr) {
                 entry->handler(st);
             }
-            if (id == 0xB000) return;
+            if (id == 0xB000) {
+                if (reportSceneChange(st)) reportError(st);
+                return;
+            }
         }
         if (st.walk.errorFlag != 0) {
-            st.streams.console->str("\n\n***Encountered an ERROR***\n");
+            reportSceneChange(st);
+            reportError(st);
             return;
         }
     }

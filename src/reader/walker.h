@@ -22,7 +22,8 @@ struct DispatchEntry {
 // Reads chunk after chunk: a chunk of the table goes to its handler (or is
 // entered), any other one is skipped. Ends at the keyframer chunk 0xB000, at
 // the first error, or at a clean end of input, where the scene list is
-// written.
+// written. Wherever it ends, a scene file that changed since it was opened
+// (its stamp in st.streams) is reported as an error.
 void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t entries);
 
 // Failures shared by the handlers: each prints its line and raises errorFlag.

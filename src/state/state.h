@@ -10,6 +10,8 @@
 #include "gfx/commands.h"
 #include "gfx/texture_load.h"
 #include "common/input.h"
+#include "output/file_identity.h"
+#include "output/scene_stamp.h"
 
 namespace vorla {
 
@@ -78,9 +80,15 @@ struct Options {
 
 struct Streams {
     InputFile input;
+    // The scene's size and time when the walk's input was opened; a stamp
+    // never taken (a scene in memory) is never found changed.
+    SceneStamp sceneStamp;
     // The texture image being converted; held here rather than on a reader's
     // stack so that its buffer counts in every run's memory alike.
     InputFile image;
+    // Every texture file the run opened, under its upper-cased name: the
+    // destination must not replace one of them.
+    FileIdentitySet textureFiles;
     TextWriter output;
     TextWriter* console = nullptr;
     // Receives a declaration of every array and function the C file

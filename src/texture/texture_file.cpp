@@ -67,9 +67,7 @@ bool openUnder(const char* base, const char* upperName, const char* originalName
     return joinPath(base, originalName, path) && openCaseInsensitive(path, file);
 }
 
-}  // namespace
-
-bool openTextureFile(const ConversionState& st, const char* upperName, const char* originalName, InputFile& file) {
+bool locateTextureFile(const ConversionState& st, const char* upperName, const char* originalName, InputFile& file) {
     if (upperName[0] == '\0' && originalName[0] == '\0') return false;
     if (openUnder("", upperName, originalName, file)) return true;
     const char* source = st.options.sourcePath != nullptr ? st.options.sourcePath : "";
@@ -81,6 +79,15 @@ bool openTextureFile(const ConversionState& st, const char* upperName, const cha
     std::memcpy(directory, source, n);
     directory[n] = '\0';
     return openUnder(directory, upperName, originalName, file);
+}
+
+}  // namespace
+
+bool openTextureFile(ConversionState& st, const char* upperName, const char* originalName, InputFile& file) {
+    if (!locateTextureFile(st, upperName, originalName, file)) return false;
+    FileIdentity identity;
+    if (identityOfDescriptor(file.descriptor(), identity)) st.streams.textureFiles.add(identity, upperName);
+    return true;
 }
 
 }  // namespace vorla

@@ -9,7 +9,8 @@ namespace vorla {
 // Opens the image for reading. Tries, relative to the current directory and
 // then to the source scene's directory (absolute names as they are): the
 // upper-cased name, the name as the scene wrote it, then a case-insensitive
-// match of its file name within its directory. A '\' counts as '/'.
-bool openTextureFile(const ConversionState& st, const char* upperName, const char* originalName, InputFile& file);
+// match of its file name within its directory. A '\' counts as '/'. The
+// file opened is remembered in st.streams.textureFiles under `upperName`.
+bool openTextureFile(ConversionState& st, const char* upperName, const char* originalName, InputFile& file);
 
 }  // namespace vorla
