@@ -239,13 +239,29 @@ Mesh character() {
     return m;
 }
 
+// Random faces over a shared pool of vertices, each vertex used by faces
+// anywhere in the list: the worst case for any buffer.
 Mesh soup(uint32_t vertices, uint32_t faces, uint32_t seed) {
-    Mesh m{"soup " + std::to_string(faces), {}, {}};
+    Mesh m{"soup " + std::to_string(faces) + " over " + std::to_string(vertices), {}, {}};
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> coord(0.0f, 1.0f);
     for (uint32_t i = 0; i < vertices * 3; ++i) m.positions.push_back(coord(rng));
     std::uniform_int_distribution<uint32_t> pick(0, vertices - 1);
     for (uint32_t i = 0; i < faces * 3; ++i) m.corners.push_back(pick(rng));
+    return m;
+}
+
+// Loose faces as exported for flat-shaded debris or foliage cards: every
+// face has corners of its own, the faces in random order.
+Mesh looseFaces(uint32_t faces, uint32_t seed) {
+    Mesh m{"loose " + std::to_string(faces), {}, {}};
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> coord(0.0f, 1.0f);
+    std::vector<uint32_t> order(faces);
+    for (uint32_t f = 0; f < faces; ++f) order[f] = f;
+    std::shuffle(order.begin(), order.end(), rng);
+    for (uint32_t i = 0; i < faces * 9; ++i) m.positions.push_back(coord(rng));
+    for (uint32_t f : order) m.corners.insert(m.corners.end(), {f * 3, f * 3 + 1, f * 3 + 2});
     return m;
 }
 
@@ -413,9 +429,9 @@ void collect(std::vector<Mesh>& meshes, std::vector<Mesh>& generated, int argc, 
     for (int n : {4, 10, 24}) generated.push_back(subdividedCube(n));
     generated.push_back(character());
     generated.push_back(character());
-    // Triangle soup, a small share as in exported models: faces over a shared
-    // pool of vertices in no order.
-    generated.push_back(soup(300, 1000, 7));
+    // Triangle soup, a small share as in exported models: loose faces, and a
+    // few faces over a shared pool of vertices in no order.
+    generated.push_back(looseFaces(1000, 7));
     generated.push_back(soup(60, 200, 11));
 }
 
@@ -480,7 +496,7 @@ int main(int argc, char** argv) {
     uint64_t soupFaces = 0, generatedFaces = 0;
     for (const Mesh& m : generated) {
         generatedFaces += m.faceCount();
-        if (m.name.rfind("soup", 0) == 0) soupFaces += m.faceCount();
+        if (m.name.rfind("soup", 0) == 0 || m.name.rfind("loose", 0) == 0) soupFaces += m.faceCount();
     }
     report("generated meshes (grids, spheres, cylinders, tori, cubes, characters, soup)", generated, generatedMet);
     std::printf("\n%s; random soup is %.1f %% of the triangles\n",
