@@ -111,46 +111,157 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
 
 // --- generated meshes
 
-Mesh grid(int n) {
-    Mesh m{"grid " + std::to_string(n), {}, {}};
-    for (int y = 0; y <= n; ++y)
-        for (int x = 0; x <= n; ++x) m.positions.insert(m.positions.end(), {float(x), float(y), 0.0f});
-    for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
-            const uint32_t i = uint32_t(y * (n + 1) + x), j = i + uint32_t(n) + 1;
+// A modeller's grid of (w+1) x (h+1) vertices, two faces a cell.
+Mesh grid(int w, int h) {
+    Mesh m{"grid " + std::to_string(w) + "x" + std::to_string(h), {}, {}};
+    for (int y = 0; y <= h; ++y)
+        for (int x = 0; x <= w; ++x) m.positions.insert(m.positions.end(), {float(x), float(y), 0.0f});
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t i = uint32_t(y * (w + 1) + x), j = i + uint32_t(w) + 1;
             m.corners.insert(m.corners.end(), {i, i + 1, j, i + 1, j + 1, j});
         }
     }
     return m;
 }
 
-Mesh sphere(int rings, int sectors) {
-    Mesh m{"sphere " + std::to_string(rings) + "x" + std::to_string(sectors), {}, {}};
-    for (int r = 0; r <= rings; ++r) {
-        const double phi = M_PI * r / rings;
-        for (int s = 0; s < sectors; ++s) {
-            const double theta = 2 * M_PI * s / sectors;
-            m.positions.insert(m.positions.end(), {float(std::sin(phi) * std::cos(theta)),
-                                                   float(std::sin(phi) * std::sin(theta)), float(std::cos(phi))});
+// Appends `part` to `m`, its vertices after those of `m`, moved by (dx, dy, dz).
+void append(Mesh& m, const Mesh& part, float dx, float dy, float dz) {
+    const uint32_t base = m.vertexCount();
+    for (std::size_t i = 0; i < part.positions.size(); i += 3)
+        m.positions.insert(m.positions.end(), {part.positions[i] + dx, part.positions[i + 1] + dy, part.positions[i + 2] + dz});
+    for (uint32_t c : part.corners) m.corners.push_back(base + c);
+}
+
+// A surface of (u+1) x (v+1) vertices over (s, t) in [0, 1]^2, as a modeller
+// exports a mapped surface: the last column and row repeat the first ones'
+// positions with other texture coordinates (the seams), so they are vertices
+// of their own. Rows whose vertices all share one position (a pole) draw one
+// face a cell instead of two.
+template <typename Surface>
+Mesh mapped(const std::string& name, int u, int v, Surface at) {
+    Mesh m{name, {}, {}};
+    for (int j = 0; j <= v; ++j) {
+        for (int i = 0; i <= u; ++i) {
+            float p[3];
+            at(double(i) / u, double(j) / v, p);
+            m.positions.insert(m.positions.end(), {p[0], p[1], p[2]});
         }
     }
-    for (int r = 0; r < rings; ++r) {
-        for (int s = 0; s < sectors; ++s) {
-            const uint32_t a = uint32_t(r * sectors + s), b = uint32_t(r * sectors + (s + 1) % sectors);
-            const uint32_t c = a + uint32_t(sectors), d = b + uint32_t(sectors);
-            m.corners.insert(m.corners.end(), {a, b, c, b, d, c});
+    for (int j = 0; j < v; ++j) {
+        for (int i = 0; i < u; ++i) {
+            const uint32_t a = uint32_t(j * (u + 1) + i), b = a + 1, c = a + uint32_t(u) + 1, d = c + 1;
+            if (j > 0 || !(at.poles)) m.corners.insert(m.corners.end(), {a, b, c});
+            if (j < v - 1 || !(at.poles)) m.corners.insert(m.corners.end(), {b, d, c});
         }
     }
     return m;
 }
 
+struct SphereSurface {
+    bool poles = true;
+    void operator()(double s, double t, float* p) const {
+        const double theta = 2 * M_PI * s, phi = M_PI * t;
+        p[0] = float(std::sin(phi) * std::cos(theta));
+        p[1] = float(std::sin(phi) * std::sin(theta));
+        p[2] = float(std::cos(phi));
+    }
+};
+
+struct CylinderSurface {
+    bool poles = false;
+    void operator()(double s, double t, float* p) const {
+        const double theta = 2 * M_PI * s;
+        p[0] = float(std::cos(theta));
+        p[1] = float(std::sin(theta));
+        p[2] = float(t * 4);
+    }
+};
+
+struct TorusSurface {
+    bool poles = false;
+    void operator()(double s, double t, float* p) const {
+        const double theta = 2 * M_PI * s, phi = 2 * M_PI * t;
+        p[0] = float((2 + std::cos(phi)) * std::cos(theta));
+        p[1] = float((2 + std::cos(phi)) * std::sin(theta));
+        p[2] = float(std::sin(phi));
+    }
+};
+
+Mesh sphere(int sectors, int rings) {
+    return mapped("sphere " + std::to_string(sectors) + "x" + std::to_string(rings), sectors, rings, SphereSurface{});
+}
+
+// A mapped cylinder with its two caps, each a fan around a centre over a
+// ring of its own (the edge is a normal seam).
+Mesh cylinder(int sectors, int rows) {
+    Mesh m = mapped("cylinder " + std::to_string(sectors) + "x" + std::to_string(rows), sectors, rows, CylinderSurface{});
+    for (int cap = 0; cap < 2; ++cap) {
+        const uint32_t centre = m.vertexCount();
+        const float z = cap ? 4.0f : 0.0f;
+        m.positions.insert(m.positions.end(), {0.0f, 0.0f, z});
+        for (int i = 0; i < sectors; ++i) {
+            const double theta = 2 * M_PI * i / sectors;
+            m.positions.insert(m.positions.end(), {float(std::cos(theta)), float(std::sin(theta)), z});
+        }
+        for (int i = 0; i < sectors; ++i) {
+            const uint32_t a = centre + 1 + uint32_t(i), b = centre + 1 + uint32_t((i + 1) % sectors);
+            if (cap) m.corners.insert(m.corners.end(), {centre, a, b});
+            else m.corners.insert(m.corners.end(), {centre, b, a});
+        }
+    }
+    return m;
+}
+
+Mesh torus(int sectors, int rings) {
+    return mapped("torus " + std::to_string(sectors) + "x" + std::to_string(rings), sectors, rings, TorusSurface{});
+}
+
+// A cube whose six sides are n x n grids; every side has vertices of its own
+// (the edges are normal seams).
+Mesh subdividedCube(int n) {
+    Mesh m{"cube " + std::to_string(n) + "x" + std::to_string(n) + "x6", {}, {}};
+    for (int side = 0; side < 6; ++side) append(m, grid(n, n), float(side * (n + 1)), 0.0f, 0.0f);
+    return m;
+}
+
+// A figure of connected parts in one object, as a character is modelled:
+// body, head, two arms, two legs, each a closed part of its own.
+Mesh character() {
+    Mesh m{"character", {}, {}};
+    append(m, cylinder(24, 12), 0, 0, 4);
+    append(m, sphere(24, 16), 0, 0, 9);
+    for (float side : {-1.5f, 1.5f}) {
+        append(m, cylinder(12, 10), side, 0, 4);
+        append(m, cylinder(12, 14), side * 0.5f, 0, 0);
+    }
+    m.name = "character";
+    return m;
+}
+
+// Random faces over a shared pool of vertices, each vertex used by faces
+// anywhere in the list: the worst case for any buffer.
 Mesh soup(uint32_t vertices, uint32_t faces, uint32_t seed) {
-    Mesh m{"soup " + std::to_string(faces), {}, {}};
+    Mesh m{"soup " + std::to_string(faces) + " over " + std::to_string(vertices), {}, {}};
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> coord(0.0f, 1.0f);
     for (uint32_t i = 0; i < vertices * 3; ++i) m.positions.push_back(coord(rng));
     std::uniform_int_distribution<uint32_t> pick(0, vertices - 1);
     for (uint32_t i = 0; i < faces * 3; ++i) m.corners.push_back(pick(rng));
+    return m;
+}
+
+// Loose faces as exported for flat-shaded debris or foliage cards: every
+// face has corners of its own, the faces in random order.
+Mesh looseFaces(uint32_t faces, uint32_t seed) {
+    Mesh m{"loose " + std::to_string(faces), {}, {}};
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> coord(0.0f, 1.0f);
+    std::vector<uint32_t> order(faces);
+    for (uint32_t f = 0; f < faces; ++f) order[f] = f;
+    std::shuffle(order.begin(), order.end(), rng);
+    for (uint32_t i = 0; i < faces * 9; ++i) m.positions.push_back(coord(rng));
+    for (uint32_t f : order) m.corners.insert(m.corners.end(), {f * 3, f * 3 + 1, f * 3 + 2});
     return m;
 }
 
@@ -310,15 +421,19 @@ void collect(std::vector<Mesh>& meshes, std::vector<Mesh>& generated, int argc, 
     std::sort(samples.begin(), samples.end());
     for (const std::string& path : samples)
         if (readFile(path, bytes)) readMeshes(bytes, path, meshes);
-    generated.push_back(grid(10));
-    generated.push_back(grid(100));
-    generated.push_back(grid(180));
-    generated.push_back(sphere(16, 32));
-    generated.push_back(sphere(64, 128));
-    generated.push_back(soup(300, 1000, 7));
+    for (auto [w, h] : {std::pair{8, 8}, {16, 4}, {24, 24}, {40, 10}, {60, 30}, {100, 100}, {6, 120}})
+        generated.push_back(grid(w, h));
+    for (auto [s, r] : {std::pair{16, 8}, {32, 16}, {48, 24}, {96, 64}}) generated.push_back(sphere(s, r));
+    for (auto [s, r] : {std::pair{12, 4}, {32, 20}, {64, 8}}) generated.push_back(cylinder(s, r));
+    for (auto [s, r] : {std::pair{24, 12}, {48, 24}}) generated.push_back(torus(s, r));
+    for (int n : {4, 10, 24}) generated.push_back(subdividedCube(n));
+    generated.push_back(character());
+    generated.push_back(character());
+    // Triangle soup, a small share as in exported models: loose faces, and a
+    // few faces over a shared pool of vertices in no order.
+    generated.push_back(looseFaces(1000, 7));
+    generated.push_back(soup(60, 200, 11));
 }
-
-}  // namespace
 
 void report(const char* title, const std::vector<Mesh>& meshes, bool& allMet) {
 
@@ -369,15 +484,27 @@ void report(const char* title, const std::vector<Mesh>& meshes, bool& allMet) {
     }
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
     std::vector<Mesh> scenes, generated;
     collect(scenes, generated, argc, argv);
-    bool allMet = true;
-    report("scenes (example, fixtures, packaged samples)", scenes, allMet);
-    std::printf("\n%s\n", allMet ? "all targets met over the scenes" : "some targets NOT met over the scenes");
-    if (!generated.empty()) {
-        bool ignored = true;
-        report("generated meshes (grids, spheres, random soup)", generated, ignored);
+    bool scenesMet = true, generatedMet = true, allMet = true;
+    report("scenes (example, fixtures, packaged samples)", scenes, scenesMet);
+    std::printf("\n%s\n", scenesMet ? "all targets met over the scenes" : "some targets NOT met over the scenes");
+    if (generated.empty()) return 0;
+    uint64_t soupFaces = 0, generatedFaces = 0;
+    for (const Mesh& m : generated) {
+        generatedFaces += m.faceCount();
+        if (m.name.rfind("soup", 0) == 0 || m.name.rfind("loose", 0) == 0) soupFaces += m.faceCount();
     }
+    report("generated meshes (grids, spheres, cylinders, tori, cubes, characters, soup)", generated, generatedMet);
+    std::printf("\n%s; random soup is %.1f %% of the triangles\n",
+                generatedMet ? "all targets met over the generated meshes" : "some targets NOT met over the generated meshes",
+                100.0 * double(soupFaces) / double(generatedFaces));
+    std::vector<Mesh> all = scenes;
+    all.insert(all.end(), generated.begin(), generated.end());
+    report("scenes and generated meshes together", all, allMet);
+    std::printf("\n%s\n", allMet ? "all targets met over both together" : "some targets NOT met over both together");
     return 0;
 }

@@ -112,19 +112,23 @@ Window windowFrom(unsigned first, unsigned fresh, const Buffer& buffer, const st
 }
 
 // How the plan trades loads against transfers, chosen on the benchmark's
-// meshes (bench/list_cost.cpp). A batch loads at most `freshCap` new
-// vertices once the buffer is full, so that the rest of the buffer keeps
-// what the next faces use; the faces are ordered for a FIFO cache of
-// `orderCache` entries, a little less than the buffer on 32 slots (part of
-// it is being reloaded at any time), a little more on 16.
+// meshes (bench/list_cost.cpp: grids, mapped spheres, cylinders and tori,
+// subdivided cubes, figures of several parts). A batch loads at most
+// `freshCap` new vertices once the buffer is full, so that the rest of the
+// buffer keeps what the next faces use: a little less than half the buffer,
+// about one row of a strip-ordered surface. The faces are ordered for a FIFO
+// cache of `orderCache` entries: the whole buffer on 32 slots, a little more
+// than it on 16, where a batch keeps the vertices the next faces use longer
+// than a FIFO would. The figures move by a few thousandths from one value to
+// the next, not smoothly: measure again before changing them.
 struct Tuning {
     unsigned orderCache;
     unsigned freshCap;
 };
 
 Tuning tuningFor(unsigned bufferSize) {
-    if (bufferSize <= 16) return {bufferSize + bufferSize / 4, bufferSize / 2};
-    return {bufferSize - bufferSize / 4, bufferSize * 5 / 16};
+    if (bufferSize <= 16) return {bufferSize + bufferSize / 8, bufferSize / 2 - 1};
+    return {bufferSize, bufferSize / 2 - 2};
 }
 
 void pushTriangles(const uint32_t* faces, std::size_t count, const Buffer& buffer, const BufferRules& rules,
