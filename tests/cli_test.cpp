@@ -134,6 +134,7 @@ TEST_F(CommandLine, UsageWhenAFileNameIsMissing) {
         "\t-sz:[long] Z scale factor\n"
         "\t-r Rotate Mesh to compensate for 3ds -> n64\n"
         "\t-t Convert PNG/TGA/JPG textures too\n"
+        "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
         "\t-d:[file.h] Also write a header declaring what the C file defines\n"
         "\t-q Print only warnings and errors\n";
     const std::vector<ArgsCase> cases = {
@@ -162,6 +163,7 @@ TEST_F(CommandLine, HelpVersionAndQuietConsoles) {
         "\t-sz:[long] Z scale factor\n"
         "\t-r Rotate Mesh to compensate for 3ds -> n64\n"
         "\t-t Convert PNG/TGA/JPG textures too\n"
+        "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
         "\t-d:[file.h] Also write a header declaring what the C file defines\n"
         "\t-q Print only warnings and errors\n";
     const std::string missing = "\nInsufficient Params:\n\n" + options;
