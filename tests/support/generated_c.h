@@ -222,15 +222,19 @@ using Triangle = std::array<long, 3>;
 struct Replay {
     std::vector<Triangle> triangles;  // as vertex indices of the object's array
     std::size_t loads = 0;            // vertices brought into the buffer
+    std::size_t loadCommands = 0;     // gsSPVertex commands
+    std::size_t triangleCommands = 0; // gsSP1Triangle and gsSP2Triangles commands
     std::vector<std::string> errors;
 };
 
-// Runs the object list `listName` (e.g. "Vtx_BOX_dl") through a 16-slot
-// vertex buffer, empty at the start. Every load must come from the object's
-// own array ("Vtx_BOX"), within its bounds when the file holds that array;
-// every triangle must use slots that were loaded; the list must end with
+// Runs the object list `listName` (e.g. "Vtx_BOX_dl") through a vertex
+// buffer of `bufferSize` slots (16, or 32 for the later microcodes), empty at
+// the start. Every load must come from the object's own array ("Vtx_BOX"),
+// within its bounds when the file holds that array, and fit the buffer;
+// every triangle must use slots that were loaded (all six of a
+// gsSP2Triangles, which only a 32-slot buffer takes); the list must end with
 // gsSPEndDisplayList() and hold nothing else.
-inline Replay replayObjectList(const File& file, const std::string& listName) {
+inline Replay replayObjectList(const File& file, const std::string& listName, long bufferSize = 16) {
     Replay replay;
     const auto list = file.displayLists.find(listName);
     if (list == file.displayLists.end()) {
@@ -239,9 +243,24 @@ inline Replay replayObjectList(const File& file, const std::string& listName) {
     }
     const std::string arrayName = listName.size() > 3 ? listName.substr(0, listName.size() - 3) : "";
     const auto array = file.vertexArrays.find(arrayName);
-    long slots[16];
+    long slots[32];
     for (long& s : slots) s = -1;
     bool ended = false;
+    // One triangle from args[from .. from+3]: three loaded slots and a 0 flag.
+    const auto triangle = [&](const Command& c, std::size_t from) {
+        Triangle t{};
+        bool ok = c.args[from + 3] == "0";
+        for (std::size_t k = 0; k < 3 && ok; ++k) {
+            long slot = -1;
+            ok = detail::parseLong(c.args[from + k], slot) && slot >= 0 && slot < bufferSize && slots[slot] >= 0;
+            if (ok) t[k] = slots[slot];
+        }
+        if (ok) {
+            replay.triangles.push_back(t);
+        } else {
+            replay.errors.push_back("triangle on an empty or bad slot");
+        }
+    };
     for (const Command& c : list->second) {
         const std::string where = c.macro + "(...)";
         if (ended) {
@@ -258,7 +277,7 @@ inline Replay replayObjectList(const File& file, const std::string& listName) {
                 replay.errors.push_back("bad load " + ref);
                 continue;
             }
-            if (count < 1 || slot < 0 || slot + count > 16) {
+            if (count < 1 || slot < 0 || slot + count > bufferSize) {
                 replay.errors.push_back("load outside the buffer");
                 continue;
             }
@@ -268,19 +287,14 @@ inline Replay replayObjectList(const File& file, const std::string& listName) {
             }
             for (long k = 0; k < count; ++k) slots[slot + k] = index + k;
             replay.loads += static_cast<std::size_t>(count);
+            ++replay.loadCommands;
         } else if (c.macro == "gsSP1Triangle" && c.args.size() == 4) {
-            Triangle t{};
-            bool ok = c.args[3] == "0";
-            for (int k = 0; k < 3 && ok; ++k) {
-                long slot = -1;
-                ok = detail::parseLong(c.args[k], slot) && slot >= 0 && slot < 16 && slots[slot] >= 0;
-                if (ok) t[k] = slots[slot];
-            }
-            if (ok) {
-                replay.triangles.push_back(t);
-            } else {
-                replay.errors.push_back("triangle on an empty or bad slot");
-            }
+            triangle(c, 0);
+            ++replay.triangleCommands;
+        } else if (c.macro == "gsSP2Triangles" && c.args.size() == 8 && bufferSize == 32) {
+            triangle(c, 0);
+            triangle(c, 4);
+            ++replay.triangleCommands;
         } else if (c.macro == "gsSPEndDisplayList" && c.args.empty()) {
             ended = true;
         } else {
@@ -354,11 +368,14 @@ inline SceneReplay replaySceneList(const File& file, const std::string& listName
 // Returns the compiler's exit status; its messages go to `diagnostics`.
 // `declarations`, when given, names a file of further declarations that is
 // included after the stand-in.
-inline int compile(const std::string& cPath, std::string& diagnostics, const std::string& declarations = "") {
+// `slotBits` is the width of a buffer slot in the stand-in: 4 for the
+// 16-slot buffer, 5 for the 32-slot one.
+inline int compile(const std::string& cPath, std::string& diagnostics, const std::string& declarations = "",
+                   int slotBits = 4) {
     const std::string standin = testutil::sourceDir() + "/tests/support/graphics_standin.h";
     std::string command = "cc -std=c99 -pedantic -Wall -Wextra -Werror -Wno-missing-braces "
-                          "-Wno-unused-variable -c -include '" +
-                          standin + "'";
+                          "-Wno-unused-variable -DSTANDIN_SLOT_BITS=" +
+                          std::to_string(slotBits) + " -c -include '" + standin + "'";
     if (!declarations.empty()) command += " -include '" + declarations + "'";
     command += " -o '" + cPath + ".o' '" + cPath + "' 2>&1";
     diagnostics.clear();
