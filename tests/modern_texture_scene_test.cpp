@@ -58,7 +58,7 @@ Converted convert(const testutil::TempDir& dir, const std::string& fileName, boo
 }
 
 std::string arrayBody(const std::string& file) {
-    const std::string opening = "unsigned short Text_Wall_1[] = {\n";
+    const std::string opening = "unsigned short Text_Wall_1[] VORLA_ALIGN8 = {\n";
     const std::size_t from = file.find(opening);
     if (from == std::string::npos) return "";
     const std::size_t to = file.find("};\n\n", from);
@@ -116,7 +116,7 @@ TEST(DecodedTexturesInScenes, SamePictureSameFileAsItsBmp) {
 }
 
 const std::string kOpening =
-    "static Gfx Text_M_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\nunsigned short Text_M[] = {\n";
+    "static Gfx Text_M_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\nunsigned short Text_M[] VORLA_ALIGN8 = {\n";
 
 // The material chunk of one texture, walked with or without -t; the image
 // files lie beside the scene.

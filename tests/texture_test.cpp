@@ -20,7 +20,7 @@ using harness::Harness;
 using testutil::TempDir;
 
 const std::string kOpening =
-    "static Gfx Text_M_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\nunsigned short Text_M[] = {\n";
+    "static Gfx Text_M_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\nunsigned short Text_M[] VORLA_ALIGN8 = {\n";
 
 // A harness whose scene lies in a private directory, where the images go.
 struct TextureRun {

@@ -70,12 +70,12 @@ std::string load(const std::string& texture) {
 
 std::string texelArray(const std::string& name, const std::string& body) {
     return "static Gfx Text_lv_" + name + "_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n" +
-           "unsigned short Text_lv_" + name + "[] = {\n" + body + "};\n\n";
+           "unsigned short Text_lv_" + name + "[] VORLA_ALIGN8 = {\n" + body + "};\n\n";
 }
 
 std::string meshSections(const std::string& name, const std::string& vertexLines) {
     const std::string v = "Vtx_lv_" + name;
-    return "Vtx_tn " + v + "[] = {\n" + vertexLines + "};\n\n" + "Gfx " + v + "_dl[] = {\n" + "gsSPVertex(&" + v +
+    return "Vtx_tn " + v + "[] VORLA_ALIGN8 = {\n" + vertexLines + "};\n\n" + "Gfx " + v + "_dl[] = {\n" + "gsSPVertex(&" + v +
            "[0],1,0),\ngsSPVertex(&" + v + "[1],1,1),\ngsSPVertex(&" + v + "[2],1,2),\n" +
            "gsSP1Triangle(0,1,2,0),\ngsSPEndDisplayList(),\n};\n\n";
 }
@@ -106,7 +106,7 @@ TEST(WholeScene, ConsoleAndCFileByteForByte) {
     const std::string file =
         "//////////////////////////////////////////////////\n" + std::string(vorla::kCreditLine) +
         "/// scene.c " + std::string(38, '/') + "\n" +
-        "//////////////////////////////////////////////////\n\n" +
+        "//////////////////////////////////////////////////\n\n" + std::string(vorla::kAlignmentBlock) +
         // The bitmap's bottom row comes first: blue, white, then red, green.
         texelArray("Crate_Wood", "0x3f,0xffff,0xf801,0x7c1") + texelArray("Tiles", "0xf800,0x7c0,0x3e") +
         meshSections("Box_1",
@@ -194,9 +194,10 @@ TEST(WholeScene, ExampleSceneDrawsTheTexturedCrateAndPlacesBothLamps) {
 // The whole-file checks must be able to fail: faulty text is caught.
 TEST(WholeFileChecks, CatchFaultyText) {
     const std::string good =
+        std::string(vorla::kAlignmentBlock) +
         "static Gfx Text_T_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n"
-        "unsigned short Text_T[] = {\n0x0,0xffff};\n\n"
-        "Vtx_tn Vtx_A[] = {\n{0,0,0,0,0,0,0,0,127,255},\n};\n\n"
+        "unsigned short Text_T[] VORLA_ALIGN8 = {\n0x0,0xffff};\n\n"
+        "Vtx_tn Vtx_A[] VORLA_ALIGN8 = {\n{0,0,0,0,0,0,0,0,127,255},\n};\n\n"
         "Gfx Vtx_A_dl[] = {\ngsSPVertex(&Vtx_A[0],1,0),\ngsSP1Triangle(0,0,0,0),\ngsSPEndDisplayList(),\n};\n\n"
         "Gfx Wtx_s_dl[] = {\n"
         "gsDPLoadTextureBlock(Text_T, G_IM_FMT_RGBA, G_IM_SIZ_16b,\n"

@@ -13,7 +13,7 @@ void writeVertexArray(ConversionState& st) {
     out.str("Vtx_tn Vtx_");
     out.str(st.options.prefix);
     out.str(st.object.objectName);
-    out.str("[] = {\n");
+    out.str("[] VORLA_ALIGN8 = {\n");
     declareArray(st, "Vtx_tn", "Vtx_", st.object.objectName, "");
     const bool mapped = (st.object.objectFlags & kObjectMappingRead) != 0;
     const MapCoord* uvs = mapped ? st.tables.uvTable : nullptr;

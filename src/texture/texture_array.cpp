@@ -62,7 +62,7 @@ void readMappingFilename(ConversionState& st) {
     const MaterialRecord& record = *begun;
     st.streams.output.printf("static Gfx Text_%s%s_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n", st.options.prefix,
                      record.name);
-    st.streams.output.printf("unsigned short Text_%s%s[] = {\n", st.options.prefix, record.name);
+    st.streams.output.printf("unsigned short Text_%s%s[] VORLA_ALIGN8 = {\n", st.options.prefix, record.name);
     declareArray(st, "unsigned short", "Text_", record.name, "");
 
     int8_t result = 0;

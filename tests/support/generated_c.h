@@ -50,6 +50,7 @@ struct File {
     std::vector<std::string> waypointDeclarations;
     // void Way_NAME(void) { ... } bodies, by function name.
     std::map<std::string, std::vector<WaypointCall>> waypointFunctions;
+    std::vector<std::string> preprocessorLines;  // the alignment macro's lines
     std::vector<std::string> otherLines;  // outside the arrays, not empty, not a comment
     std::vector<std::string> errors;      // lines inside an array that do not parse
 };
@@ -71,12 +72,15 @@ inline bool parseLong(const std::string& text, long& value) {
     return end != nullptr && *end == '\0';
 }
 
-// "NAME[] = {" after the given type word; empty when the line is no such opening.
+// "NAME[] = {" or "NAME[] VORLA_ALIGN8 = {" after the given type word; empty
+// when the line is no such opening.
 inline std::string openingName(const std::string& line, const std::string& type) {
     const std::string head = type + " ";
     if (line.compare(0, head.size(), head) != 0) return "";
-    const std::size_t bracket = line.find("[] = {", head.size());
+    const std::size_t bracket = line.find("[] ", head.size());
     if (bracket == std::string::npos) return "";
+    const std::string rest = line.substr(bracket);
+    if (rest.compare(0, 6, "[] = {") != 0 && rest.compare(0, 19, "[] VORLA_ALIGN8 = {") != 0) return "";
     return line.substr(head.size(), bracket - head.size());
 }
 
@@ -210,6 +214,8 @@ inline File parse(const std::string& text) {
                     file.errors.push_back(l);
                 }
             }
+        } else if (!line.empty() && line[0] == '#') {
+            file.preprocessorLines.push_back(line);
         } else if (!line.empty() && line.compare(0, 2, "//") != 0) {
             file.otherLines.push_back(line);
         }
