@@ -312,9 +312,35 @@ struct SceneReplay {
 };
 
 // Runs the scene list `listName`: every texture load must name a texel array
-// of the file and declare the fixed 32 x 32 16-bit RGBA block; every call
+// of the file and declare a 16-bit RGBA block of its texel count, sides
+// powers of two from 4 to 256, with their masks and the shifts that make UV
+// 0..1 span each side; every call
 // must name an object list of the file, which is replayed in turn; the list
 // must end with gsSPEndDisplayList() and hold nothing else.
+namespace detail {
+
+// What a load of `texels` texels, with the width and height the load names,
+// must say after the array's name.
+inline std::vector<std::string> loadTail(const Command& load, std::size_t texels) {
+    long width = 0, height = 0;
+    parseLong(load.args[3], width);
+    parseLong(load.args[4], height);
+    auto log2Of = [](long side) {
+        int k = 0;
+        while ((1L << k) < side) ++k;
+        return (1L << k) == side && k >= 2 && k <= 8 ? k : -1;
+    };
+    const int ks = log2Of(width), kt = log2Of(height);
+    if (ks < 0 || kt < 0 || static_cast<std::size_t>(width * height) != texels) return {};
+    // UVs are written so that 0..1 spans 32 texels.
+    auto shift = [](int k) { return k == 5 ? std::string("G_TX_NOLOD") : std::to_string(k < 5 ? 5 - k : 16 - (k - 5)); };
+    return {"G_IM_FMT_RGBA", "G_IM_SIZ_16b", std::to_string(width), std::to_string(height), "0",
+            "G_TX_WRAP|G_TX_NOMIRROR", "G_TX_WRAP|G_TX_NOMIRROR", std::to_string(ks), std::to_string(kt),
+            shift(ks), shift(kt)};
+}
+
+}  // namespace detail
+
 inline SceneReplay replaySceneList(const File& file, const std::string& listName) {
     SceneReplay replay;
     const auto list = file.displayLists.find(listName);
@@ -322,9 +348,6 @@ inline SceneReplay replaySceneList(const File& file, const std::string& listName
         replay.errors.push_back("no list " + listName);
         return replay;
     }
-    const std::vector<std::string> loadTail = {"G_IM_FMT_RGBA", "G_IM_SIZ_16b", "32", "32", "0",
-                                               "G_TX_WRAP|G_TX_NOMIRROR", "G_TX_WRAP|G_TX_NOMIRROR", "5", "5",
-                                               "G_TX_NOLOD", "G_TX_NOLOD"};
     std::string texture;
     bool ended = false;
     for (const Command& c : list->second) {
@@ -333,10 +356,12 @@ inline SceneReplay replaySceneList(const File& file, const std::string& listName
             continue;
         }
         if (c.macro == "gsDPLoadTextureBlock" && c.args.size() == 12) {
-            if (std::vector<std::string>(c.args.begin() + 1, c.args.end()) != loadTail) {
+            const auto texels = file.texelArrays.find(c.args[0]);
+            if (texels == file.texelArrays.end()) {
+                replay.errors.push_back("no texel array " + c.args[0]);
+            } else if (std::vector<std::string>(c.args.begin() + 1, c.args.end()) != detail::loadTail(c, texels->second)) {
                 replay.errors.push_back("texture load of another block: " + c.args[0]);
             }
-            if (file.texelArrays.count(c.args[0]) == 0) replay.errors.push_back("no texel array " + c.args[0]);
             if (c.args[0] == texture) replay.errors.push_back("texture loaded again: " + texture);
             texture = c.args[0];
             ++replay.textureLoads;
