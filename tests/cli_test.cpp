@@ -339,7 +339,7 @@ TEST(OutputHeader, LineWidthsFollowTheDestinationLength) {
         std::string line3 = "/// " + shown + " " + std::string(34, '/');
         if (c.destination.size() < 11) line3 += std::string(11 - c.destination.size(), '/');
         EXPECT_EQ(line3.size(), c.line3);
-        EXPECT_EQ(text, rule + "\n" + vorla::kCreditLine + line3 + "\n" + rule + "\n\n");
+        EXPECT_EQ(text, rule + "\n" + vorla::kCreditLine + line3 + "\n" + rule + "\n\n" + vorla::kAlignmentBlock);
         EXPECT_EQ(std::string(vorla::kCreditLine).size(), 51u);
         EXPECT_EQ(std::string(vorla::kCreditLine).substr(0, 10), "/// VORLA ");
         EXPECT_NE(std::string(vorla::kCreditLine).find(" 4/4/1999 5:41pm "), std::string::npos);
@@ -406,7 +406,8 @@ TEST_F(CommandLine, TablesThatCannotBeObtained) {
         EXPECT_EQ(CountingAllocator::live, 0);     // and every table obtained is released
         const std::string out = readFile("out.c");
         EXPECT_EQ(out.substr(0, 51), std::string(50, '/') + "\n");
-        EXPECT_EQ(out.size(), 4u * 51u + 1u);  // the header only
+        // the header and the alignment block only
+        EXPECT_EQ(out, std::string(out.substr(0, 4u * 51u + 1u)) + vorla::kAlignmentBlock);
     }
 }
 

@@ -17,7 +17,7 @@ void writeArrayOpening(ConversionState& st) {
     out.str("Vtx_tn Vtx_");
     out.str(st.options.prefix);
     out.str(st.object.objectName);
-    out.str("[] = {\n");
+    out.str("[] VORLA_ALIGN8 = {\n");
     declareArray(st, "Vtx_tn", "Vtx_", st.object.objectName, "");
 }
 
