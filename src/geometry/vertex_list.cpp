@@ -6,6 +6,7 @@
 // is stored in a float before the next operation uses it.
 #include "geometry/geometry.h"
 #include "geometry/list_chunk.h"
+#include "geometry/waypoint_transform.h"
 
 namespace vorla {
 
@@ -39,6 +40,8 @@ bool readWaypoint(ConversionState& st, uint16_t count) {
     } else {
         st.streams.console->str("********Somethingz Wrong here***********\n");
     }
+    // With -g the waypoint stands where the scaled and swapped meshes put it.
+    if (st.options.microcode != Microcode::none) w = transformWaypoint(w, axisTransformOf(st));
     st.tables.waypointTable[index] = w;
     st.registry.waypointCount = static_cast<uint16_t>(index + 1);
 

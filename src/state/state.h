@@ -24,6 +24,11 @@ struct MaterialRecord {
     char name[32];      // as an identifier, unique among the complete records
     char fileName[32];  // its first 16 bytes upper-cased once the record is complete
     TextureSize writtenSize;  // the size its texel array is loaded at
+    // Only -g completes a record without a texture and reads the colours:
+    // its diffuse colour (mid grey without a colour chunk) and its opacity
+    // (255 without a transparency chunk).
+    bool textured;
+    uint8_t r, g, b, alpha;
 };
 
 // Capacities of the working tables.
@@ -129,6 +134,12 @@ struct Registries {
     uint16_t objectCount = 0;
     uint16_t nameListLength = 0;
     uint16_t materialCount = 0;
+    // A material name has been read into record materialCount and the record
+    // is not complete yet.
+    bool materialInWork = false;
+    // The record of the material entry being read (-1 outside of one): its
+    // colour chunks go there.
+    int16_t currentMaterial = -1;
     // Counts the waypoint positions stored in waypointTable (one per vertex
     // list of a '#' object) while the scene is read; the waypoint section
     // resets it and counts the calls it writes.
