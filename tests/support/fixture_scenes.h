@@ -171,6 +171,38 @@ inline std::vector<Fixture> builtFixtures() {
                    "",
                    {}});
 
+    // Materials drawn with -g: textured, colour chunks of every kind, a
+    // transparency as a percentage and as a fraction, a colour chunk too
+    // large to read, an unbound object and a scaled and swapped waypoint.
+    {
+        const auto colourEntry = [](const std::string& name, std::vector<Chunk> chunks) {
+            std::vector<Chunk> subs{materialName(name)};
+            for (Chunk& c : chunks) subs.push_back(std::move(c));
+            return Chunk(scene::kMaterialEntry, {}, std::move(subs));
+        };
+        Bytes floats;
+        for (float f : {0.25f, 0.5f, 1.0f}) scene::putF32(floats, f);
+        Bytes fraction;
+        scene::putF32(fraction, 0.3f);
+        const auto bound = [](const std::string& name, const std::string& material, float x) {
+            return meshObject(name, boxVertices(10, x), boxFaces(), boxMaps(), {faceMaterial(material, allFaces(12))});
+        };
+        out.push_back({"drawn_materials",
+                       {"-g:f3dex", "-s:2", "-r"},
+                       wrap({material("Wood", "wood.bmp"),
+                             colourEntry("Red", {Chunk(0xA020, {}, {Chunk(0x0011, Bytes{255, 0, 0})}),
+                                                 Chunk(0xA050, {}, {Chunk(0x0030, Bytes{50, 0})})}),
+                             colourEntry("Sky", {Chunk(0xA020, {}, {Chunk(0x0013, floats), Chunk(0x0010, floats)}),
+                                                 Chunk(0xA050, {}, {Chunk(0x0031, fraction)})}),
+                             colourEntry("Dusk", {Chunk(0xA020, {}, {Chunk(0x0012, Bytes{9, 8, 7})}),
+                                                  Chunk(0xA020, {}, {Chunk(0x0011, Bytes(400, 1))})}),
+                             bound("Crate", "Wood", 0), bound("Wall", "Red", 30), bound("Dome", "Sky", 60),
+                             meshObject("Plain", boxVertices(5, 90), boxFaces()), bound("Hill", "Dusk", 120),
+                             meshObject("#lamp_1", {{10, 20, 30}, {12, 20, 30}, {10, 22, 31}}, {{0, 1, 2, 7}})}),
+                       "wood.bmp",
+                       checkerBmp(8, 8)});
+    }
+
     // Chunks out of the usual order: mapping coordinates after the face
     // list, a face list without a vertex list, unknown chunks with known ids
     // inside them, and no keyframer chunk at the end.
