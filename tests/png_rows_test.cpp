@@ -10,7 +10,7 @@
 
 #include "decoder_harness.h"
 #include "image_builder.h"
-#include "texture/png_rows.h"
+#include "texture/pixel_rows.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -160,8 +160,7 @@ StbPicture stbDecode(const Bytes& file) {
 }
 
 Decoded decodePng(const Bytes& file) {
-    vorla::PngRows rows;
-    return decoders::decodeAll(rows, file);
+    return decoders::decodeAll(*vorla::makePngRows(), file);
 }
 
 const PngCase kCases[] = {
@@ -282,10 +281,10 @@ TEST(PngRows, SizeRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.interlaced ? " interlaced" : ""));
-        vorla::PngRows rows;
+        const auto rows = vorla::makePngRows();
         const Bytes file = headerOnly(c.width, c.height, c.interlaced);
         decoders::MemorySource source(file);
-        EXPECT_EQ(rows.open(source), c.result);
+        EXPECT_EQ(rows->open(source), c.result);
         EXPECT_EQ(vorla::checkPictureSize(c.width, c.height, c.interlaced),
                   c.width == 0 ? OpenResult::damaged : c.result);
     }

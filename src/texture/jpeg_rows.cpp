@@ -1,12 +1,32 @@
-#include "texture/jpeg_rows.h"
+// JPEG pictures through libjpeg-turbo, one row at a time, as 8-bit RGBA
+// (grey expanded, alpha 255). A progressive (or any multi-scan) JPEG is
+// decoded whole by the library before its first row. Grey and YCbCr/RGB
+// pictures are read; CMYK and YCCK ones are refused as damaged.
+#include "texture/pixel_rows.h"
 
 #include <csetjmp>
+#include <memory>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared before it
 
 #include <jpeglib.h>
 #include <jerror.h>
 
 namespace vorla {
+
+class JpegRows final : public PixelRows {
+public:
+    JpegRows();
+    ~JpegRows() override;
+    JpegRows(const JpegRows&) = delete;
+    JpegRows& operator=(const JpegRows&) = delete;
+
+    [[nodiscard]] OpenResult open(ByteSource& source) override;
+    [[nodiscard]] bool readRow(uint8_t* rgba) override;
+
+private:
+    struct Decoder;
+    std::unique_ptr<Decoder> decoder_;
+};
 
 namespace {
 
@@ -185,5 +205,7 @@ bool JpegRows::readRow(uint8_t* rgba) {
     if (!ok) d.failed = true;
     return ok;
 }
+
+std::unique_ptr<PixelRows> makeJpegRows() { return std::make_unique<JpegRows>(); }
 
 }  // namespace vorla
