@@ -257,14 +257,6 @@ TEST(PngRows, EveryDamagedByteFails) {
 }
 
 // A header with the interlace field and size set, its CRC made right.
-Bytes headerOnly(uint32_t width, uint32_t height, bool interlaced) {
-    Bytes file = image::pngWithData(width, height, 2, image::zlibStored(Bytes(1, 0)));
-    file[28] = interlaced ? 1 : 0;
-    const uint32_t crc = image::crc32(file.data() + 12, 17);
-    for (int i = 0; i < 4; ++i) file[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
-    return file;
-}
-
 TEST(PngRows, SizeRule) {
     struct Case {
         uint32_t width, height;
@@ -282,7 +274,7 @@ TEST(PngRows, SizeRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.interlaced ? " interlaced" : ""));
         const auto rows = vorla::makePngRows();
-        const Bytes file = headerOnly(c.width, c.height, c.interlaced);
+        const Bytes file = image::pngHeaderOnly(c.width, c.height, c.interlaced);
         decoders::MemorySource source(file);
         EXPECT_EQ(rows->open(source), c.result);
         EXPECT_EQ(vorla::checkPictureSize(c.width, c.height, c.interlaced),

@@ -56,6 +56,11 @@ void reportWrongVersion(ConversionState& st, const char* fileName) {
     st.streams.console->printf("\nError \"%s\" is wrong Ver.\n", fileName);
 }
 
+void reportTooLarge(ConversionState& st, const char* fileName, uint32_t width, uint32_t height) {
+    st.streams.console->printf("\nError \"%s\" is too large (%ux%u)\n", fileName, static_cast<unsigned>(width),
+                               static_cast<unsigned>(height));
+}
+
 int8_t readCelImage(ConversionState& st, const char* fileName, const char* writtenName) {
     st.streams.console->str("<CEL Fmt>\n");
     ReaderImage image(st, fileName, writtenName);

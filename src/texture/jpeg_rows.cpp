@@ -179,13 +179,11 @@ OpenResult JpegRows::open(ByteSource& source) {
     const J_COLOR_SPACE space = d->cinfo.jpeg_color_space;
     if (space != JCS_GRAYSCALE && space != JCS_YCbCr && space != JCS_RGB) return OpenResult::damaged;
     const bool whole = jpeg_has_multiple_scans(&d->cinfo) != 0;
-    const OpenResult size = checkPictureSize(d->cinfo.image_width, d->cinfo.image_height, whole);
-    if (size != OpenResult::ok) return size;
-
     info_.width = d->cinfo.image_width;
     info_.height = d->cinfo.image_height;
-    info_.hasAlpha = false;
     info_.readWhole = whole;
+    const OpenResult size = checkPictureSize(info_.width, info_.height, whole);
+    if (size != OpenResult::ok) return size;
     decoder_ = std::move(d);
     return OpenResult::ok;
 }

@@ -52,7 +52,8 @@ class PixelRows {
 public:
     virtual ~PixelRows() = default;
 
-    // Reads the header; info() is valid after ok.
+    // Reads the header; info() is valid after ok, and its size (what the
+    // header declares) and readWhole after tooLarge.
     [[nodiscard]] virtual OpenResult open(ByteSource& source) = 0;
     // Writes the next row, info().width * 4 bytes of RGBA (alpha 255 where
     // the picture has none). False when the data is damaged or ends early,

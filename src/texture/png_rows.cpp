@@ -124,6 +124,9 @@ OpenResult PngRows::open(ByteSource& source) {
     const uint32_t width = png_get_image_width(d->png, d->info);
     const uint32_t height = png_get_image_height(d->png, d->info);
     const bool interlaced = png_get_interlace_type(d->png, d->info) != PNG_INTERLACE_NONE;
+    info_.width = width;
+    info_.height = height;
+    info_.readWhole = interlaced;
     const OpenResult size = checkPictureSize(width, height, interlaced);
     if (size != OpenResult::ok) return size;
     // Read before the transformations, which make every picture RGBA.
@@ -134,10 +137,7 @@ OpenResult PngRows::open(ByteSource& source) {
         return OpenResult::damaged;
     }
 
-    info_.width = width;
-    info_.height = height;
     info_.hasAlpha = hasAlpha;
-    info_.readWhole = interlaced;
     decoder_ = std::move(d);
     return OpenResult::ok;
 }

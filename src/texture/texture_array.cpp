@@ -9,7 +9,7 @@
 #include "texture/texture_array.h"
 #include "reader/material_record.h"
 #include "texture/readers.h"
-#include "texture/stb_reader.h"
+#include "texture/picture_reader.h"
 #include "texture/texel_text.h"
 #include "texture/texture_kind.h"
 #include "texture/texture_size.h"
@@ -49,10 +49,10 @@ void readMappingFilename(ConversionState& st) {
     case TextureKind::bmp:
         result = readBmpImage(st, record.fileName, writtenName, st.options.convertModernTextures);
         // With -t the decoder takes the bitmaps this reader leaves to it.
-        if (result == kBmpUnsupported) result = readStbImage(st, record.fileName, writtenName, true);
+        if (result == kBmpUnsupported) result = readPictureImage(st, record.fileName, writtenName, true);
         break;
     case TextureKind::decoded:
-        result = readStbImage(st, record.fileName, writtenName);
+        result = readPictureImage(st, record.fileName, writtenName);
         break;
     case TextureKind::none:
         writeBlankBody(st);
