@@ -110,6 +110,9 @@ void writeObjectList(TextWriter& out, const char* prefix, const char* objectName
 void writeDisplayList(ConversionState& st) {
     planCachedList(st.tables.faceTable, st.object.faceCount, st.options.swapAxes, st.object.objectList);
     writeObjectList(st.streams.output, st.options.prefix, st.object.objectName, st.object.objectList);
+    if (st.record.active && st.registry.objectCount > 0) {
+        st.record.object(st.registry.objectCount - 1u).list = st.object.objectList;
+    }
     declareArray(st, "Gfx", "Vtx_", st.object.objectName, "_dl");
 }
 

@@ -17,9 +17,17 @@ void writeVertexArray(ConversionState& st) {
     declareArray(st, "Vtx_tn", "Vtx_", st.object.objectName, "");
     const bool mapped = (st.object.objectFlags & kObjectMappingRead) != 0;
     const MapCoord* uvs = mapped ? st.tables.uvTable : nullptr;
+    // With -v the entries are kept for the picture, for the object that the
+    // face list has just registered.
+    std::vector<VertexEntry>* recorded = nullptr;
+    if (st.record.active && st.registry.objectCount > 0) {
+        recorded = &st.record.object(st.registry.objectCount - 1u).entries;
+        recorded->clear();
+    }
     for (uint16_t i = 0; i < st.object.vertexCount; ++i) {
         const VertexEntry e = vertexEntry(st.tables.vertexTable, uvs, st.tables.normalTable, i);
         st.stats.badVertexCount += e.saturated;
+        if (recorded != nullptr) recorded->push_back(e);
         // The whole line is formatted in place: ten numbers of at most six
         // characters and their punctuation.
         char* const line = out.reserve(80);

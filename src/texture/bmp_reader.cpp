@@ -64,7 +64,7 @@ int8_t readBmpImage(ConversionState& st, const char* fileName, const char* writt
 
     st.texture.textureWidth = layout.width;
     st.texture.textureHeight = layout.height;
-    TexelArrayText text(st.streams.output, static_cast<uint64_t>(layout.width) * layout.height);
+    TexelArrayText text = materialTexelText(st, static_cast<uint64_t>(layout.width) * layout.height);
     // The array begins with the picture's bottom row: the first stored row
     // of a bottom-up bitmap, the last of a top-down one.
     for (uint32_t i = 0; i < layout.height; ++i) {

@@ -60,7 +60,7 @@ int8_t readCelImage(ConversionState& st, const char* fileName, const char* writt
 
     st.texture.textureWidth = width;
     st.texture.textureHeight = height;
-    TexelArrayText text(st.streams.output, pixels);
+    TexelArrayText text = materialTexelText(st, pixels);
     // Each pixel's text is that of its palette entry: made once per image.
     TexelPaletteText paletteText;
     paletteText.prepare(words);

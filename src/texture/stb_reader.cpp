@@ -132,7 +132,7 @@ int8_t readStbImage(ConversionState& st, const char* fileName, const char* writt
 
     st.texture.textureWidth = static_cast<uint16_t>(width);
     st.texture.textureHeight = static_cast<uint16_t>(height);
-    TexelArrayText text(st.streams.output, count);
+    TexelArrayText text = materialTexelText(st, count);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     for (std::size_t row = static_cast<std::size_t>(height); row-- > 0;) {
         const stbi_uc* p = rgba + row * rowBytes;
