@@ -25,6 +25,8 @@
 
 #include "fixture_scenes.h"
 #include "gfx/batch.h"
+#include "gfx/cached_list.h"
+#include "gfx/object_plan.h"
 #include "gfx/replay.h"
 
 namespace {
@@ -289,34 +291,37 @@ uint64_t usedVertices(const Mesh& m) {
 
 uint64_t triangleCommandsFor(uint64_t faces, bool pairs) { return pairs ? (faces + 1) / 2 : faces; }
 
-// A faithful copy of the default list's decisions (src/emit/display_list.cpp):
-// every corner searched from slot 0; a vertex not resident is loaded alone
-// into the next round-robin slot, passing over the slots the face's earlier
-// corners use; one gsSP1Triangle a face. To be replaced by the default
-// planner once it is a function of its own.
+// The default list as the program plans it (gfx/cached_list): one load per
+// vertex not resident, one gsSP1Triangle a face. The planner takes 16-bit
+// faces, so a mesh beyond 65,535 faces is planned in pieces of that many,
+// each starting with an empty buffer; a face with a corner past 65,535 is
+// counted as the default list would load it, three loads.
 Cost defaultListCost(const Mesh& m) {
     Cost c;
-    int32_t slots[16];
-    for (int32_t& s : slots) s = -1;
-    unsigned next = 0;
+    std::vector<vorla::Face> faces;
+    vorla::ObjectList list;
+    auto plan = [&] {
+        if (faces.empty()) return;
+        vorla::planCachedList(faces.data(), uint16_t(faces.size()), false, list);
+        vorla::ListCost cost;
+        vorla::addListCost(list, cost);
+        c.loads += cost.loads;
+        c.transfers += cost.vertices;
+        c.triangleCommands += cost.triangleCommands;
+        faces.clear();
+    };
     for (uint32_t f = 0; f < m.faceCount(); ++f) {
-        unsigned placed[3] = {255, 255, 255};
-        for (unsigned k = 0; k < 3; ++k) {
-            const int32_t v = int32_t(m.corners[f * 3 + k]);
-            unsigned s = 0;
-            while (s < 16 && slots[s] != v) ++s;
-            if (s == 16) {
-                while (next == placed[0] || next == placed[1] || next == placed[2]) next = (next + 1) & 15;
-                s = next;
-                slots[s] = v;
-                next = (s + 1) & 15;
-                ++c.loads;
-                ++c.transfers;
-            }
-            placed[k] = s;
+        const uint32_t* k = &m.corners[std::size_t(f) * 3];
+        if (k[0] > 0xFFFF || k[1] > 0xFFFF || k[2] > 0xFFFF) {
+            c.loads += 3;
+            c.transfers += 3;
+            ++c.triangleCommands;
+            continue;
         }
+        faces.push_back(vorla::Face{uint16_t(k[0]), uint16_t(k[1]), uint16_t(k[2]), 0});
+        if (faces.size() == 0xFFFF) plan();
     }
-    c.triangleCommands = m.faceCount();
+    plan();
     return c;
 }
 

@@ -6,6 +6,8 @@
 //   cel.3ds        one material textured with IMAGE.CEL, 4,096 x 4,096
 //   waypoints.3ds  512 waypoint positions, 256 of them registered
 //   tiny.3ds       one triangle: the floor that the others are measured on
+//   grid1024.3ds   one grid object of 1,024 vertices and 1,024 faces (-g)
+//   grid65535.3ds  one grid object of 65,535 vertices and 65,535 faces (-g)
 //   vorla_bench_inputs <directory>
 #include <cstdio>
 #include <fstream>
@@ -178,6 +180,20 @@ bool writeCel(const std::string& path, uint16_t width, uint16_t height) {
     return static_cast<bool>(out);
 }
 
+// One object of `count` vertices and the first `count` faces of a grid 64
+// vertices wide over them.
+Bytes singleGrid(uint32_t count) {
+    std::vector<V3> v;
+    for (uint32_t i = 0; i < count; ++i) v.push_back({float(i % 64) * 10.0f, float(i / 64) * 10.0f, float(i % 7)});
+    std::vector<Tri> f;
+    for (uint32_t i = 0; f.size() < count && i + 65 < count; ++i) {
+        if (i % 64 == 63) continue;
+        f.push_back({uint16_t(i), uint16_t(i + 1), uint16_t(i + 64), 7});
+        if (f.size() < count) f.push_back({uint16_t(i + 1), uint16_t(i + 65), uint16_t(i + 64), 7});
+    }
+    return mainChunk({editor({meshObject("Grid", v, f)}), keyframer()}).bytes();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,7 +207,9 @@ int main(int argc, char** argv) {
                     writeBitmap(dir + "/BITMAP.BMP", 1360, 12000) &&
                     writeFile(dir + "/cel.3ds", texturedScene("Big Cel", "IMAGE.CEL")) &&
                     writeCel(dir + "/IMAGE.CEL", 4096, 4096) &&
-                    writeFile(dir + "/waypoints.3ds", waypointScene()) && writeFile(dir + "/tiny.3ds", tinyScene());
+                    writeFile(dir + "/waypoints.3ds", waypointScene()) && writeFile(dir + "/tiny.3ds", tinyScene()) &&
+                    writeFile(dir + "/grid1024.3ds", singleGrid(1024)) &&
+                    writeFile(dir + "/grid65535.3ds", singleGrid(65535));
     if (!ok) {
         std::fprintf(stderr, "cannot write the inputs into %s\n", dir.c_str());
         return 1;

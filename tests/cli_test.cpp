@@ -134,6 +134,7 @@ TEST_F(CommandLine, UsageWhenAFileNameIsMissing) {
         "\t-sz:[long] Z scale factor\n"
         "\t-r Rotate Mesh to compensate for 3ds -> n64\n"
         "\t-t Convert PNG/TGA/JPG textures too\n"
+        "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
         "\t-d:[file.h] Also write a header declaring what the C file defines\n"
         "\t-q Print only warnings and errors\n"
         "\t-v:[file.png] Write a picture of the converted scene\n";
@@ -163,6 +164,7 @@ TEST_F(CommandLine, HelpVersionAndQuietConsoles) {
         "\t-sz:[long] Z scale factor\n"
         "\t-r Rotate Mesh to compensate for 3ds -> n64\n"
         "\t-t Convert PNG/TGA/JPG textures too\n"
+        "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
         "\t-d:[file.h] Also write a header declaring what the C file defines\n"
         "\t-q Print only warnings and errors\n"
         "\t-v:[file.png] Write a picture of the converted scene\n";
@@ -339,7 +341,7 @@ TEST(OutputHeader, LineWidthsFollowTheDestinationLength) {
         std::string line3 = "/// " + shown + " " + std::string(34, '/');
         if (c.destination.size() < 11) line3 += std::string(11 - c.destination.size(), '/');
         EXPECT_EQ(line3.size(), c.line3);
-        EXPECT_EQ(text, rule + "\n" + vorla::kCreditLine + line3 + "\n" + rule + "\n\n");
+        EXPECT_EQ(text, rule + "\n" + vorla::kCreditLine + line3 + "\n" + rule + "\n\n" + vorla::kAlignmentBlock);
         EXPECT_EQ(std::string(vorla::kCreditLine).size(), 51u);
         EXPECT_EQ(std::string(vorla::kCreditLine).substr(0, 10), "/// VORLA ");
         EXPECT_NE(std::string(vorla::kCreditLine).find(" 4/4/1999 5:41pm "), std::string::npos);
@@ -406,7 +408,8 @@ TEST_F(CommandLine, TablesThatCannotBeObtained) {
         EXPECT_EQ(CountingAllocator::live, 0);     // and every table obtained is released
         const std::string out = readFile("out.c");
         EXPECT_EQ(out.substr(0, 51), std::string(50, '/') + "\n");
-        EXPECT_EQ(out.size(), 4u * 51u + 1u);  // the header only
+        // the header and the alignment block only
+        EXPECT_EQ(out, std::string(out.substr(0, 4u * 51u + 1u)) + vorla::kAlignmentBlock);
     }
 }
 

@@ -76,14 +76,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LimitCase{"vertices1024", List::vertices, 1024, 2 + 12 * 1024, "Creating 1024 VTXS:\n"},
         LimitCase{"vertices1025", List::vertices, 1025, 2,
-                  "Creating 1025 VTXS:\nObject \"Big\" has too many VTXS\nVertices:1025 (MAX:1024)\n"},
+                  "Creating 1025 VTXS:\nObject \"Big\" has too many VTXS\nVertices:1025 (MAX:1024)\n"
+                  "\nHint: -g converts objects of up to 65535 vertices and faces\n"},
         LimitCase{"vertices40000", List::vertices, 40000, 2,
-                  "Creating -25536 VTXS:\nObject \"Big\" has too many VTXS\nVertices:-25536 (MAX:1024)\n"},
+                  "Creating -25536 VTXS:\nObject \"Big\" has too many VTXS\nVertices:-25536 (MAX:1024)\n"
+                  "\nHint: -g converts objects of up to 65535 vertices and faces\n"},
         LimitCase{"faces1024", List::faces, 1024, 2 + 8 * 1024, "Creating 1024 DLS:\nConstructing Normals:\n"},
         LimitCase{"faces1025", List::faces, 1025, 2,
-                  "Creating 1025 DLS:\nObject \"Big\" has too many DLS\nDLS (Triangles):1025 (MAX:1024)\n"},
+                  "Creating 1025 DLS:\nObject \"Big\" has too many DLS\nDLS (Triangles):1025 (MAX:1024)\n"
+                  "\nHint: -g converts objects of up to 65535 vertices and faces\n"},
         LimitCase{"faces40000", List::faces, 40000, 2,
-                  "Creating -25536 DLS:\nObject \"Big\" has too many DLS\nDLS (Triangles):-25536 (MAX:1024)\n"},
+                  "Creating -25536 DLS:\nObject \"Big\" has too many DLS\nDLS (Triangles):-25536 (MAX:1024)\n"
+                  "\nHint: -g converts objects of up to 65535 vertices and faces\n"},
         LimitCase{"mapping1024", List::mapping, 1024, 2 + 8 * 1024, "Creating 1024 MapCoords:\n"},
         LimitCase{"mapping1025", List::mapping, 1025, 2,
                   "Creating 1025 MapCoords:\nObject \"Big\" has too many MAPcoords\nMAPcoords (Vtx):1025 (MAX:1024)\n"}),

@@ -272,6 +272,14 @@ TEST(ScenePreview, TheExampleSceneGivesTheReferencePicture) {
     console.erase(console.find(line), line.size());
     EXPECT_EQ(console, plain.console);
 
+    // Batched lists draw the same triangles with the same winding from the
+    // same entries, through the profile's buffer (16 or 32 slots).
+    for (const char* profile : {"-g:f3d", "-g:f3dex", "-g:F3DEX2"}) {
+        const PreviewRun batched = convert(dir, kExample, {profile});
+        EXPECT_EQ(batched.result.status, 0) << profile;
+        EXPECT_TRUE(batched.picture == reference) << profile;
+    }
+
     const PreviewRun sized = convert(dir, kExample, {}, dir.file("sized.png"), "160x96");
     EXPECT_EQ(sized.result.status, 0);
     EXPECT_TRUE(sized.pictureExists);
@@ -325,6 +333,18 @@ TEST(ScenePreview, AxisOptionsGiveThePictureOfTheSceneTheyMake) {
     ASSERT_EQ(negated.result.status, 0);
     EXPECT_TRUE(mirrored(negated.picture) == reversed.picture);
     EXPECT_FALSE(negated.picture == plain.picture);
+
+    // Batched lists of a grid too large for one buffer load draw the same
+    // triangles with the same winding, through the profile's buffer of 16
+    // or 32 slots.
+    const scene::Bytes grid = wrap({gridObject("Grid", 8, false)});
+    const PreviewRun cached = convertScene(grid, {"-r"});
+    ASSERT_GT(drawnPixels(cached.picture), 5000);
+    for (const char* profile : {"-g:f3d", "-g:f3dex2"}) {
+        const PreviewRun batched = convertScene(grid, {"-r", profile});
+        EXPECT_EQ(batched.result.status, 0) << profile;
+        EXPECT_TRUE(batched.picture == cached.picture) << profile;
+    }
 }
 
 TEST(ScenePreview, NoPictureUnlessTheRunSucceeds) {

@@ -61,6 +61,16 @@ const std::vector<SweepScene>& sweepScenes() {
         for (const fixtures::Fixture& f : fixtures::builtFixtures()) {
             out.push_back({f.name, {f.options, f.scene, f.textureName, f.texture}, f.expectedStatus, f.expectedText});
         }
+        // Some scenes again with the batched lists of each profile.
+        const char* const profiles[] = {"-g:f3d", "-g:f3dex", "-g:f3dex2"};
+        int next = 0;
+        for (const fixtures::Fixture& f : fixtures::builtFixtures()) {
+            if (f.name != "box_options" && f.name != "chunk_order" && f.name != "grid" && f.name != "many_objects") continue;
+            std::vector<std::string> options = f.options;
+            options.push_back(profiles[next++ % 3]);
+            out.push_back({f.name + "_batched", {options, f.scene, f.textureName, f.texture}, f.expectedStatus,
+                           f.expectedText});
+        }
         std::string scene, texture;
         if (checked::readBytes(testutil::sourceDir() + "/examples/scene.3ds", scene) &&
             checked::readBytes(testutil::sourceDir() + "/examples/crate.bmp", texture)) {
@@ -260,7 +270,8 @@ TEST_P(Sweep, EveryRunKeepsItsPromise) {
             }
         }
         for (std::size_t at : sites.counts) {
-            for (uint16_t value : {uint16_t{0}, uint16_t{0xffff}}) {
+            // Near 65,535 too: past the default tables, at the batched ones' limit.
+            for (uint16_t value : {uint16_t{0}, uint16_t{0x8000}, uint16_t{0xfffe}, uint16_t{0xffff}}) {
                 in.scene = original;
                 in.scene[at] = static_cast<uint8_t>(value);
                 in.scene[at + 1] = static_cast<uint8_t>(value >> 8);

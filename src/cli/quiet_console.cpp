@@ -23,6 +23,8 @@ const char* const kReportStarts[] = {
     "Hey, ",                       // the source check
     "Syntax Error!!!!(",
     "Invalid Parameter (",
+    "Invalid Parameter(",           // -g with an unknown microcode
+    "Hint: ",                      // what follows a per-object limit
     "***Encountered an ERROR***",
 };
 

@@ -35,7 +35,7 @@ void copyCut(char* out, const char* text, std::size_t limit) {
     out[n] = '\0';
 }
 
-enum class ParseResult { ok, syntaxError, invalidParameter, help, version };
+enum class ParseResult { ok, syntaxError, invalidParameter, invalidName, help, version };
 
 // -q, whose letter is the argument's second character like every option's;
 // it counts wherever it stands, also after an argument that stops the run.
@@ -74,6 +74,10 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
             break;
         case 'h':
             return ParseResult::help;
+        case 'g':
+            // -g:NAME; a missing or unknown NAME is reported with the whole argument.
+            if (arg[2] != ':' || !microcodeNamed(arg + 3, st.options.microcode)) return ParseResult::invalidName;
+            break;
         case 'd':
             if (arg[2] != ':' || arg[3] == '\0') return ParseResult::syntaxError;
             st.options.headerPath = arg + 3;
@@ -139,6 +143,7 @@ void echoSettings(const ConversionState& st, TextWriter& con) {
     if (st.options.optionFlags & kOptionScaleZ) con.printf("\nScale-Z:%f", static_cast<double>(st.options.scaleZ));
     if (st.options.swapAxes) con.str("\nRotate Mesh (-90)");
     if (st.options.convertModernTextures) con.str("\nConvert PNG/TGA/JPG Textures");
+    if (st.options.microcode != Microcode::none) con.printf("\nDisplay lists for %s", microcodeName(st.options.microcode));
     con.put('\n');
 }
 
@@ -155,7 +160,7 @@ void printUsage(TextWriter& con, const char* programName, bool paramsMissing) {
     con.str("\t-sz:[long] Z scale factor\n");
     con.str("\t-r Rotate Mesh to compensate for 3ds -> n64\n");
     con.str("\t-t Convert PNG/TGA/JPG textures too\n");
-    // -g, the batched lists' microcode, comes here once it is parsed.
+    con.str("\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n");
     con.str("\t-d:[file.h] Also write a header declaring what the C file defines\n");
     con.str("\t-q Print only warnings and errors\n");
     con.str("\t-v:[file.png] Write a picture of the converted scene\n");
@@ -207,6 +212,11 @@ void printSummary(const ConversionState& st, TextWriter& con) {
         con.str("\nBAD VTXS:");
         con.u32(st.stats.badVertexCount);
     }
+    if (st.options.microcode != Microcode::none) {
+        const ListCost& gfx = st.stats.gfx;
+        con.printf("\nGFX: %ld loads, %ld vertices, %ld triangle commands", static_cast<long>(gfx.loads),
+                   static_cast<long>(gfx.vertices), static_cast<long>(gfx.triangleCommands));
+    }
 }
 
 // The end of a run that got as far as the walk: the C text becomes the
@@ -242,6 +252,7 @@ int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
     st.registry.materialCount = 0;
     if (st.tables.objectMaterial != nullptr) std::memset(st.tables.objectMaterial, kNoMaterial, kMaxObjects);
     for (int16_t& w : st.registry.registeredWaypoint) w = -1;
+    for (bool& left : st.registry.leftOut) left = false;
     makeOutputBaseName(st.options.destinationPath, st.options.outputBaseName);
 
     if (!st.streams.input.open(st.options.sourcePath)) {
@@ -377,6 +388,9 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, TextW
         return kExitNotConverted;
     case ParseResult::invalidParameter:
         con.printf("\nInvalid Parameter (%c)\n", offending[1]);
+        return kExitNotConverted;
+    case ParseResult::invalidName:
+        con.printf("\nInvalid Parameter(%s)\n", offending);
         return kExitNotConverted;
     }
     echoSettings(st, con);

@@ -100,6 +100,7 @@ void TextWriter::printf(const char* format, ...) {
         ++p;
         switch (*p) {
         case 'd': d16(va_arg(args, int)); break;
+        case 'u': u32(va_arg(args, unsigned)); break;
         case 'l':
             ++p;  // "%ld"
             ld(static_cast<int32_t>(va_arg(args, long)));

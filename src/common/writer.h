@@ -1,6 +1,6 @@
 // Buffered text output for the generated C file and the console, with its own
-// number formatting: "%d" prints a signed 16-bit value, "%ld" a signed 32-bit
-// value, "%x" an unsigned 16-bit value in lower-case hex without leading
+// number formatting: "%d" prints a signed 16-bit value, "%u" an unsigned
+// 32-bit value, "%ld" a signed 32-bit value, "%x" an unsigned 16-bit value in lower-case hex without leading
 // zeros, "%c" one byte, "%s" a NUL-terminated text, "%f" six decimals.
 #pragma once
 

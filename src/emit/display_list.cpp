@@ -30,24 +30,26 @@ struct LoadHead {
     }
 };
 
-// A slot number, 0 to 15 (the cache has sixteen slots): one or two digits.
+// A slot number, 0 to 31 (the largest buffer has 32 slots): one or two digits.
 char* putSlot(char* p, unsigned slot) {
     if (slot >= 10) {
-        *p++ = '1';
-        slot -= 10;
+        const unsigned tens = slot / 10;
+        *p++ = static_cast<char>('0' + tens);
+        slot -= 10 * tens;
     }
     *p++ = static_cast<char>('0' + slot);
     return p;
 }
 
 void writeVertexLoad(TextWriter& out, const LoadHead& head, const GfxCommand& load) {
-    // Formatted in place: the head, two numbers of at most six characters, a
-    // slot and the punctuation.
-    char* const line = out.reserve(sizeof head.text + 24);
+    // Formatted in place: the head, an entry of at most ten digits, a count
+    // of at most six characters, a slot and the punctuation.
+    char* const line = out.reserve(sizeof head.text + 28);
     char* p = line;
     std::memcpy(p, head.text, head.length);
     p += head.length;
-    p += formatInt16(static_cast<int16_t>(load.first), p);
+    // A batched array can pass entry 32,767; the default one never does.
+    p += load.first <= 32767 ? formatInt16(static_cast<int16_t>(load.first), p) : formatSigned(load.first, p);
     *p++ = ']';
     *p++ = ',';
     p += formatInt16(load.count, p);
@@ -107,12 +109,14 @@ void writeObjectList(TextWriter& out, const char* prefix, const char* objectName
     out.str("};\n\n");
 }
 
+void recordObjectList(ConversionState& st, const ObjectList& list) {
+    if (st.record.active && st.registry.objectCount > 0) st.record.object(st.registry.objectCount - 1u).list = list;
+}
+
 void writeDisplayList(ConversionState& st) {
     planCachedList(st.tables.faceTable, st.object.faceCount, st.options.swapAxes, st.object.objectList);
     writeObjectList(st.streams.output, st.options.prefix, st.object.objectName, st.object.objectList);
-    if (st.record.active && st.registry.objectCount > 0) {
-        st.record.object(st.registry.objectCount - 1u).list = st.object.objectList;
-    }
+    recordObjectList(st, st.object.objectList);
     declareArray(st, "Gfx", "Vtx_", st.object.objectName, "_dl");
 }
 

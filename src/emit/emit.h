@@ -1,6 +1,9 @@
 // The sections of the generated file, each written from the state.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "common/writer.h"
 #include "gfx/commands.h"
 #include "gfx/scene_list.h"
@@ -11,6 +14,20 @@ namespace vorla {
 // The current object's Vtx_tn array and its display list.
 void writeVertexArray(ConversionState& st);
 void writeDisplayList(ConversionState& st);
+// The Vtx_tn array of a batched list: entry i is vertex entryVertex[i], with
+// the values the default array gives that vertex.
+void writeEntryArray(ConversionState& st, const std::vector<uint32_t>& entryVertex);
+// Adds to the summary's BAD VTXS the out-of-range components of the current
+// object's vertices, as writeVertexArray counts them.
+void countSaturatedVertices(ConversionState& st);
+// With -g: the current object's batched list and the array it loads from.
+// An object without entries writes no array; one whose face list came
+// without a vertex list is left out of the file and of the scene list, with
+// a warning.
+void writeBatchedObject(ConversionState& st);
+// With -v, keeps the list just written for the picture, as the list of the
+// object registered last.
+void recordObjectList(ConversionState& st, const ObjectList& list);
 // The text of one object list: "Gfx Vtx_<prefix><name>_dl[] = {", a line
 // per command, "};" and an empty line.
 void writeObjectList(TextWriter& out, const char* prefix, const char* objectName, const ObjectList& list);

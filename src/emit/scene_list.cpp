@@ -48,7 +48,8 @@ void writeSceneList(ConversionState& st) {
     bool waypoints = false;
     forEachRegisteredName(st, [&](const char* name, int k) {
         const bool waypoint = name[0] == '#';
-        objects[count] = SceneObject{waypoint, st.tables.objectMaterial[k]};
+        // An object left out draws nothing, as a waypoint does.
+        objects[count] = SceneObject{waypoint || st.registry.leftOut[k], st.tables.objectMaterial[k]};
         names[count++] = name;
         waypoints = waypoints || waypoint;
     });

@@ -100,11 +100,14 @@ void storeObjectNormals(ConversionState& st, uint16_t count) {
     // Walking the faces from the last one, and each face from its last
     // corner, the first corner met at a vertex is the one whose normal the
     // face-by-face order leaves there; the others are never computed.
-    uint64_t placed[kMaxVertices / 64] = {};
+    // One bit per vertex the tables can hold: 8 KB at the largest.
+    uint64_t placed[(kMaxBatchedEntries + 63) / 64];
+    const uint32_t capacity = st.tables.objectCapacity;
+    std::memset(placed, 0, (capacity + 63) / 64 * sizeof placed[0]);
     for (uint16_t f = count; f-- > 0;) {
         const Face& face = st.tables.faceTable[f];
         const uint16_t corner[3] = {face.a, face.b, face.c};
-        if (face.a >= kMaxVertices || face.b >= kMaxVertices || face.c >= kMaxVertices) continue;  // no entries
+        if (face.a >= capacity || face.b >= capacity || face.c >= capacity) continue;  // no entries
         bool needed[3];
         bool any = false;
         for (int q = 2; q >= 0; --q) {
@@ -153,8 +156,9 @@ bool registerObject(ConversionState& st) {
 
 void readFaceList(ConversionState& st) {
     // A waypoint's faces only place it; its trace says so instead of counting them.
-    static constexpr ListKind kFaces{"Creating %d DLS:\n", "DLS", "DLS (Triangles)", kMaxFaces};
-    static constexpr ListKind kWaypointFaces{"Creating WayPoint:\n", "DLS", "DLS (Triangles)", kMaxFaces};
+    static constexpr ListKind kFaces{"Creating %d DLS:\n", "Creating %u DLS:\n", "DLS", "DLS (Triangles)", true};
+    static constexpr ListKind kWaypointFaces{"Creating WayPoint:\n", "Creating WayPoint:\n", "DLS",
+                                             "DLS (Triangles)", true};
     const bool waypoint = isWaypointName(st.object.objectName);
     if (!openList(st, waypoint ? kWaypointFaces : kFaces, st.object.faceCount)) return;
     const uint16_t count = st.object.faceCount;
@@ -169,11 +173,13 @@ void readFaceList(ConversionState& st) {
         uint16_t largest = face.a;
         if (face.b > largest) largest = face.b;
         if (face.c > largest) largest = face.c;
-        if (largest >= kMaxVertices) {
+        if (largest >= st.tables.objectCapacity) {
             // The index as the file holds it: unsigned, up to 65535.
             st.streams.console->printf("\nObject \"%s\" uses vertex ", st.object.objectName);
             st.streams.console->u32(largest);
-            st.streams.console->str(" (MAX:1024)\n");
+            st.streams.console->str(" (MAX:");
+            st.streams.console->u32(st.tables.objectCapacity);
+            st.streams.console->str(")\n");
             st.walk.errorFlag = 1;
             storeObjectNormals(st, f);  // the faces before this one
             return;
@@ -181,6 +187,10 @@ void readFaceList(ConversionState& st) {
     }
     storeObjectNormals(st, count);
     if (waypoint) return;
+    if (st.options.microcode != Microcode::none) {
+        writeBatchedObject(st);
+        return;
+    }
     if ((st.object.objectFlags & kObjectVerticesRead) != 0) writeVertexArray(st);
     writeDisplayList(st);
 }

@@ -10,16 +10,17 @@
 namespace vorla {
 
 struct ListKind {
-    const char* trace;     // a format taking the count (or ignoring it)
-    const char* entries;   // as in "Object \"NAME\" has too many <entries>"
-    const char* counted;   // as in "<counted>:<count> (MAX:<capacity>)"
-    uint16_t capacity;
+    const char* trace;      // a format taking the count as "%d" (or ignoring it)
+    const char* wideTrace;  // the same taking it as "%u", for the tables of -g
+    const char* entries;    // as in "Object \"NAME\" has too many <entries>"
+    const char* counted;    // as in "<counted>:<count> (MAX:<capacity>)"
+    bool hinted;            // a list too long is followed by the hint that -g takes it
 };
 
 // Reads the list's count into `count` (left as it was when the input ends),
-// prints the trace and checks the count against the capacity. False, with
-// the failure reported and errorFlag raised, when the input ends or the list
-// is too long.
+// prints the trace and checks the count against the tables' capacity. False,
+// with the failure reported and errorFlag raised, when the input ends or the
+// list is too long.
 bool openList(ConversionState& st, const ListKind& kind, uint16_t& count);
 
 // True when `count` entries of `entryBytes` each remain in the input; false,

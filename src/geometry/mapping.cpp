@@ -23,7 +23,8 @@ bool clampComponent(float& value) {
 }  // namespace
 
 void readMappingCoordinates(ConversionState& st) {
-    static constexpr ListKind kMapCoords{"Creating %d MapCoords:\n", "MAPcoords", "MAPcoords (Vtx)", kMaxMapCoords};
+    static constexpr ListKind kMapCoords{"Creating %d MapCoords:\n", "Creating %u MapCoords:\n", "MAPcoords",
+                                         "MAPcoords (Vtx)", false};
     uint16_t count = 0;
     if (!openList(st, kMapCoords, count) || !listEntriesPresent(st, count, 8)) return;
     for (uint16_t i = 0; i < count; ++i) {

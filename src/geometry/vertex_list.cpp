@@ -96,7 +96,7 @@ void readMeshVertices(ConversionState& st, uint16_t count) {
 }  // namespace
 
 void readVertexList(ConversionState& st) {
-    static constexpr ListKind kVertices{"Creating %d VTXS:\n", "VTXS", "Vertices", kMaxVertices};
+    static constexpr ListKind kVertices{"Creating %d VTXS:\n", "Creating %u VTXS:\n", "VTXS", "Vertices", true};
     if (!openList(st, kVertices, st.object.vertexCount)) return;
     const uint16_t count = st.object.vertexCount;
     if (!listEntriesPresent(st, count, 12)) return;

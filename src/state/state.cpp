@@ -30,16 +30,20 @@ void release(ConversionState& st, T*& table) {
 
 }  // namespace
 
+static_assert(kMaxFaces == kMaxVertices && kMaxMapCoords == kMaxVertices, "the object tables share one capacity");
+
 const TableAllocator kHeapAllocator = {heapObtain, heapRelease};
 
 void allocateTables(ConversionState& st) {
-    obtain(st, st.tables.vertexTable, sizeof(Vec3f) * kMaxVertices);
-    obtain(st, st.tables.faceTable, sizeof(Face) * kMaxFaces);
-    obtain(st, st.tables.uvTable, sizeof(MapCoord) * kMaxMapCoords);
+    const std::size_t entries = st.options.microcode != Microcode::none ? kMaxBatchedEntries : kMaxVertices;
+    st.tables.objectCapacity = static_cast<uint32_t>(entries);
+    obtain(st, st.tables.vertexTable, sizeof(Vec3f) * entries);
+    obtain(st, st.tables.faceTable, sizeof(Face) * entries);
+    obtain(st, st.tables.uvTable, sizeof(MapCoord) * entries);
     obtain(st, st.tables.objectNameList, kNameListBytes);
     obtain(st, st.tables.scratchArea, kScratchBytes);
     obtain(st, st.tables.waypointTable, sizeof(Vec3f) * kMaxWaypoints);
-    obtain(st, st.tables.normalTable, sizeof(Normal) * kMaxVertices);
+    obtain(st, st.tables.normalTable, sizeof(Normal) * entries);
     obtain(st, st.tables.materialTable, sizeof(MaterialRecord) * kMaxMaterials);
     obtain(st, st.tables.objectMaterial, kMaxObjects);
 }

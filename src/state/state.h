@@ -5,11 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/mesh_types.h"
 #include "common/writer.h"
 #include "gfx/commands.h"
 #include "gfx/scene_record.h"
+#include "gfx/microcode.h"
+#include "gfx/object_plan.h"
 #include "gfx/texture_load.h"
 #include "common/input.h"
 #include "output/file_identity.h"
@@ -29,6 +32,8 @@ struct MaterialRecord {
 constexpr int kMaxVertices = 1024;
 constexpr int kMaxFaces = 1024;
 constexpr int kMaxMapCoords = 1024;
+// With -g the per-object tables hold what a chunk's 16-bit count can give.
+constexpr int kMaxBatchedEntries = 65535;
 constexpr int kMaxObjects = 256;
 constexpr int kNameListBytes = 8192;
 constexpr int kScratchBytes = 8192;
@@ -70,6 +75,7 @@ struct Options {
     bool swapAxes = false;
     bool convertModernTextures = false;  // -t
     bool quiet = false;                   // -q: only warnings and errors on the console
+    Microcode microcode = Microcode::none;  // -g:NAME, batched lists for that microcode
     // -d:FILE, the declarations header: the full text and its first 32
     // characters for the echo; null when not asked for.
     const char* headerPath = nullptr;
@@ -123,6 +129,7 @@ struct CurrentObject {
     // The object's display list, its vectors kept from object to object so
     // that a warm run allocates nothing per object.
     ObjectList objectList;
+    std::vector<uint32_t> corners;  // the batched plan's working copy of the faces
 };
 
 // What the scene has registered so far; the entries live in the tables.
@@ -138,6 +145,9 @@ struct Registries {
     // For registered object k, the waypointTable entry its own block stored
     // (-1 when the block had no vertex list).
     int16_t registeredWaypoint[kMaxObjects] = {};
+    // Registered objects that the scene list does not call: a face list
+    // without its vertex list, left out with -g.
+    bool leftOut[kMaxObjects] = {};
 };
 
 // The nine working tables, obtained together at the start of a conversion
@@ -155,6 +165,9 @@ struct Tables {
     Normal* normalTable = nullptr;
     MaterialRecord* materialTable = nullptr;
     uint8_t* objectMaterial = nullptr;
+    // Entries of each of vertexTable, faceTable, uvTable and normalTable:
+    // kMaxVertices, or kMaxBatchedEntries with -g.
+    uint32_t objectCapacity = kMaxVertices;
     // Which allocator obtained the tables.
     TableAllocator allocator = kHeapAllocator;
 };
@@ -170,6 +183,7 @@ struct Statistics {
     uint32_t badMapCount = 0;
     uint32_t totalMapCount = 0;
     uint32_t badVertexCount = 0;
+    ListCost gfx;  // the batched lists written (-g)
 };
 
 struct ConversionState {

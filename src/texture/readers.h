@@ -4,7 +4,9 @@
 // textureHeight and returns 0. It returns -1 when the image cannot be
 // located and -2 when the file is not one it can convert (wrong magic number,
 // a file shorter than its header and pixels, an unsupported layout); on a
-// negative result it has written nothing and changed neither size.
+// negative result it has written nothing and changed neither size. A reader
+// whose image is not one the texture memory takes as it is writes it
+// resampled to its written size (texture/texture_size.h).
 //
 // fileName is the upper-cased name used in messages; writtenName is the name
 // as the scene wrote it, which the lookup tries second.
@@ -18,7 +20,11 @@
 namespace vorla {
 
 int8_t readCelImage(ConversionState& st, const char* fileName, const char* writtenName);
-int8_t readBmpImage(ConversionState& st, const char* fileName, const char* writtenName);
+// With leaveUnsupported, a bitmap of another depth than 24 bits or a
+// compressed one is left to another reader: kBmpUnsupported, nothing printed
+// or written.
+constexpr int8_t kBmpUnsupported = -3;
+int8_t readBmpImage(ConversionState& st, const char* fileName, const char* writtenName, bool leaveUnsupported = false);
 
 // A CEL palette entry (components 0..63) as a texel, built in 16-bit
 // arithmetic: larger components spill into the neighbouring field.

@@ -238,6 +238,19 @@ private:
             text.resize(end - n);
             return true;
         };
+        // With -g: "\nGFX: N loads, N vertices, N triangle commands", last.
+        const std::size_t gfx = text.rfind("\nGFX: ");
+        if (gfx != std::string::npos) {
+            std::size_t at = gfx + 6;
+            bool whole = true;
+            for (const char* word : {" loads, ", " vertices, ", " triangle commands"}) {
+                const std::size_t digits = at;
+                while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+                whole = whole && at > digits && text.compare(at, std::strlen(word), word) == 0;
+                at += std::strlen(word);
+            }
+            if (whole && at == text.size()) text.resize(gfx);
+        }
         dropNumberLine("\nBAD VTXS:");
         if (dropNumberLine("\nTOTAL MAPS:") && !dropNumberLine("\nBAD MAPS:")) return "";
         return text;

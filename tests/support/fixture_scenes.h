@@ -325,6 +325,20 @@ inline std::vector<Fixture> builtFixtures() {
                                              static_cast<uint8_t>(x ^ y)};
                        })});
     }
+    // With -g: objects past the default tables' 1,024 vertices and faces (a
+    // grid of 1,681 vertices and 3,200 faces, mapped, with a face material
+    // list) beside a face list without vertices, which is left out.
+    {
+        Chunk grid = gridObject("Hills", 40, true);
+        grid.children[0].children[3].children.push_back(faceMaterial("Grass", allFaces(3200)));
+        out.push_back({"batched_large",
+                       {"-g:f3dex2"},
+                       wrap({material("Grass"), grid, object("Loose", {triMesh({faceList({{0, 1, 2, 7}})})})}),
+                       "",
+                       {},
+                       0,
+                       "\nGFX: "});
+    }
     return out;
 }
 

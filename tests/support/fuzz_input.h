@@ -3,8 +3,8 @@
 //   byte 0: option bits: 1 -c, 2 -r, 4 -s:N, 8 -sx:/-sy:/-sz:N, 16 -p:name,
 //           32 -t, 64 -q, 128 -d (a header beside the destination)
 //   byte 1: low 4 bits the scale text, bits 4-5 the axis (x, y, z, Z) of option bit 8
-//   byte 2: low 2 bits the prefix text, bit 7 -v (a small picture beside
-//           the destination)
+//   byte 2: low 2 bits the prefix text, bits 2-3 the -g profile (none, f3d,
+//           f3dex, f3dex2), bit 7 -v (a small picture beside the destination)
 //   bytes 3-4: texture size T (little-endian); the last min(T, rest) bytes,
 //              when there are any, are the texture file
 // An input shorter than the head is a scene on its own, without options.
@@ -27,6 +27,7 @@ constexpr std::size_t kHeadSize = 5;
 inline const char* const kScaleTexts[16] = {"2",     "0.5", "-1",  "0",      "40000", "100000", "1.5", "-0.25",
                                             "3",     "",    "5a",  "1e5",    "+7",    "0.001",  "-0",  "2147483647"};
 inline const char* const kPrefixTexts[4] = {"", "p", "lvl-1 x", "a_prefix_longer_than_thirty_two_characters"};
+inline const char* const kProfileOptions[4] = {"", "-g:f3d", "-g:F3DEX", "-g:f3dex2"};
 
 inline std::string mappingFileName(const uint8_t* scene, std::size_t size) {
     for (std::size_t i = 0; i + 6 < size; ++i) {
@@ -58,6 +59,7 @@ inline checked::Input decode(const uint8_t* data, std::size_t size) {
     if (bits & 16) in.options.push_back(std::string("-p:") + kPrefixTexts[data[2] & 3]);
     if (bits & 32) in.options.push_back("-t");
     if (bits & 64) in.options.push_back("-q");
+    if (const int profile = (data[2] >> 2) & 3; profile != 0) in.options.push_back(kProfileOptions[profile]);
     in.header = (bits & 128) != 0;
     in.preview = (data[2] & 128) != 0;
     const std::size_t rest = size - kHeadSize;
@@ -76,7 +78,7 @@ inline checked::Input decode(const uint8_t* data, std::size_t size) {
 // cannot express are left out.
 inline std::vector<uint8_t> encode(const std::vector<std::string>& options, const std::vector<uint8_t>& scene,
                                    const std::vector<uint8_t>& texture, bool header = false, bool preview = false) {
-    uint8_t bits = header ? 128 : 0, scaleByte = 0, prefixByte = 0;
+    uint8_t bits = header ? 128 : 0, scaleByte = 0, prefixByte = 0, profileBits = 0;
     auto scaleIndex = [](const std::string& text) -> int {
         for (int i = 0; i < 16; ++i) {
             if (text == kScaleTexts[i]) return i;
@@ -98,6 +100,9 @@ inline std::vector<uint8_t> encode(const std::vector<std::string>& options, cons
         }
         if (o == "-t") bits |= 32;
         if (o == "-q") bits |= 64;
+        for (uint8_t i = 1; i < 4; ++i) {
+            if (o == kProfileOptions[i]) profileBits = static_cast<uint8_t>(i << 2);
+        }
         if (o.rfind("-p:", 0) == 0) {
             bits |= 16;
             prefixByte = 1;
@@ -111,7 +116,7 @@ inline std::vector<uint8_t> encode(const std::vector<std::string>& options, cons
     std::vector<uint8_t> out(kHeadSize + scene.size() + texture.size());
     out[0] = bits;
     out[1] = scaleByte;
-    out[2] = static_cast<uint8_t>(prefixByte | (preview ? 128 : 0));
+    out[2] = static_cast<uint8_t>(prefixByte | profileBits | (preview ? 128 : 0));
     out[3] = static_cast<uint8_t>(texture.size());
     out[4] = static_cast<uint8_t>(texture.size() >> 8);
     const auto sceneEnd = std::copy(scene.begin(), scene.end(), out.begin() + kHeadSize);

@@ -50,6 +50,7 @@ struct File {
     std::vector<std::string> waypointDeclarations;
     // void Way_NAME(void) { ... } bodies, by function name.
     std::map<std::string, std::vector<WaypointCall>> waypointFunctions;
+    std::vector<std::string> preprocessorLines;  // the alignment macro's lines
     std::vector<std::string> otherLines;  // outside the arrays, not empty, not a comment
     std::vector<std::string> errors;      // lines inside an array that do not parse
 };
@@ -71,12 +72,15 @@ inline bool parseLong(const std::string& text, long& value) {
     return end != nullptr && *end == '\0';
 }
 
-// "NAME[] = {" after the given type word; empty when the line is no such opening.
+// "NAME[] = {" or "NAME[] VORLA_ALIGN8 = {" after the given type word; empty
+// when the line is no such opening.
 inline std::string openingName(const std::string& line, const std::string& type) {
     const std::string head = type + " ";
     if (line.compare(0, head.size(), head) != 0) return "";
-    const std::size_t bracket = line.find("[] = {", head.size());
+    const std::size_t bracket = line.find("[] ", head.size());
     if (bracket == std::string::npos) return "";
+    const std::string rest = line.substr(bracket);
+    if (rest.compare(0, 6, "[] = {") != 0 && rest.compare(0, 19, "[] VORLA_ALIGN8 = {") != 0) return "";
     return line.substr(head.size(), bracket - head.size());
 }
 
@@ -210,6 +214,8 @@ inline File parse(const std::string& text) {
                     file.errors.push_back(l);
                 }
             }
+        } else if (!line.empty() && line[0] == '#') {
+            file.preprocessorLines.push_back(line);
         } else if (!line.empty() && line.compare(0, 2, "//") != 0) {
             file.otherLines.push_back(line);
         }
@@ -222,15 +228,19 @@ using Triangle = std::array<long, 3>;
 struct Replay {
     std::vector<Triangle> triangles;  // as vertex indices of the object's array
     std::size_t loads = 0;            // vertices brought into the buffer
+    std::size_t loadCommands = 0;     // gsSPVertex commands
+    std::size_t triangleCommands = 0; // gsSP1Triangle and gsSP2Triangles commands
     std::vector<std::string> errors;
 };
 
-// Runs the object list `listName` (e.g. "Vtx_BOX_dl") through a 16-slot
-// vertex buffer, empty at the start. Every load must come from the object's
-// own array ("Vtx_BOX"), within its bounds when the file holds that array;
-// every triangle must use slots that were loaded; the list must end with
+// Runs the object list `listName` (e.g. "Vtx_BOX_dl") through a vertex
+// buffer of `bufferSize` slots (16, or 32 for the later microcodes), empty at
+// the start. Every load must come from the object's own array ("Vtx_BOX"),
+// within its bounds when the file holds that array, and fit the buffer;
+// every triangle must use slots that were loaded (all six of a
+// gsSP2Triangles, which only a 32-slot buffer takes); the list must end with
 // gsSPEndDisplayList() and hold nothing else.
-inline Replay replayObjectList(const File& file, const std::string& listName) {
+inline Replay replayObjectList(const File& file, const std::string& listName, long bufferSize = 16) {
     Replay replay;
     const auto list = file.displayLists.find(listName);
     if (list == file.displayLists.end()) {
@@ -239,9 +249,24 @@ inline Replay replayObjectList(const File& file, const std::string& listName) {
     }
     const std::string arrayName = listName.size() > 3 ? listName.substr(0, listName.size() - 3) : "";
     const auto array = file.vertexArrays.find(arrayName);
-    long slots[16];
+    long slots[32];
     for (long& s : slots) s = -1;
     bool ended = false;
+    // One triangle from args[from .. from+3]: three loaded slots and a 0 flag.
+    const auto triangle = [&](const Command& c, std::size_t from) {
+        Triangle t{};
+        bool ok = c.args[from + 3] == "0";
+        for (std::size_t k = 0; k < 3 && ok; ++k) {
+            long slot = -1;
+            ok = detail::parseLong(c.args[from + k], slot) && slot >= 0 && slot < bufferSize && slots[slot] >= 0;
+            if (ok) t[k] = slots[slot];
+        }
+        if (ok) {
+            replay.triangles.push_back(t);
+        } else {
+            replay.errors.push_back("triangle on an empty or bad slot");
+        }
+    };
     for (const Command& c : list->second) {
         const std::string where = c.macro + "(...)";
         if (ended) {
@@ -258,7 +283,7 @@ inline Replay replayObjectList(const File& file, const std::string& listName) {
                 replay.errors.push_back("bad load " + ref);
                 continue;
             }
-            if (count < 1 || slot < 0 || slot + count > 16) {
+            if (count < 1 || slot < 0 || slot + count > bufferSize) {
                 replay.errors.push_back("load outside the buffer");
                 continue;
             }
@@ -268,19 +293,14 @@ inline Replay replayObjectList(const File& file, const std::string& listName) {
             }
             for (long k = 0; k < count; ++k) slots[slot + k] = index + k;
             replay.loads += static_cast<std::size_t>(count);
+            ++replay.loadCommands;
         } else if (c.macro == "gsSP1Triangle" && c.args.size() == 4) {
-            Triangle t{};
-            bool ok = c.args[3] == "0";
-            for (int k = 0; k < 3 && ok; ++k) {
-                long slot = -1;
-                ok = detail::parseLong(c.args[k], slot) && slot >= 0 && slot < 16 && slots[slot] >= 0;
-                if (ok) t[k] = slots[slot];
-            }
-            if (ok) {
-                replay.triangles.push_back(t);
-            } else {
-                replay.errors.push_back("triangle on an empty or bad slot");
-            }
+            triangle(c, 0);
+            ++replay.triangleCommands;
+        } else if (c.macro == "gsSP2Triangles" && c.args.size() == 8 && bufferSize == 32) {
+            triangle(c, 0);
+            triangle(c, 4);
+            ++replay.triangleCommands;
         } else if (c.macro == "gsSPEndDisplayList" && c.args.empty()) {
             ended = true;
         } else {
@@ -306,9 +326,35 @@ struct SceneReplay {
 };
 
 // Runs the scene list `listName`: every texture load must name a texel array
-// of the file and declare the fixed 32 x 32 16-bit RGBA block; every call
+// of the file and declare a 16-bit RGBA block of its texel count, sides
+// powers of two from 4 to 256, with their masks and the shifts that make UV
+// 0..1 span each side; every call
 // must name an object list of the file, which is replayed in turn; the list
 // must end with gsSPEndDisplayList() and hold nothing else.
+namespace detail {
+
+// What a load of `texels` texels, with the width and height the load names,
+// must say after the array's name.
+inline std::vector<std::string> loadTail(const Command& load, std::size_t texels) {
+    long width = 0, height = 0;
+    parseLong(load.args[3], width);
+    parseLong(load.args[4], height);
+    auto log2Of = [](long side) {
+        int k = 0;
+        while ((1L << k) < side) ++k;
+        return (1L << k) == side && k >= 2 && k <= 8 ? k : -1;
+    };
+    const int ks = log2Of(width), kt = log2Of(height);
+    if (ks < 0 || kt < 0 || static_cast<std::size_t>(width * height) != texels) return {};
+    // UVs are written so that 0..1 spans 32 texels.
+    auto shift = [](int k) { return k == 5 ? std::string("G_TX_NOLOD") : std::to_string(k < 5 ? 5 - k : 16 - (k - 5)); };
+    return {"G_IM_FMT_RGBA", "G_IM_SIZ_16b", std::to_string(width), std::to_string(height), "0",
+            "G_TX_WRAP|G_TX_NOMIRROR", "G_TX_WRAP|G_TX_NOMIRROR", std::to_string(ks), std::to_string(kt),
+            shift(ks), shift(kt)};
+}
+
+}  // namespace detail
+
 inline SceneReplay replaySceneList(const File& file, const std::string& listName) {
     SceneReplay replay;
     const auto list = file.displayLists.find(listName);
@@ -316,9 +362,6 @@ inline SceneReplay replaySceneList(const File& file, const std::string& listName
         replay.errors.push_back("no list " + listName);
         return replay;
     }
-    const std::vector<std::string> loadTail = {"G_IM_FMT_RGBA", "G_IM_SIZ_16b", "32", "32", "0",
-                                               "G_TX_WRAP|G_TX_NOMIRROR", "G_TX_WRAP|G_TX_NOMIRROR", "5", "5",
-                                               "G_TX_NOLOD", "G_TX_NOLOD"};
     std::string texture;
     bool ended = false;
     for (const Command& c : list->second) {
@@ -327,10 +370,12 @@ inline SceneReplay replaySceneList(const File& file, const std::string& listName
             continue;
         }
         if (c.macro == "gsDPLoadTextureBlock" && c.args.size() == 12) {
-            if (std::vector<std::string>(c.args.begin() + 1, c.args.end()) != loadTail) {
+            const auto texels = file.texelArrays.find(c.args[0]);
+            if (texels == file.texelArrays.end()) {
+                replay.errors.push_back("no texel array " + c.args[0]);
+            } else if (std::vector<std::string>(c.args.begin() + 1, c.args.end()) != detail::loadTail(c, texels->second)) {
                 replay.errors.push_back("texture load of another block: " + c.args[0]);
             }
-            if (file.texelArrays.count(c.args[0]) == 0) replay.errors.push_back("no texel array " + c.args[0]);
             if (c.args[0] == texture) replay.errors.push_back("texture loaded again: " + texture);
             texture = c.args[0];
             ++replay.textureLoads;
@@ -354,11 +399,14 @@ inline SceneReplay replaySceneList(const File& file, const std::string& listName
 // Returns the compiler's exit status; its messages go to `diagnostics`.
 // `declarations`, when given, names a file of further declarations that is
 // included after the stand-in.
-inline int compile(const std::string& cPath, std::string& diagnostics, const std::string& declarations = "") {
+// `slotBits` is the width of a buffer slot in the stand-in: 4 for the
+// 16-slot buffer, 5 for the 32-slot one.
+inline int compile(const std::string& cPath, std::string& diagnostics, const std::string& declarations = "",
+                   int slotBits = 4) {
     const std::string standin = testutil::sourceDir() + "/tests/support/graphics_standin.h";
     std::string command = "cc -std=c99 -pedantic -Wall -Wextra -Werror -Wno-missing-braces "
-                          "-Wno-unused-variable -c -include '" +
-                          standin + "'";
+                          "-Wno-unused-variable -DSTANDIN_SLOT_BITS=" +
+                          std::to_string(slotBits) + " -c -include '" + standin + "'";
     if (!declarations.empty()) command += " -include '" + declarations + "'";
     command += " -o '" + cPath + ".o' '" + cPath + "' 2>&1";
     diagnostics.clear();

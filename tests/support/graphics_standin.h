@@ -4,14 +4,21 @@
 
    The types are laid out so that mistakes in the generated text fail to
    compile: a vertex load takes a pointer to Vtx_tn, a list call a Gfx list,
-   a texture load a texel array, and buffer slots are 4-bit fields, so a slot
-   of 16 or more overflows (-Woverflow). The state commands are typed the
+   a texture load a texel array, and buffer slots are fields of
+   STANDIN_SLOT_BITS bits, so a slot past the buffer overflows (-Woverflow). The state commands are typed the
    same way: the texture switch is one bit (G_ON/G_OFF), a primitive colour
    component a byte, a combiner input a name pasted onto the mux prefix of
    its slot (colour or alpha), so an unknown input fails to compile, and a
    cycle-2 render mode in the cycle-1 place overflows. */
 #ifndef VORLA_GRAPHICS_STANDIN_H
 #define VORLA_GRAPHICS_STANDIN_H
+
+/* The width of a buffer slot: 4 bits for the 16-slot buffer of F3D (the
+   default), 5 for the 32 slots of F3DEX and F3DEX2. A slot past the buffer
+   overflows its field. */
+#ifndef STANDIN_SLOT_BITS
+#define STANDIN_SLOT_BITS 4
+#endif
 
 typedef struct {
     short ob[3];          /* position */
@@ -24,14 +31,14 @@ typedef struct {
 typedef struct Gfx Gfx;
 struct Gfx {
     unsigned char op;
-    unsigned int count : 5; /* vertices loaded: 1 to 16 */
-    unsigned int v0 : 4;    /* buffer slots: 0 to 15 */
-    unsigned int v1 : 4;
-    unsigned int v2 : 4;
+    unsigned int count : STANDIN_SLOT_BITS + 1; /* vertices loaded: 1 to the buffer's size */
+    unsigned int v0 : STANDIN_SLOT_BITS;        /* buffer slots */
+    unsigned int v1 : STANDIN_SLOT_BITS;
+    unsigned int v2 : STANDIN_SLOT_BITS;
     unsigned int triFlag : 2;
-    unsigned int v3 : 4;    /* second triangle of gsSP2Triangles */
-    unsigned int v4 : 4;
-    unsigned int v5 : 4;
+    unsigned int v3 : STANDIN_SLOT_BITS;        /* second triangle of gsSP2Triangles */
+    unsigned int v4 : STANDIN_SLOT_BITS;
+    unsigned int v5 : STANDIN_SLOT_BITS;
     unsigned int triFlag1 : 2;
     const Vtx_tn *vtx;
     const Gfx *dl;
