@@ -36,7 +36,8 @@ int8_t readPictureRows(ConversionState& st, const char* fileName, PixelRows& row
     }
     st.texture.textureWidth = width;
     st.texture.textureHeight = height;
-    texels.write(st.streams.output);
+    TexelArrayText text = materialTexelText(st, uint64_t{texels.written().width} * texels.written().height);
+    texels.write(text);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "state/state.h"
+#include "texture/texel_text.h"
 
 namespace vorla {
 
@@ -48,6 +49,13 @@ inline uint16_t decodedTexel(uint8_t red, uint8_t green, uint8_t blue, uint8_t a
     const uint16_t texel = bmpTexel(red, green, blue);
     if (!hasAlpha) return texel;
     return static_cast<uint16_t>((texel & 0xFFFEu) | (alpha >= 128 ? 1u : 0u));
+}
+
+// The text of the texel array of the material record in work, `total`
+// texels; with -v the texels are also kept for the picture.
+inline TexelArrayText materialTexelText(ConversionState& st, uint64_t total) {
+    return TexelArrayText(st.streams.output, total, st.record.beginTexels(st.registry.materialCount),
+                          kMaxRecordedTexels);
 }
 
 // The messages of a reader that fails.

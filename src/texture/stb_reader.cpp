@@ -126,7 +126,8 @@ int8_t readStbPicture(ConversionState& st, const char* fileName, InputFile& file
     for (std::size_t row = 0; row < h; ++row) texels.addRow(pixels.get() + row * rowBytes);
     st.texture.textureWidth = static_cast<uint16_t>(width);
     st.texture.textureHeight = static_cast<uint16_t>(height);
-    texels.write(st.streams.output);
+    TexelArrayText text = materialTexelText(st, uint64_t{texels.written().width} * texels.written().height);
+    texels.write(text);
     return 0;
 }
 

@@ -34,8 +34,7 @@ void TopDownTexels::addRow(const uint8_t* rgba) {
     resampler_.addPixels(rgba, width_, [this](const uint8_t* row) { addTexels(row, written_.width); });
 }
 
-void TopDownTexels::write(TextWriter& out) const {
-    TexelArrayText text(out, texels_.size());
+void TopDownTexels::write(TexelArrayText& text) const {
     for (std::size_t row = written_.height; row-- > 0;) {
         const uint16_t* texels = texels_.data() + row * written_.width;
         text.addMany(written_.width, [texels](std::size_t x) { return texels[x]; });

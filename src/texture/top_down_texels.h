@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/writer.h"
 #include "gfx/texture_load.h"
 #include "texture/box_resample.h"
+#include "texture/texel_text.h"
 
 namespace vorla {
 
@@ -31,8 +31,8 @@ public:
 
     TextureSize written() const { return written_; }
     // The written rows (complete() or not: missing ones are 0), bottom row
-    // first, and the closing text.
-    void write(TextWriter& out) const;
+    // first, and the closing text, into a text of written() texels.
+    void write(TexelArrayText& text) const;
 
 private:
     void addTexels(const uint8_t* rgba, uint32_t count);
