@@ -136,7 +136,8 @@ TEST_F(CommandLine, UsageWhenAFileNameIsMissing) {
         "\t-t Convert PNG/TGA/JPG textures too\n"
         "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
         "\t-d:[file.h] Also write a header declaring what the C file defines\n"
-        "\t-q Print only warnings and errors\n";
+        "\t-q Print only warnings and errors\n"
+        "\t-v:[file.png] Write a picture of the converted scene\n";
     const std::vector<ArgsCase> cases = {
         {{}, "\n" + usage, 2},
         {{"-c"}, "\nAuto-Center Mode\n" + usage, 2},
@@ -165,7 +166,8 @@ TEST_F(CommandLine, HelpVersionAndQuietConsoles) {
         "\t-t Convert PNG/TGA/JPG textures too\n"
         "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
         "\t-d:[file.h] Also write a header declaring what the C file defines\n"
-        "\t-q Print only warnings and errors\n";
+        "\t-q Print only warnings and errors\n"
+        "\t-v:[file.png] Write a picture of the converted scene\n";
     const std::string missing = "\nInsufficient Params:\n\n" + options;
     const std::string version = std::string("vorla ") + VORLA_VERSION + "\n";
     const std::vector<ArgsCase> cases = {
@@ -339,7 +341,7 @@ TEST(OutputHeader, LineWidthsFollowTheDestinationLength) {
         std::string line3 = "/// " + shown + " " + std::string(34, '/');
         if (c.destination.size() < 11) line3 += std::string(11 - c.destination.size(), '/');
         EXPECT_EQ(line3.size(), c.line3);
-        EXPECT_EQ(text, rule + "\n" + vorla::kCreditLine + line3 + "\n" + rule + "\n\n");
+        EXPECT_EQ(text, rule + "\n" + vorla::kCreditLine + line3 + "\n" + rule + "\n\n" + vorla::kAlignmentBlock);
         EXPECT_EQ(std::string(vorla::kCreditLine).size(), 51u);
         EXPECT_EQ(std::string(vorla::kCreditLine).substr(0, 10), "/// VORLA ");
         EXPECT_NE(std::string(vorla::kCreditLine).find(" 4/4/1999 5:41pm "), std::string::npos);
@@ -406,7 +408,8 @@ TEST_F(CommandLine, TablesThatCannotBeObtained) {
         EXPECT_EQ(CountingAllocator::live, 0);     // and every table obtained is released
         const std::string out = readFile("out.c");
         EXPECT_EQ(out.substr(0, 51), std::string(50, '/') + "\n");
-        EXPECT_EQ(out.size(), 4u * 51u + 1u);  // the header only
+        // the header and the alignment block only
+        EXPECT_EQ(out, std::string(out.substr(0, 4u * 51u + 1u)) + vorla::kAlignmentBlock);
     }
 }
 

@@ -134,7 +134,7 @@ TEST(FileProcess, TexturesThatCannotBeRead) {
         EXPECT_EQ(listing(dir.path()), expected);
         // The array's opening lines were written before the reader failed.
         const std::string out = readFile(dir.file("out.c"));
-        EXPECT_TRUE(endsWith(out, "unsigned short Text_Skin[] = {\n")) << out;
+        EXPECT_TRUE(endsWith(out, "unsigned short Text_Skin[] VORLA_ALIGN8 = {\n")) << out;
         ASSERT_EQ(::unlink(dir.file("out.c").c_str()), 0);
     }
 }
@@ -154,7 +154,7 @@ TEST(FileProcess, ConversionWritesOnlyTheDestination) {
     EXPECT_EQ(readFile(dir.file("skin.bmp")), texture);
     const std::string out = readFile(dir.file("out.c"));
     EXPECT_EQ(out.find("xxxxxxxx"), std::string::npos);
-    EXPECT_NE(out.find("unsigned short Text_Skin[] = {\n"), std::string::npos);
+    EXPECT_NE(out.find("unsigned short Text_Skin[] VORLA_ALIGN8 = {\n"), std::string::npos);
     EXPECT_TRUE(endsWith(out, "};\n\n") || endsWith(out, "}\n"));
 }
 

@@ -216,7 +216,7 @@ TEST(DuplicateMaterialName, RenamedToTheFirstFreeNumber) {
         << trace;
     const std::string out = h.output();
     for (const char* name : {"Same_2", "Same", "Same_3", "Same_4"}) {
-        EXPECT_NE(out.find(std::string("unsigned short Text_") + name + "[] = {\n"), std::string::npos) << name;
+        EXPECT_NE(out.find(std::string("unsigned short Text_") + name + "[] VORLA_ALIGN8 = {\n"), std::string::npos) << name;
         EXPECT_NE(out.find(std::string("static Gfx Text_") + name + "_C_dummy_aligner[]"), std::string::npos) << name;
     }
 }
@@ -234,7 +234,7 @@ TEST(MaterialChunks, PrefixLeadsTheTexelArrayNames) {
     h.walk({textured("Wood")});
     const std::string opening =
         "static Gfx Text_lvl1_Wood_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n"
-        "unsigned short Text_lvl1_Wood[] = {\n0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,\n";
+        "unsigned short Text_lvl1_Wood[] VORLA_ALIGN8 = {\n0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,\n";
     EXPECT_EQ(h.output().substr(0, opening.size()), opening);
 }
 

@@ -120,7 +120,7 @@ TEST(FaceList, RegistersTheObjectAndWritesArrayThenList) {
     EXPECT_EQ(std::string(st.tables.objectNameList, 4), std::string("BOX\0", 4));
     EXPECT_EQ(st.registry.registeredWaypoint[0], -1);
     const std::string out = h.output();
-    EXPECT_EQ(out.find("Vtx_tn Vtx_BOX[] = {\n"), 0u) << out;
+    EXPECT_EQ(out.find("Vtx_tn Vtx_BOX[] VORLA_ALIGN8 = {\n"), 0u) << out;
     EXPECT_NE(out.find("};\n\nGfx Vtx_BOX_dl[] = {\n"), std::string::npos) << out;
 }
 
@@ -145,7 +145,7 @@ TEST(FaceList, ZeroFacesStillRegisterAndWriteAnEmptyList) {
     h.call(vorla::readFaceList, faceList({}));
     EXPECT_EQ(h.console(), "Creating 0 DLS:\nConstructing Normals:\n");
     EXPECT_EQ(h.output(),
-              "Vtx_tn Vtx_Flat[] = {\n{1,2,3,0,0,0,0,0,0,255},\n};\n\n"
+              "Vtx_tn Vtx_Flat[] VORLA_ALIGN8 = {\n{1,2,3,0,0,0,0,0,0,255},\n};\n\n"
               "Gfx Vtx_Flat_dl[] = {\ngsSPEndDisplayList(),\n};\n\n");
     EXPECT_EQ(h.st().registry.objectCount, 1);
 }

@@ -27,7 +27,7 @@ std::string oneVertexLine(vorla::Vec3f position, std::optional<vorla::MapCoord> 
     vorla::writeVertexArray(st);
     if (badVertices != nullptr) *badVertices = st.stats.badVertexCount;
     const std::string out = h.output();
-    const std::string head = "Vtx_tn Vtx_V[] = {\n", tail = "};\n\n";
+    const std::string head = "Vtx_tn Vtx_V[] VORLA_ALIGN8 = {\n", tail = "};\n\n";
     EXPECT_EQ(out.substr(0, head.size()), head);
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
     return out.substr(head.size(), out.size() - head.size() - tail.size());
@@ -82,7 +82,7 @@ TEST(VertexArray, NamesCarryPrefixAndObjectName) {
         std::strcpy(st.object.objectName, "BOX_01");
         st.object.vertexCount = 0;
         vorla::writeVertexArray(st);
-        EXPECT_EQ(h.output(), std::string("Vtx_tn Vtx_") + prefix + "BOX_01[] = {\n};\n\n");
+        EXPECT_EQ(h.output(), std::string("Vtx_tn Vtx_") + prefix + "BOX_01[] VORLA_ALIGN8 = {\n};\n\n");
     }
 }
 

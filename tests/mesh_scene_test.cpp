@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 
+#include "cli/run.h"
 #include "generated_c.h"
 #include "scene_builder.h"
 #include "test_util.h"
@@ -205,7 +206,7 @@ TEST(MeshScene, ExampleSceneCompilesAndItsListsReplay) {
 // The checks above must be able to fail: faulty generated text is caught.
 TEST(GeneratedFileChecks, CatchFaultyText) {
     testutil::TempDir dir;
-    const std::string good = "Vtx_tn Vtx_A[] = {\n{0,0,0,0,0,0,0,0,127,255},\n};\n\n"
+    const std::string good = std::string(vorla::kAlignmentBlock) + "Vtx_tn Vtx_A[] VORLA_ALIGN8 = {\n{0,0,0,0,0,0,0,0,127,255},\n};\n\n"
                              "Gfx Vtx_A_dl[] = {\ngsSPVertex(&Vtx_A[0],1,15),\ngsSP1Triangle(15,15,15,0),\n"
                              "gsSPEndDisplayList(),\n};\n\n";
     std::string diagnostics;
@@ -225,7 +226,7 @@ TEST(GeneratedFileChecks, CatchFaultyText) {
     }
 
     const generated::File file = generated::parse(
-        "Vtx_tn Vtx_A[] = {\n{0,0,0,0,0,0,0,0,0,255},\n{1,0,0,0,0,0,0,0,0,255},\n};\n\n"
+        "Vtx_tn Vtx_A[] VORLA_ALIGN8 = {\n{0,0,0,0,0,0,0,0,0,255},\n{1,0,0,0,0,0,0,0,0,255},\n};\n\n"
         "Gfx Vtx_A_dl[] = {\ngsSPVertex(&Vtx_A[0],1,0),\ngsSP1Triangle(0,1,0,0),\n"
         "gsSPVertex(&Vtx_B[0],1,2),\ngsSPVertex(&Vtx_A[2],1,3),\n};\n\n");
     const generated::Replay replay = generated::replayObjectList(file, "Vtx_A_dl");

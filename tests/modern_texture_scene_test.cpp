@@ -58,7 +58,7 @@ Converted convert(const testutil::TempDir& dir, const std::string& fileName, boo
 }
 
 std::string arrayBody(const std::string& file) {
-    const std::string opening = "unsigned short Text_Wall_1[] = {\n";
+    const std::string opening = "unsigned short Text_Wall_1[] VORLA_ALIGN8 = {\n";
     const std::size_t from = file.find(opening);
     if (from == std::string::npos) return "";
     const std::size_t to = file.find("};\n\n", from);
@@ -71,7 +71,8 @@ TEST(DecodedTexturesInScenes, SamePictureSameFileAsItsBmp) {
     ASSERT_TRUE(scene::writeFile(dir.file("wall.bmp"), image::bmp(p)));
     const Converted reference = convert(dir, "wall.bmp", false);
     ASSERT_EQ(reference.status, 0) << reference.console;
-    ASSERT_EQ(image::texelValues(arrayBody(reference.file)).size(), 15u);
+    // 5 x 3 is written as 4 x 4: both readers resample it alike.
+    ASSERT_EQ(image::texelValues(arrayBody(reference.file)).size(), 16u);
 
     struct Case {
         std::string name;
@@ -116,7 +117,7 @@ TEST(DecodedTexturesInScenes, SamePictureSameFileAsItsBmp) {
 }
 
 const std::string kOpening =
-    "static Gfx Text_M_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\nunsigned short Text_M[] = {\n";
+    "static Gfx Text_M_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\nunsigned short Text_M[] VORLA_ALIGN8 = {\n";
 
 // The material chunk of one texture, walked with or without -t; the image
 // files lie beside the scene.
@@ -133,7 +134,7 @@ struct MaterialRun {
 };
 
 TEST(DecodedTexturesInScenes, TheOptionAndTheExtensionSelectTheReader) {
-    const Picture one{1, 1, {{255, 0, 0}}};
+    const Picture one{4, 4, std::vector<Rgba>(16, Rgba{255, 0, 0})};
     std::string blank;
     for (int i = 0; i < 1024; ++i) blank += std::string(i % 10 == 0 && i ? "\n" : "") + (i < 1023 ? "0x0," : "0x0");
     blank += "};\n\n";
@@ -155,9 +156,8 @@ TEST(DecodedTexturesInScenes, TheOptionAndTheExtensionSelectTheReader) {
         {"wall.jpeg", png, true, true},
         {"wall.pngs", png, true, true},  // only three bytes count
         {"wall.gif", png, true, false},
-        {"a.b.png", png, true, false},
-        // The extension at positions 17 to 19 is not upper-cased.
-        {"abcdefghijklmnop.png", png, true, false},
+        {"a.b.png", png, true, true},  // the extension after the last '.'
+        {"abcdefghijklmnop.png", png, true, true},
         {"ABCDEFGHIJKLMNOP.PNG", png, true, true},
     };
     for (const Case& c : cases) {
@@ -172,8 +172,10 @@ TEST(DecodedTexturesInScenes, TheOptionAndTheExtensionSelectTheReader) {
         const std::string trace = "Defining a Material:\nName:M\nFilename:" + c.name + "\n";
         const std::string output = run.h.output();
         if (c.converted) {
-            EXPECT_EQ(run.h.console(), trace + "Dim:1,1\n");
-            const std::string array = kOpening + "0xf801};\n\n";
+            EXPECT_EQ(run.h.console(), trace + "Dim:4,4\n");
+            std::string texels;
+            for (int i = 0; i < 16; ++i) texels += std::string(i == 10 ? "\n" : "") + (i < 15 ? "0xf801," : "0xf801");
+            const std::string array = kOpening + texels + "};\n\n";
             EXPECT_EQ(output.substr(0, array.size()), array);
         } else {
             EXPECT_EQ(run.h.console(), trace + "\nWarning \"" + upperName + "\" is not a CEL or BMP image\nDim:0,0\n");

@@ -18,12 +18,20 @@ TEST(Process, EmptySceneConvertsToTheHeaderAndStatusZero) {
               "VORLA'0.1 3ds to N64 display list converter\n"
               "\nSRC:[empty.3ds]\nDEST:[empty_scene.c]\nPREFIX:[lv1_]\nRotate Mesh (-90)\n"
               "3ds size:12\n");
-    const std::string header = testutil::readFile(dir.file("empty_scene.c")).substr(0, 207);
+    const std::string header = testutil::readFile(dir.file("empty_scene.c")).substr(0, 207 + 128);
     EXPECT_EQ(header,
               "//////////////////////////////////////////////////\n"
               "/// VORLA 3ds to N64 converter 4/4/1999 5:41pm ///\n"
               "/// empty_scene.c //////////////////////////////////\n"
               "//////////////////////////////////////////////////\n"
+              "\n"
+              "#ifndef VORLA_ALIGN8\n"
+              "#ifdef __GNUC__\n"
+              "#define VORLA_ALIGN8 __attribute__((aligned(8)))\n"
+              "#else\n"
+              "#define VORLA_ALIGN8\n"
+              "#endif\n"
+              "#endif\n"
               "\n");
 }
 

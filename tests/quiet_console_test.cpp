@@ -40,7 +40,10 @@ TEST(QuietConsole, WarningAndErrorRunsComparedWhole) {
     const std::vector<Case> cases = {
         {fixtureNamed(all, "box"), "", 0},
         {fixtureNamed(all, "other_image_kind"), "\nWarning \"WOOD.TGA\" is not a CEL or BMP image\n", 0},
-        {fixtureNamed(all, "names"), "\nWarning \"Box_01_a_b\" is a duplicate name, written as \"Box_01_a_b_2\"\n", 0},
+        {fixtureNamed(all, "names"),
+         "\nWarning \"Box_01_a_b\" is a duplicate name, written as \"Box_01_a_b_2\"\n"
+         "\nWarning \"LONG.BMP\" is 2x2, written as 4x4 to fit the texture memory\n",
+         0},
         {fixtureNamed(all, "missing_texture"), "\nError \"GONE.BMP\" can't be located\n" + errorLine, 1},
         {fixtureNamed(all, "too_many_maps"),
          "Object \"Big\" has too many MAPcoords\nMAPcoords (Vtx):1025 (MAX:1024)\n" + errorLine, 1},

@@ -127,7 +127,7 @@ TEST(RealScenes, TexturesOfOtherKindsGetTheBlankBody) {
               std::string::npos)
         << r.console;
     const std::string out = testutil::readFile(dir.file("alpha.c"));
-    EXPECT_NE(out.find("unsigned short Text_01___Default[] = {\n0x0,"), std::string::npos);
+    EXPECT_NE(out.find("unsigned short Text_01___Default[] VORLA_ALIGN8 = {\n0x0,"), std::string::npos);
 }
 
 }  // namespace

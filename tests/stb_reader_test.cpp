@@ -53,18 +53,46 @@ ReaderRun readImage(const testutil::TempDir& dir, const std::string& writtenName
     return run;
 }
 
-// Top row: red, green, blue; bottom row: white, a grey below 8, mid grey.
-Picture colourPicture() {
-    return {3, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {7, 7, 7}, {128, 128, 128}}};
+// A picture with each pixel repeated fx times across and each row fy times:
+// the pictures below are enlarged to sizes the texture memory takes as they
+// are, so that their texels show the texel rule alone.
+Picture blocks(const Picture& p, int fx, int fy) {
+    Picture out{p.width * fx, p.height * fy, {}};
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) out.pixels.push_back(p.pixels[(y / fy) * p.width + x / fx]);
+    return out;
 }
-// Its array: bottom row first, the grey below 8 as 0x0.
-const char kColourTexels[] = "0xffff,0x0,0x8421,0xf801,0x7c1,0x3f};\n\n";
+// The array of such a picture from the texels of the original's pixels,
+// bottom row first.
+std::string blockTexels(const std::vector<std::string>& bottomUp, int width, int fx, int fy) {
+    std::vector<std::string> texels;
+    for (std::size_t row = 0; row < bottomUp.size() / width; ++row)
+        for (int r = 0; r < fy; ++r)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < fx; ++c) texels.push_back(bottomUp[row * width + x]);
+    std::string text;
+    for (std::size_t i = 0; i < texels.size(); ++i) {
+        text += (i % 10 == 0 && i ? "\n" : "") + texels[i] + (i + 1 < texels.size() ? "," : "");
+    }
+    return text + "};\n\n";
+}
+
+// Top row: red, green, blue, black; bottom row: white, a grey below 8, mid
+// grey, green; written 4 x 4.
+Picture colourPicture() {
+    return blocks({4, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}, {255, 255, 255}, {7, 7, 7}, {128, 128, 128},
+                          {0, 255, 0}}},
+                  1, 2);
+}
+// Its array: bottom row first, the grey below 8 and black as 0x0.
+const std::string kColourTexels =
+    blockTexels({"0xffff", "0x0", "0x8421", "0x7c1", "0xf801", "0x7c1", "0x3f", "0x0"}, 4, 1, 2);
 
 // Alphas on both sides of 128, black opaque, green fully transparent.
 Picture alphaPicture() {
-    return {2, 2, {{255, 0, 0, 127}, {0, 0, 0, 255}, {255, 255, 255, 128}, {0, 255, 0, 0}}};
+    return blocks({2, 2, {{255, 0, 0, 127}, {0, 0, 0, 255}, {255, 255, 255, 128}, {0, 255, 0, 0}}}, 2, 2);
 }
-const char kAlphaTexels[] = "0xffff,0x7c0,0xf800,0x1};\n\n";
+const std::string kAlphaTexels = blockTexels({"0xffff", "0x7c0", "0xf800", "0x1"}, 2, 2, 2);
 
 TEST(DecodedTexel, ComponentsAndAlphaBit) {
     struct Case {
@@ -124,19 +152,20 @@ void expectConverted(const FileCase& c) {
 TEST(StbReader, PicturesWithoutAlphaFollowTheBlackRule) {
     const Picture p = colourPicture();
     const PngOptions paletted = image::pngPalette(p.pixels, false);
-    const Picture grey{4, 1, {{0, 0, 0}, {7, 7, 7}, {8, 8, 8}, {255, 255, 255}}};
+    const Picture grey = blocks({4, 1, {{0, 0, 0}, {7, 7, 7}, {8, 8, 8}, {255, 255, 255}}}, 1, 4);
     PngOptions split = image::pngKind(PngKind::rgb);
     split.emptyDataChunkFirst = true;
     const FileCase cases[] = {
-        {"PNG RGB", "wall.png", image::png(p), 3, 2, kColourTexels},
-        {"PNG paletted without transparency", "Wall.Png", image::png(p, paletted), 3, 2, kColourTexels},
-        {"TGA 24-bit bottom-up", "wall.tga", image::tga(p, false), 3, 2, kColourTexels},
-        {"TGA 24-bit top-down", "WALL.TGA", image::tga(p, false, true), 3, 2, kColourTexels},
-        {"PNG with an empty data chunk first", "wall.png", image::png(p, split), 3, 2, kColourTexels},
-        {"PNG grey", "grey.png", image::png(grey, image::pngKind(PngKind::grey)), 4, 1, "0x0,0x0,0x843,0xffff};\n\n"},
+        {"PNG RGB", "wall.png", image::png(p), 4, 4, kColourTexels},
+        {"PNG paletted without transparency", "Wall.Png", image::png(p, paletted), 4, 4, kColourTexels},
+        {"TGA 24-bit bottom-up", "wall.tga", image::tga(p, false), 4, 4, kColourTexels},
+        {"TGA 24-bit top-down", "WALL.TGA", image::tga(p, false, true), 4, 4, kColourTexels},
+        {"PNG with an empty data chunk first", "wall.png", image::png(p, split), 4, 4, kColourTexels},
+        {"PNG grey", "grey.png", image::png(grey, image::pngKind(PngKind::grey)), 4, 4,
+         blockTexels({"0x0", "0x0", "0x843", "0xffff"}, 4, 1, 4)},
         // The content decides among the three kinds, not the name.
-        {"TGA named .png", "tga.png", image::tga(p, false), 3, 2, kColourTexels},
-        {"PNG named .jpg", "png.jpg", image::png(p), 3, 2, kColourTexels},
+        {"TGA named .png", "tga.png", image::tga(p, false), 4, 4, kColourTexels},
+        {"PNG named .jpg", "png.jpg", image::png(p), 4, 4, kColourTexels},
     };
     for (const FileCase& c : cases) expectConverted(c);
 }
@@ -145,21 +174,22 @@ TEST(StbReader, PicturesWithAlphaUseTheAlphaBit) {
     const Picture p = alphaPicture();
     const PngOptions paletted = image::pngPalette(p.pixels, true);
     // Grey with alpha: 255/128, 0/255 on top, 255/128, 8/127 below.
-    const Picture grey{2, 2, {{255, 255, 255, 128}, {0, 0, 0, 255}, {255, 255, 255, 127}, {8, 8, 8, 127}}};
+    const Picture grey = blocks({2, 2, {{255, 255, 255, 128}, {0, 0, 0, 255}, {255, 255, 255, 127}, {8, 8, 8, 127}}}, 2, 2);
     // An opaque RGBA picture still has its channel: black becomes 0x1.
-    const Picture opaque{2, 1, {{0, 0, 0, 255}, {255, 255, 255, 255}}};
+    const Picture opaque = blocks({2, 1, {{0, 0, 0, 255}, {255, 255, 255, 255}}}, 2, 4);
     // A colour key: (10, 20, 30) is transparent, black is opaque.
-    const Picture keyed{2, 1, {{10, 20, 30}, {0, 0, 0}}};
+    const Picture keyed = blocks({2, 1, {{10, 20, 30}, {0, 0, 0}}}, 2, 4);
     const PngOptions key = image::pngColourKey({10, 20, 30});
     const FileCase cases[] = {
-        {"PNG RGBA", "alpha.png", image::png(p, image::pngKind(PngKind::rgba)), 2, 2, kAlphaTexels},
-        {"PNG paletted with transparency", "alpha.png", image::png(p, paletted), 2, 2, kAlphaTexels},
-        {"TGA 32-bit bottom-up", "alpha.tga", image::tga(p, true), 2, 2, kAlphaTexels},
-        {"TGA 32-bit top-down", "alpha.tga", image::tga(p, true, true), 2, 2, kAlphaTexels},
-        {"PNG grey with alpha", "grey.png", image::png(grey, image::pngKind(PngKind::greyAlpha)), 2, 2,
-         "0xfffe,0x842,0xffff,0x1};\n\n"},
-        {"PNG RGBA all opaque", "opaque.png", image::png(opaque, image::pngKind(PngKind::rgba)), 2, 1, "0x1,0xffff};\n\n"},
-        {"PNG RGB with a colour key", "keyed.png", image::png(keyed, key), 2, 1, "0x886,0x1};\n\n"},
+        {"PNG RGBA", "alpha.png", image::png(p, image::pngKind(PngKind::rgba)), 4, 4, kAlphaTexels},
+        {"PNG paletted with transparency", "alpha.png", image::png(p, paletted), 4, 4, kAlphaTexels},
+        {"TGA 32-bit bottom-up", "alpha.tga", image::tga(p, true), 4, 4, kAlphaTexels},
+        {"TGA 32-bit top-down", "alpha.tga", image::tga(p, true, true), 4, 4, kAlphaTexels},
+        {"PNG grey with alpha", "grey.png", image::png(grey, image::pngKind(PngKind::greyAlpha)), 4, 4,
+         blockTexels({"0xfffe", "0x842", "0xffff", "0x1"}, 2, 2, 2)},
+        {"PNG RGBA all opaque", "opaque.png", image::png(opaque, image::pngKind(PngKind::rgba)), 4, 4,
+         blockTexels({"0x1", "0xffff"}, 2, 2, 4)},
+        {"PNG RGB with a colour key", "keyed.png", image::png(keyed, key), 4, 4, blockTexels({"0x886", "0x1"}, 2, 2, 4)},
     };
     for (const FileCase& c : cases) expectConverted(c);
 }
@@ -169,7 +199,7 @@ TEST(StbReader, FailuresWriteNothingAndKeepTheSize) {
     const Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
     const Bytes tga = image::tga(colourPicture(), false);
     const Bytes tgaCutInLastRow(tga.begin(), tga.end() - 2);
-    const Bytes tgaFirstRowOnly(tga.begin(), tga.end() - 9);
+    const Bytes tgaFirstRowOnly(tga.begin(), tga.end() - 3 * 12);
     struct Case {
         const char* what;
         std::string onDisk;  // empty: no file
@@ -213,7 +243,8 @@ TEST(StbReader, PixelCountBound) {
     EXPECT_EQ(largest.result, 0);
     EXPECT_EQ(largest.width, 4000);
     EXPECT_EQ(largest.height, 4000);
-    EXPECT_EQ(largest.output.size(), 16000000u * 4 - 1 + 4 + 1599999);  // "0x0," each, the closing, line breaks
+    // Written as 32 x 32: "0x0," each, the closing, line breaks.
+    EXPECT_EQ(largest.output.size(), 1024u * 4 - 1 + 4 + 102);
 
     p.height = 4001;
     p.pixels.resize(16004000, Rgba{0, 0, 0});

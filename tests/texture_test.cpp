@@ -20,7 +20,7 @@ using harness::Harness;
 using testutil::TempDir;
 
 const std::string kOpening =
-    "static Gfx Text_M_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\nunsigned short Text_M[] = {\n";
+    "static Gfx Text_M_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\nunsigned short Text_M[] VORLA_ALIGN8 = {\n";
 
 // A harness whose scene lies in a private directory, where the images go.
 struct TextureRun {
@@ -51,6 +51,13 @@ Rgb knownPalette(int i) {
     }
 }
 
+// n texels of the same text.
+std::string uniformBody(const std::string& texel, int n) {
+    std::string body;
+    for (int i = 0; i < n; ++i) body += (i % 10 == 0 && i ? "\n" : "") + texel + (i + 1 < n ? "," : "");
+    return body + "};\n\n";
+}
+
 TEST(MappingFilename, TheExtensionSelectsTheReader) {
     const struct {
         const char* name;
@@ -61,14 +68,15 @@ TEST(MappingFilename, TheExtensionSelectsTheReader) {
         {"wall.cels", "<CEL Fmt>\n\nError \"WALL.CELS\" can't be located\n", true},
         {"Wall.Bmp", "\nError \"WALL.BMP\" can't be located\n", true},
         {"wall.tga", "\nWarning \"WALL.TGA\" is not a CEL or BMP image\n", false},
-        {"a.b.cel", "\nWarning \"A.B.CEL\" is not a CEL or BMP image\n", false},
+        // The extension after the last '.' of the file-name part counts.
+        {"a.b.cel", "<CEL Fmt>\n\nError \"A.B.CEL\" can't be located\n", true},
+        {".\\SpiderTex.jpg", "\nWarning \".\\SPIDERTEX.JPG\" is not a CEL or BMP image\n", false},
         {"noextension", "\nWarning \"NOEXTENSION\" is not a CEL or BMP image\n", false},
-        // Sixteen characters before the '.': the extension is read from
-        // positions 17 to 19, which are not upper-cased.
+        // Sixteen characters before the '.': the extension, in either case,
+        // still selects the reader; the message shows the upper-cased part.
         {"ABCDEFGHIJKLMNOP.CEL", "<CEL Fmt>\n\nError \"ABCDEFGHIJKLMNOP.CEL\" can't be located\n", true},
-        {"abcdefghijklmnop.cel", "\nWarning \"ABCDEFGHIJKLMNOP.cel\" is not a CEL or BMP image\n", false},
-        // An extension that reaches past position 15 keeps its lower case there.
-        {"brickwall_001.bmp", "\nWarning \"BRICKWALL_001.BMp\" is not a CEL or BMP image\n", false},
+        {"abcdefghijklmnop.cel", "<CEL Fmt>\n\nError \"ABCDEFGHIJKLMNOP.cel\" can't be located\n", true},
+        {"brickwall_001.bmp", "\nError \"BRICKWALL_001.BMp\" can't be located\n", true},
     };
     for (const auto& c : cases) {
         TextureRun run;
@@ -106,18 +114,20 @@ TEST(MappingFilename, FailedReaderShowsThePreviousSizeAndStopsTheWalk) {
 
 TEST(CelReader, PixelsBecomeTheirPaletteWords) {
     TextureRun run;
-    run.image("TILE.CEL", image::cel(3, 2, knownPalette, [](int x, int y) -> uint8_t { return 1 + x + 3 * y; }));
+    run.image("TILE.CEL", image::cel(4, 4, knownPalette, [](int x, int y) -> uint8_t {
+        return static_cast<uint8_t>(x + 4 * y < 6 ? 1 + x + 4 * y : 0);
+    }));
     run.convert("tile.cel");
-    EXPECT_EQ(run.body(), "0xfffe,0xf800,0x7c0,0x3e,0x842,0x0};\n\n");
+    EXPECT_EQ(run.body(), "0xfffe,0xf800,0x7c0,0x3e,0x842,0x0,0x0,0x0,0x0,0x0,\n0x0,0x0,0x0,0x0,0x0,0x0};\n\n");
     const std::string trace = run.h.console();
-    EXPECT_NE(trace.find("Filename:tile.cel\n<CEL Fmt>\nDim:3,2\n"), std::string::npos) << trace;
+    EXPECT_TRUE(testutil::endsWith(trace, "Filename:tile.cel\n<CEL Fmt>\nDim:4,4\n")) << trace;
     EXPECT_EQ(run.h.st().walk.errorFlag, 0);
 }
 
 TEST(CelReader, SizesFromOneByOneTo32By32AndEmpty) {
     const struct {
         uint16_t w, h;
-    } cases[] = {{1, 1}, {0, 5}, {5, 0}, {3, 4}, {32, 32}, {5000, 1}};
+    } cases[] = {{4, 4}, {8, 16}, {32, 32}, {256, 8}, {4, 256}};
     for (const auto& c : cases) {
         TextureRun run;
         auto index = [](int x, int y) -> uint8_t { return static_cast<uint8_t>(x * 7 + y * 13); };
@@ -168,12 +178,12 @@ TEST(CelReader, RefusesWrongMagicAndShortFiles) {
 
 TEST(CelReader, FirstBytes0x19Then0x91PassTheMagicTest) {
     TextureRun run;
-    scene::Bytes file = image::cel(1, 1, knownPalette, [](int, int) -> uint8_t { return 2; });
+    scene::Bytes file = image::cel(4, 4, knownPalette, [](int, int) -> uint8_t { return 2; });
     ASSERT_EQ(file[0], 0x19);
     ASSERT_EQ(file[1], 0x91);
     run.image("ONE.CEL", file);
     run.convert("one.cel");
-    EXPECT_EQ(run.body(), "0xf800};\n\n");
+    EXPECT_EQ(run.body(), uniformBody("0xf800", 16));
 }
 
 // A picture whose every pixel tells its place: red = 8 * x, green = 8 * y.
@@ -198,28 +208,35 @@ TEST(BmpReader, ArrayBeginsWithTheBottomRowWhateverTheLayout) {
         int w, h;
         image::BmpOptions options;
     } cases[] = {
-        {"1 x 1", 1, 1, {}},
-        {"3 x 2, padded rows", 3, 2, {}},
-        {"3 x 2 top-down", 3, 2, {true}},
-        {"5 x 3, last row unpadded", 5, 3, {false, 24, 0, 40, false}},
-        {"4 x 3 with a 108-byte header", 4, 3, {false, 24, 0, 108}},
-        {"3 x 3 top-down with a 124-byte header", 3, 3, {true, 24, 0, 124}},
+        {"4 x 4", 4, 4, {}},
+        {"8 x 4 with a 108-byte header", 8, 4, {false, 24, 0, 108}},
+        {"4 x 8 top-down with a 124-byte header", 4, 8, {true, 24, 0, 124}},
         {"32 x 32", 32, 32, {}},
         {"32 x 32 top-down", 32, 32, {true}},
-        {"wider than the row buffer", 1400, 2, {}},
-        {"width 0", 0, 4, {}},
-        {"height 0", 4, 0, {}},
+        // Widths whose rows are padded, written 4 wide: rows of one colour
+        // each average to that colour, unless the padding shifts the pixels.
+        {"3 x 4, padded rows", 3, 4, {}},
+        {"3 x 4 top-down", 3, 4, {true}},
+        {"5 x 8, last row unpadded", 5, 8, {false, 24, 0, 40, false}},
+        {"wider than the row buffer, written 256 wide", 1400, 4, {}},
     };
     for (const auto& c : cases) {
         TextureRun run;
-        auto pixel = c.w > 32 ? [](int x, int y) { return Rgb{static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(y * 99)}; }
-                              : placed;
+        const bool rowsOfOneColour = (c.w & (c.w - 1)) != 0;
+        auto pixel = rowsOfOneColour ? [](int, int y) {
+            return Rgb{static_cast<uint8_t>(40 * y), 200, static_cast<uint8_t>(255 - 32 * y)};
+        } : placed;
         run.image("PIC.BMP", image::bmp(c.w, c.h, pixel, c.options));
         run.convert("pic.bmp");
-        EXPECT_TRUE(testutil::sameText(run.body(), bottomUpBody(c.w, c.h, pixel))) << c.what;
-        EXPECT_EQ(run.h.console(), "Defining a Material:\nName:M\nFilename:pic.bmp\nDim:" + std::to_string(c.w) + "," +
-                                       std::to_string(c.h) + "\n")
-            << c.what;
+        const int writtenWidth = c.w == 1400 ? 256 : rowsOfOneColour ? 4 : c.w;
+        EXPECT_TRUE(testutil::sameText(run.body(), bottomUpBody(writtenWidth, c.h, pixel))) << c.what;
+        std::string console = "Defining a Material:\nName:M\nFilename:pic.bmp\nDim:" + std::to_string(c.w) + "," +
+                              std::to_string(c.h) + "\n";
+        if (rowsOfOneColour) {
+            console += "\nWarning \"PIC.BMP\" is " + std::to_string(c.w) + "x" + std::to_string(c.h) + ", written as " +
+                       std::to_string(writtenWidth) + "x" + std::to_string(c.h) + " to fit the texture memory\n";
+        }
+        EXPECT_EQ(run.h.console(), console) << c.what;
     }
 }
 
@@ -284,10 +301,10 @@ TEST(TextureLookup, SpellingsAndDirectoriesTried) {
     for (const auto& c : cases) {
         TextureRun run;
         ::mkdir(run.dir.file("maps").c_str(), 0755);
-        run.image(c.stored, image::bmp(1, 1, [](int, int) { return Rgb{255, 255, 255}; }));
+        run.image(c.stored, image::bmp(4, 4, [](int, int) { return Rgb{255, 255, 255}; }));
         run.convert(c.named);
         EXPECT_EQ(run.h.st().walk.errorFlag, 0) << c.what << "\n" << run.h.console();
-        EXPECT_EQ(run.body(), "0xffff};\n\n") << c.what;
+        EXPECT_EQ(run.body(), uniformBody("0xffff", 16)) << c.what;
     }
 }
 
@@ -298,7 +315,7 @@ namespace {
 // With both spellings on disk, the upper-cased name wins over the name as
 // the scene wrote it, and that one over a case-insensitive match.
 TEST(TextureLookup, UpperCasedNameBeforeTheNameAsWritten) {
-    const auto plain = [](Rgb colour) { return image::bmp(1, 1, [colour](int, int) { return colour; }); };
+    const auto plain = [](Rgb colour) { return image::bmp(4, 4, [colour](int, int) { return colour; }); };
     const struct {
         const char* what;
         std::vector<std::pair<const char*, Rgb>> stored;
@@ -312,7 +329,7 @@ TEST(TextureLookup, UpperCasedNameBeforeTheNameAsWritten) {
         TextureRun run;
         for (const auto& [name, colour] : c.stored) run.image(name, plain(colour));
         run.convert(c.named);
-        EXPECT_EQ(run.body(), std::string(c.texels) + "};\n\n") << c.what << "\n" << run.h.console();
+        EXPECT_EQ(run.body(), uniformBody(c.texels, 16)) << c.what << "\n" << run.h.console();
     }
 }
 

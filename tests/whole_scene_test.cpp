@@ -54,6 +54,18 @@ struct WholeScene {
     }
 };
 
+// The 3 x 1 tiles written 4 x 4, worked by hand. Each texel covers 3/4 of
+// a pixel's width: texel 0 lies in pixel 0 (63, 0, 0); texel 1 takes 1/3 of
+// pixel 0 and 2/3 of pixel 1 (0, 63, 0), averaging (21, 42, 0); texel 2 takes
+// 2/3 of pixel 1 and 1/3 of pixel 2 (0, 0, 63), averaging (0, 42, 21); texel
+// 3 lies in pixel 2. Palette words: 0xf800, 0x5540, 0x554, 0x3e; the one row
+// is repeated four times.
+std::vector<unsigned> tilesTexels() {
+    std::vector<unsigned> texels;
+    for (int row = 0; row < 4; ++row) texels.insert(texels.end(), {0xf800, 0x5540, 0x554, 0x3e});
+    return texels;
+}
+
 std::string objectTrace(const std::string& name, const Chunk& object, int vertices, int maps, const std::string& faces) {
     std::string t = "Object:\"" + name + "\"\nSize:" + std::to_string(object.bytes().size()) + "\n";
     t += "Creating " + std::to_string(vertices) + " VTXS:\n";
@@ -62,20 +74,22 @@ std::string objectTrace(const std::string& name, const Chunk& object, int vertic
     return t;
 }
 
+// The load of a 4 x 4 texture: masks log2(4) = 2, and shift 5 - 2 = 3
+// stretches UV 0..1 (32 texels) over 4.
 std::string load(const std::string& texture) {
     return "gsDPLoadTextureBlock(Text_lv_" + texture +
-           ", G_IM_FMT_RGBA, G_IM_SIZ_16b,\n\t\t32,32, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n"
-           "\t\t5,5, G_TX_NOLOD, G_TX_NOLOD),\n";
+           ", G_IM_FMT_RGBA, G_IM_SIZ_16b,\n\t\t4,4, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n"
+           "\t\t2,2, 3, 3),\n";
 }
 
 std::string texelArray(const std::string& name, const std::string& body) {
     return "static Gfx Text_lv_" + name + "_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n" +
-           "unsigned short Text_lv_" + name + "[] = {\n" + body + "};\n\n";
+           "unsigned short Text_lv_" + name + "[] VORLA_ALIGN8 = {\n" + body + "};\n\n";
 }
 
 std::string meshSections(const std::string& name, const std::string& vertexLines) {
     const std::string v = "Vtx_lv_" + name;
-    return "Vtx_tn " + v + "[] = {\n" + vertexLines + "};\n\n" + "Gfx " + v + "_dl[] = {\n" + "gsSPVertex(&" + v +
+    return "Vtx_tn " + v + "[] VORLA_ALIGN8 = {\n" + vertexLines + "};\n\n" + "Gfx " + v + "_dl[] = {\n" + "gsSPVertex(&" + v +
            "[0],1,0),\ngsSPVertex(&" + v + "[1],1,1),\ngsSPVertex(&" + v + "[2],1,2),\n" +
            "gsSP1Triangle(0,1,2,0),\ngsSPEndDisplayList(),\n};\n\n";
 }
@@ -95,8 +109,10 @@ TEST(WholeScene, ConsoleAndCFileByteForByte) {
         "\nSRC:[scene.3ds]\nDEST:[scene.c]\nPREFIX:[lv_]\n"
         "3ds size:" + std::to_string(s.file.bytes().size()) + "\n"
         "Defining a Material:\nName:Crate_Wood\nFilename:crate.bmp\nDim:2,2\n"
+        "\nWarning \"CRATE.BMP\" is 2x2, written as 4x4 to fit the texture memory\n"
         "Defining a Material:\nName:Stone\n"
-        "Defining a Material:\nName:Tiles\nFilename:tiles.cel\n<CEL Fmt>\nDim:3,1\n" +
+        "Defining a Material:\nName:Tiles\nFilename:tiles.cel\n<CEL Fmt>\nDim:3,1\n"
+        "\nWarning \"TILES.CEL\" is 3x1, written as 4x4 to fit the texture memory\n" +
         objectTrace("Box_1", s.box, 3, 3, "Creating 1 DLS:\n") + "Applying \"Crate_Wood\" to:\n1 Faces\n" +
         objectTrace("Tri", s.tri, 3, -1, "Creating 1 DLS:\n") + "Applying \"Tiles\" to:\n1 Faces\n" +
         objectTrace("#lamp2", s.lamp, 2, -1, "Creating WayPoint:\n") +
@@ -106,9 +122,12 @@ TEST(WholeScene, ConsoleAndCFileByteForByte) {
     const std::string file =
         "//////////////////////////////////////////////////\n" + std::string(vorla::kCreditLine) +
         "/// scene.c " + std::string(38, '/') + "\n" +
-        "//////////////////////////////////////////////////\n\n" +
+        "//////////////////////////////////////////////////\n\n" + std::string(vorla::kAlignmentBlock) +
         // The bitmap's bottom row comes first: blue, white, then red, green.
-        texelArray("Crate_Wood", "0x3f,0xffff,0xf801,0x7c1") + texelArray("Tiles", "0xf800,0x7c0,0x3e") +
+        texelArray("Crate_Wood",
+                   "0x3f,0x3f,0xffff,0xffff,0x3f,0x3f,0xffff,0xffff,0xf801,0xf801,\n0x7c1,0x7c1,0xf801,0xf801,0x7c1,0x7c1") +
+        texelArray("Tiles", "0xf800,0x5540,0x554,0x3e,0xf800,0x5540,0x554,0x3e,0xf800,0x5540,\n"
+                            "0x554,0x3e,0xf800,0x5540,0x554,0x3e") +
         meshSections("Box_1",
                      "{0,0,0,0,0,0,0,0,127,255},\n{1,0,0,0,2048,0,0,0,127,255},\n{0,1,0,0,0,2048,0,0,127,255},\n") +
         meshSections("Tri",
@@ -135,8 +154,11 @@ TEST(WholeScene, CompilesAndItsSceneListDrawsEachObjectWithItsTexture) {
     EXPECT_EQ(generated::compileWhole(dir.file("scene.c"), file, diagnostics), 0) << diagnostics;
 
     EXPECT_EQ(file.texelArrayOrder, (std::vector<std::string>{"Text_lv_Crate_Wood", "Text_lv_Tiles"}));
-    EXPECT_EQ(file.texels.at("Text_lv_Crate_Wood"), (std::vector<unsigned>{0x3f, 0xffff, 0xf801, 0x7c1}));
-    EXPECT_EQ(file.texels.at("Text_lv_Tiles"), (std::vector<unsigned>{0xf800, 0x7c0, 0x3e}));
+    // Enlarged 2 x 2 times, each pixel is repeated.
+    EXPECT_EQ(file.texels.at("Text_lv_Crate_Wood"),
+              (std::vector<unsigned>{0x3f, 0x3f, 0xffff, 0xffff, 0x3f, 0x3f, 0xffff, 0xffff, 0xf801, 0xf801, 0x7c1,
+                                     0x7c1, 0xf801, 0xf801, 0x7c1, 0x7c1}));
+    EXPECT_EQ(file.texels.at("Text_lv_Tiles"), tilesTexels());
 
     const generated::SceneReplay replay = generated::replaySceneList(file, "Wtx_lv_scene_dl");
     EXPECT_TRUE(replay.errors.empty()) << replay.errors.front();
@@ -194,14 +216,15 @@ TEST(WholeScene, ExampleSceneDrawsTheTexturedCrateAndPlacesBothLamps) {
 // The whole-file checks must be able to fail: faulty text is caught.
 TEST(WholeFileChecks, CatchFaultyText) {
     const std::string good =
+        std::string(vorla::kAlignmentBlock) +
         "static Gfx Text_T_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n"
-        "unsigned short Text_T[] = {\n0x0,0xffff};\n\n"
-        "Vtx_tn Vtx_A[] = {\n{0,0,0,0,0,0,0,0,127,255},\n};\n\n"
+        "unsigned short Text_T[] VORLA_ALIGN8 = {\n0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,\n0x0,0x0,0x0,0x0,0x0,0xffff};\n\n"
+        "Vtx_tn Vtx_A[] VORLA_ALIGN8 = {\n{0,0,0,0,0,0,0,0,127,255},\n};\n\n"
         "Gfx Vtx_A_dl[] = {\ngsSPVertex(&Vtx_A[0],1,0),\ngsSP1Triangle(0,0,0,0),\ngsSPEndDisplayList(),\n};\n\n"
         "Gfx Wtx_s_dl[] = {\n"
         "gsDPLoadTextureBlock(Text_T, G_IM_FMT_RGBA, G_IM_SIZ_16b,\n"
-        "\t\t32,32, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n"
-        "\t\t5,5, G_TX_NOLOD, G_TX_NOLOD),\n"
+        "\t\t4,4, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n"
+        "\t\t2,2, 3, 3),\n"
         "gsSPDisplayList(Vtx_A_dl),\ngsSPEndDisplayList(),\n};\n\n"
         "extern void Way_T(int x,int y,int z);\n\nvoid Way_s(void)\n{\nWay_T(1,2,3);\n}\n";
     testutil::TempDir dir;
@@ -226,7 +249,9 @@ TEST(WholeFileChecks, CatchFaultyText) {
     }
 
     const std::pair<std::string, std::string> replayFaults[] = {
-        {"32,32, 0", "16,16, 0"},                                // another block size
+        {"4,4, 0", "16,16, 0"},                                  // another block size
+        {"4,4, 0", "8,2, 0"},                                    // the same count, another shape
+        {"2,2, 3, 3", "2,2, G_TX_NOLOD, G_TX_NOLOD"},            // UV 0..1 spanning 32 texels
         {"(Text_T, G_IM", "(Text_U, G_IM"},                      // no such texel array
         {"gsSPDisplayList(Vtx_A_dl),", "gsSPDisplayList(Vtx_B_dl),"},  // no such list
         {"gsSPDisplayList(Vtx_A_dl),\ngsSPEndDisplayList(),", "gsSPDisplayList(Vtx_A_dl),"},  // no end

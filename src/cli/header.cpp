@@ -6,6 +6,17 @@ namespace vorla {
 
 const char kBannerLine[] = "VORLA'0.1 3ds to N64 display list converter\n";
 const char kCreditLine[] = "/// VORLA 3ds to N64 converter 4/4/1999 5:41pm ///\n";
+// The RSP fetches vertex and texel arrays by DMA, which needs 8-byte
+// alignment; a game whose compiler lacks the attribute defines the macro
+// itself before including the file.
+const char kAlignmentBlock[] =
+    "#ifndef VORLA_ALIGN8\n"
+    "#ifdef __GNUC__\n"
+    "#define VORLA_ALIGN8 __attribute__((aligned(8)))\n"
+    "#else\n"
+    "#define VORLA_ALIGN8\n"
+    "#endif\n"
+    "#endif\n\n";
 
 void writeOutputHeader(TextWriter& output, const char* destination) {
     static const char kRule[] = "//////////////////////////////////////////////////\n";
@@ -23,6 +34,7 @@ void writeOutputHeader(TextWriter& output, const char* destination) {
     output.put('\n');
     output.str(kRule);
     output.put('\n');
+    output.str(kAlignmentBlock);
 }
 
 }  // namespace vorla

@@ -35,6 +35,8 @@ bool parseNumber(const char* text, int start, float& value);
 
 extern const char kBannerLine[];
 extern const char kCreditLine[];
+// Written once after the header: the VORLA_ALIGN8 macro the arrays use.
+extern const char kAlignmentBlock[];
 void writeOutputHeader(TextWriter& output, const char* destination);
 
 // The destination argument's file-name part up to its first '.', at most 16

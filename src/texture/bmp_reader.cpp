@@ -7,8 +7,10 @@
 
 #include "common/input.h"
 #include "texture/readers.h"
+#include "texture/resampled_texels.h"
 #include "texture/texel_text.h"
 #include "texture/texture_file.h"
+#include "texture/texture_size.h"
 
 namespace vorla {
 
@@ -27,44 +29,54 @@ struct BmpLayout {
     uint64_t stride;  // bytes of one stored row, padding included
 };
 
-// False when the header does not describe a bitmap this reader converts or
-// the file is shorter than the rows it promises (the last row's padding
-// need not be there).
-bool readLayout(const uint8_t* header, uint64_t fileSize, BmpLayout& out) {
+enum class LayoutCheck { ok, unsupported, damaged };
+
+// unsupported: another depth than 24 bits or a compressed bitmap; damaged:
+// sides out of range or a file shorter than the rows it promises (the last
+// row's padding need not be there).
+LayoutCheck checkLayout(const uint8_t* header, uint64_t fileSize, BmpLayout& out) {
     const int32_t width = static_cast<int32_t>(loadU32(header + 18));
     const int32_t height = static_cast<int32_t>(loadU32(header + 22));
     const uint16_t bitsPerPixel = loadU16(header + 28);
     const uint32_t compression = loadU32(header + 30);
-    if (bitsPerPixel != 24 || compression != 0) return false;
+    if (bitsPerPixel != 24 || compression != 0) return LayoutCheck::unsupported;
     const int64_t rows = height < 0 ? -static_cast<int64_t>(height) : height;
-    if (width < 0 || width > kMaxSide || rows > kMaxSide) return false;
+    if (width < 0 || width > kMaxSide || rows > kMaxSide) return LayoutCheck::damaged;
     out.pixelOffset = loadU32(header + 10);
     out.width = static_cast<uint16_t>(width);
     out.height = static_cast<uint16_t>(rows);
     out.topDown = height < 0;
     out.stride = (static_cast<uint64_t>(out.width) * 3 + 3) & ~uint64_t{3};
-    if (out.width == 0 || out.height == 0) return true;
+    if (out.width == 0 || out.height == 0) return LayoutCheck::ok;
     const uint64_t end = out.pixelOffset + (out.height - 1) * out.stride + out.width * uint64_t{3};
-    return end <= fileSize;
+    return end <= fileSize ? LayoutCheck::ok : LayoutCheck::damaged;
 }
 
 }  // namespace
 
-int8_t readBmpImage(ConversionState& st, const char* fileName, const char* writtenName) {
+int8_t readBmpImage(ConversionState& st, const char* fileName, const char* writtenName, bool leaveUnsupported) {
     ReaderImage image(st, fileName, writtenName);
     if (!image.opened()) return -1;
     InputFile& file = image.file();
     uint8_t header[kHeaderBytes] = {};
     const bool headerRead = file.readExact(header, sizeof header);
     BmpLayout layout;
-    if (file.size() < 2 || loadU16(header) != kBmpMagic || !headerRead || !readLayout(header, file.size(), layout)) {
+    const bool bitmap = file.size() >= 2 && loadU16(header) == kBmpMagic && headerRead;
+    const LayoutCheck check = bitmap ? checkLayout(header, file.size(), layout) : LayoutCheck::damaged;
+    if (check == LayoutCheck::unsupported && leaveUnsupported) return kBmpUnsupported;
+    if (check != LayoutCheck::ok) {
         reportWrongVersion(st, fileName);
         return -2;
     }
 
     st.texture.textureWidth = layout.width;
     st.texture.textureHeight = layout.height;
-    TexelArrayText text(st.streams.output, static_cast<uint64_t>(layout.width) * layout.height);
+    const TextureSize written = writtenTextureSize(layout.width, layout.height);
+    const bool resized = textureResized(layout.width, layout.height);
+    TexelArrayText text = materialTexelText(st, uint64_t{written.width} * written.height);
+    // A resized image's pixels go through the box filter as blue, green, red.
+    auto resampled = resampledTexels(text, layout.width, layout.height, written, 3,
+                                     [](const uint8_t* bgr) { return bmpTexel(bgr[2], bgr[1], bgr[0]); });
     // The array begins with the picture's bottom row: the first stored row
     // of a bottom-up bitmap, the last of a top-down one.
     for (uint32_t i = 0; i < layout.height; ++i) {
@@ -78,10 +90,16 @@ int8_t readBmpImage(ConversionState& st, const char* fileName, const char* writt
             // A file cut short while it was read gives black pixels.
             if (got < bytes) std::memset(st.texture.rowBuffer + got, 0, bytes - got);
             const uint8_t* bgr = st.texture.rowBuffer;
-            text.addMany(count, [bgr](std::size_t p) { return bmpTexel(bgr[3 * p + 2], bgr[3 * p + 1], bgr[3 * p]); });
+            if (resized) {
+                resampled.add(bgr, count);
+            } else {
+                text.addMany(count,
+                             [bgr](std::size_t p) { return bmpTexel(bgr[3 * p + 2], bgr[3 * p + 1], bgr[3 * p]); });
+            }
             done += count;
         }
     }
+    if (resized) resampled.finish();
     text.finish();
     return 0;
 }

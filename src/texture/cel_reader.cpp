@@ -5,8 +5,10 @@
 
 #include "common/input.h"
 #include "texture/readers.h"
+#include "texture/resampled_texels.h"
 #include "texture/texel_text.h"
 #include "texture/texture_file.h"
+#include "texture/texture_size.h"
 
 namespace vorla {
 
@@ -15,6 +17,29 @@ namespace {
 constexpr uint16_t kCelMagic = 0x9119;
 constexpr uint64_t kPaletteOffset = 32;
 constexpr uint64_t kPixelOffset = 800;
+
+// An image written at another size: the box filter averages the palette
+// entries' own three bytes, and the texel is the palette word of the average.
+void writeResampledCel(ConversionState& st, InputFile& file, uint16_t width, uint16_t height,
+                       const uint8_t (&palette)[768]) {
+    const TextureSize written = writtenTextureSize(width, height);
+    TexelArrayText text = materialTexelText(st, uint64_t{written.width} * written.height);
+    auto resampled = resampledTexels(text, width, height, written, 3,
+                                     [](const uint8_t* rgb) { return celPaletteWord(rgb[0], rgb[1], rgb[2]); });
+    constexpr std::size_t kPiece = 1024;
+    uint8_t components[3 * kPiece];
+    uint64_t left = static_cast<uint64_t>(width) * height;
+    while (left > 0) {
+        const std::size_t piece = left < kPiece ? static_cast<std::size_t>(left) : kPiece;
+        const std::size_t got = file.read(st.texture.rowBuffer, piece);
+        if (got < piece) std::memset(st.texture.rowBuffer + got, 0, piece - got);
+        for (std::size_t i = 0; i < piece; ++i) std::memcpy(components + 3 * i, palette + 3 * st.texture.rowBuffer[i], 3);
+        resampled.add(components, piece);
+        left -= piece;
+    }
+    resampled.finish();
+    text.finish();
+}
 
 }  // namespace
 
@@ -60,7 +85,11 @@ int8_t readCelImage(ConversionState& st, const char* fileName, const char* writt
 
     st.texture.textureWidth = width;
     st.texture.textureHeight = height;
-    TexelArrayText text(st.streams.output, pixels);
+    if (textureResized(width, height)) {
+        writeResampledCel(st, file, width, height, palette);
+        return 0;
+    }
+    TexelArrayText text = materialTexelText(st, pixels);
     // Each pixel's text is that of its palette entry: made once per image.
     TexelPaletteText paletteText;
     paletteText.prepare(words);

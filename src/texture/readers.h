@@ -4,7 +4,9 @@
 // textureHeight and returns 0. It returns -1 when the image cannot be
 // located and -2 when the file is not one it can convert (wrong magic number,
 // a file shorter than its header and pixels, an unsupported layout); on a
-// negative result it has written nothing and changed neither size.
+// negative result it has written nothing and changed neither size. A reader
+// whose image is not one the texture memory takes as it is writes it
+// resampled to its written size (texture/texture_size.h).
 //
 // fileName is the upper-cased name used in messages; writtenName is the name
 // as the scene wrote it, which the lookup tries second.
@@ -13,11 +15,16 @@
 #include <cstdint>
 
 #include "state/state.h"
+#include "texture/texel_text.h"
 
 namespace vorla {
 
 int8_t readCelImage(ConversionState& st, const char* fileName, const char* writtenName);
-int8_t readBmpImage(ConversionState& st, const char* fileName, const char* writtenName);
+// With leaveUnsupported, a bitmap of another depth than 24 bits or a
+// compressed one is left to another reader: kBmpUnsupported, nothing printed
+// or written.
+constexpr int8_t kBmpUnsupported = -3;
+int8_t readBmpImage(ConversionState& st, const char* fileName, const char* writtenName, bool leaveUnsupported = false);
 
 // A CEL palette entry (components 0..63) as a texel, built in 16-bit
 // arithmetic: larger components spill into the neighbouring field.
@@ -33,6 +40,13 @@ inline uint16_t bmpTexel(uint8_t r, uint8_t g, uint8_t b) {
     const unsigned r5 = r >> 3, g5 = g >> 3, b5 = b >> 3;
     const unsigned alpha = (r5 | g5 | b5) != 0 ? 1u : 0u;
     return static_cast<uint16_t>((r5 << 11) | (g5 << 6) | (b5 << 1) | alpha);
+}
+
+// The text of the texel array of the material record in work, `total`
+// texels; with -v the texels are also kept for the picture.
+inline TexelArrayText materialTexelText(ConversionState& st, uint64_t total) {
+    return TexelArrayText(st.streams.output, total, st.record.beginTexels(st.registry.materialCount),
+                          kMaxRecordedTexels);
 }
 
 // The messages of a reader that fails.

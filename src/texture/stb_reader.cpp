@@ -6,8 +6,10 @@
 
 #include "texture/jpeg_check.h"
 #include "texture/readers.h"
+#include "texture/resampled_texels.h"
 #include "texture/texel_text.h"
 #include "texture/texture_file.h"
+#include "texture/texture_size.h"
 
 namespace {
 
@@ -26,7 +28,8 @@ void* boundedRealloc(void* block, std::size_t bytes) {
 }  // namespace
 
 // stb_image is compiled here and nowhere else, with its functions internal to
-// this file and only the three decoders that -t selects. The picture comes
+// this file and only the decoders that -t selects (PNG, TGA, JPEG, and BMP
+// for the bitmaps the BMP reader does not convert). The picture comes
 // through callbacks over an InputFile, so stb never opens a file itself.
 #define STBI_MALLOC(bytes) boundedMalloc(bytes)
 #define STBI_REALLOC(block, bytes) boundedRealloc(block, bytes)
@@ -37,6 +40,7 @@ void* boundedRealloc(void* block, std::size_t bytes) {
 #define STBI_ONLY_PNG
 #define STBI_ONLY_TGA
 #define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
 #include <stb/stb_image.h>
 
 namespace vorla {
@@ -99,7 +103,7 @@ uint16_t decodedTexel(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha, b
     return static_cast<uint16_t>((texel & 0xFFFEu) | (alpha >= 128 ? 1u : 0u));
 }
 
-int8_t readStbImage(ConversionState& st, const char* fileName, const char* writtenName) {
+int8_t readStbImage(ConversionState& st, const char* fileName, const char* writtenName, bool bitmap) {
     ReaderImage image(st, fileName, writtenName);
     if (!image.opened()) return -1;
     InputFile& file = image.file();
@@ -108,6 +112,9 @@ int8_t readStbImage(ConversionState& st, const char* fileName, const char* writt
     // then the size, from the header alone, so that a huge picture is
     // refused before anything is decoded.
     if (!jpegHuffmanTablesFit(file) || !file.seekTo(0)) return wrongVersion(st, fileName);
+    uint8_t magic[2] = {};
+    const bool bitmapFile = file.readExact(magic, 2) && magic[0] == 'B' && magic[1] == 'M';
+    if (bitmapFile != bitmap || !file.seekTo(0)) return wrongVersion(st, fileName);
     Source header(file);
     int width = 0, height = 0, channels = 0;
     if (stbi_info_from_callbacks(&kCallbacks, &header, &width, &height, &channels) == 0 || width < 1 ||
@@ -132,8 +139,24 @@ int8_t readStbImage(ConversionState& st, const char* fileName, const char* writt
 
     st.texture.textureWidth = static_cast<uint16_t>(width);
     st.texture.textureHeight = static_cast<uint16_t>(height);
-    TexelArrayText text(st.streams.output, count);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    if (textureResized(st.texture.textureWidth, st.texture.textureHeight)) {
+        // The box filter averages red, green, blue and alpha; the texel rule
+        // then takes the average.
+        const TextureSize written = writtenTextureSize(st.texture.textureWidth, st.texture.textureHeight);
+        TexelArrayText text = materialTexelText(st, uint64_t{written.width} * written.height);
+        auto resampled = resampledTexels(text, st.texture.textureWidth, st.texture.textureHeight, written, 4,
+                                         [hasAlpha](const uint8_t* p) {
+                                             return decodedTexel(p[0], p[1], p[2], p[3], hasAlpha);
+                                         });
+        for (std::size_t row = static_cast<std::size_t>(height); row-- > 0;) {
+            resampled.add(rgba + row * rowBytes, static_cast<std::size_t>(width));
+        }
+        resampled.finish();
+        text.finish();
+        return 0;
+    }
+    TexelArrayText text = materialTexelText(st, count);
     for (std::size_t row = static_cast<std::size_t>(height); row-- > 0;) {
         const stbi_uc* p = rgba + row * rowBytes;
         for (int x = 0; x < width; ++x, p += 4) text.add(decodedTexel(p[0], p[1], p[2], p[3], hasAlpha));

@@ -22,6 +22,8 @@ uint16_t decodedTexel(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha, b
 // is found, -2 when the file is not a PNG, TGA or JPEG picture that can be
 // decoded (or is too large). On a negative result nothing is written and
 // textureWidth/textureHeight keep their values.
-int8_t readStbImage(ConversionState& st, const char* fileName, const char* writtenName);
+// A BMP file is decoded only when `bitmap` (the BMP reader left it to this
+// one); otherwise it is refused like any file of another kind.
+int8_t readStbImage(ConversionState& st, const char* fileName, const char* writtenName, bool bitmap = false);
 
 }  // namespace vorla

@@ -11,6 +11,8 @@
 #include "texture/readers.h"
 #include "texture/stb_reader.h"
 #include "texture/texel_text.h"
+#include "texture/texture_kind.h"
+#include "texture/texture_size.h"
 
 namespace vorla {
 
@@ -18,37 +20,10 @@ namespace {
 
 constexpr int kBlankSide = 32;
 
-enum class ImageKind { none, cel, bmp, decoded };
-
-// The three bytes after the first '.' among the first 16 (or positions 17
-// to 19 when there is none there) choose the reader; a name without a '.'
-// of its own chooses none. PNG, TGA, JPG and JPE choose the decoding reader
-// only with option -t.
-ImageKind imageKind(const char* upperName, bool modernTextures) {
-    if (std::strchr(upperName, '.') == nullptr) return ImageKind::none;
-    std::size_t e = 17;
-    for (std::size_t i = 0; i < kUpperCasedFileNameBytes; ++i) {
-        if (upperName[i] == '.') {
-            e = i + 1;
-            break;
-        }
-    }
-    const char* ext = upperName + e;
-    if (ext[0] == 'C' && ext[1] == 'E' && ext[2] == 'L') return ImageKind::cel;
-    if (ext[0] == 'B' && ext[1] == 'M' && ext[2] == 'P') return ImageKind::bmp;
-    if (modernTextures) {
-        static const char kDecoded[][4] = {"PNG", "TGA", "JPG", "JPE"};
-        for (const char* decoded : kDecoded) {
-            if (std::memcmp(ext, decoded, 3) == 0) return ImageKind::decoded;
-        }
-    }
-    return ImageKind::none;
-}
-
 // An image no reader converts still gets a complete body: 32 x 32 texels
 // 0x0, the size the scene list loads.
 void writeBlankBody(ConversionState& st) {
-    TexelArrayText text(st.streams.output, kBlankSide * kBlankSide);
+    TexelArrayText text = materialTexelText(st, kBlankSide * kBlankSide);
     for (int i = 0; i < kBlankSide * kBlankSide; ++i) text.add(0);
     text.finish();
 }
@@ -62,28 +37,41 @@ void readMappingFilename(ConversionState& st) {
     const MaterialRecord& record = *begun;
     st.streams.output.printf("static Gfx Text_%s%s_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n", st.options.prefix,
                      record.name);
-    st.streams.output.printf("unsigned short Text_%s%s[] = {\n", st.options.prefix, record.name);
+    st.streams.output.printf("unsigned short Text_%s%s[] VORLA_ALIGN8 = {\n", st.options.prefix, record.name);
     declareArray(st, "unsigned short", "Text_", record.name, "");
 
     int8_t result = 0;
-    switch (imageKind(record.fileName, st.options.convertModernTextures)) {
-    case ImageKind::cel:
+    const TextureKind kind = textureKind(record.fileName, st.options.convertModernTextures);
+    switch (kind) {
+    case TextureKind::cel:
         result = readCelImage(st, record.fileName, writtenName);
         break;
-    case ImageKind::bmp:
-        result = readBmpImage(st, record.fileName, writtenName);
+    case TextureKind::bmp:
+        result = readBmpImage(st, record.fileName, writtenName, st.options.convertModernTextures);
+        // With -t the decoder takes the bitmaps this reader leaves to it.
+        if (result == kBmpUnsupported) result = readStbImage(st, record.fileName, writtenName, true);
         break;
-    case ImageKind::decoded:
+    case TextureKind::decoded:
         result = readStbImage(st, record.fileName, writtenName);
         break;
-    case ImageKind::none:
+    case TextureKind::none:
         writeBlankBody(st);
         st.streams.console->printf("\nWarning \"%s\" is not a CEL or BMP image\n", record.fileName);
         break;
     }
     if (result < 0) st.walk.errorFlag = 1;
-    st.streams.console->printf("Dim:%d,%d\n", st.texture.textureWidth, st.texture.textureHeight);
-    completeMaterial(st, kDefaultTextureSize);
+    const uint16_t width = st.texture.textureWidth, height = st.texture.textureHeight;
+    st.streams.console->printf("Dim:%d,%d\n", width, height);
+    // A converted image is loaded at its written size; the blank body of an
+    // image no reader converts, and a failed reader's array, at 32 x 32.
+    const bool converted = result == 0 && kind != TextureKind::none;
+    const TextureSize written = converted ? writtenTextureSize(width, height) : kDefaultTextureSize;
+    if (converted && textureResized(width, height)) {
+        st.streams.console->printf("\nWarning \"%s\" is %dx%d, written as %dx%d to fit the texture memory\n",
+                                   record.fileName, width, height, static_cast<int>(written.width),
+                                   static_cast<int>(written.height));
+    }
+    completeMaterial(st, written);
 }
 
 }  // namespace vorla

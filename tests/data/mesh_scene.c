@@ -3,7 +3,15 @@
 /// scene.c //////////////////////////////////////
 //////////////////////////////////////////////////
 
-Vtx_tn Vtx_Left_Door[] = {
+#ifndef VORLA_ALIGN8
+#ifdef __GNUC__
+#define VORLA_ALIGN8 __attribute__((aligned(8)))
+#else
+#define VORLA_ALIGN8
+#endif
+#endif
+
+Vtx_tn Vtx_Left_Door[] VORLA_ALIGN8 = {
 {0,0,0,0,32767,-32768,76,102,0,255},
 {0,0,1,0,0,-32768,76,102,0,255},
 {4,-3,1,0,512,1536,76,102,0,255},
@@ -18,7 +26,7 @@ gsSP1Triangle(0,1,2,0),
 gsSPEndDisplayList(),
 };
 
-Vtx_tn Vtx_BOX[] = {
+Vtx_tn Vtx_BOX[] VORLA_ALIGN8 = {
 {0,0,0,0,0,0,0,0,-128,255},
 {3,0,0,0,0,0,0,0,127,255},
 {0,3,0,0,0,0,0,0,-128,255},
@@ -43,7 +51,7 @@ gsSP1Triangle(0,1,2,0),
 gsSPEndDisplayList(),
 };
 
-Vtx_tn Vtx_BOX_2[] = {
+Vtx_tn Vtx_BOX_2[] VORLA_ALIGN8 = {
 {0,0,0,0,1024,1024,0,0,-128,255},
 {10,100,0,0,512,512,0,0,-128,255},
 {20,100,0,0,2048,2048,0,0,-128,255},

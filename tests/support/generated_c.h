@@ -50,6 +50,7 @@ struct File {
     std::vector<std::string> waypointDeclarations;
     // void Way_NAME(void) { ... } bodies, by function name.
     std::map<std::string, std::vector<WaypointCall>> waypointFunctions;
+    std::vector<std::string> preprocessorLines;  // the alignment macro's lines
     std::vector<std::string> otherLines;  // outside the arrays, not empty, not a comment
     std::vector<std::string> errors;      // lines inside an array that do not parse
 };
@@ -71,12 +72,15 @@ inline bool parseLong(const std::string& text, long& value) {
     return end != nullptr && *end == '\0';
 }
 
-// "NAME[] = {" after the given type word; empty when the line is no such opening.
+// "NAME[] = {" or "NAME[] VORLA_ALIGN8 = {" after the given type word; empty
+// when the line is no such opening.
 inline std::string openingName(const std::string& line, const std::string& type) {
     const std::string head = type + " ";
     if (line.compare(0, head.size(), head) != 0) return "";
-    const std::size_t bracket = line.find("[] = {", head.size());
+    const std::size_t bracket = line.find("[] ", head.size());
     if (bracket == std::string::npos) return "";
+    const std::string rest = line.substr(bracket);
+    if (rest.compare(0, 6, "[] = {") != 0 && rest.compare(0, 19, "[] VORLA_ALIGN8 = {") != 0) return "";
     return line.substr(head.size(), bracket - head.size());
 }
 
@@ -210,6 +214,8 @@ inline File parse(const std::string& text) {
                     file.errors.push_back(l);
                 }
             }
+        } else if (!line.empty() && line[0] == '#') {
+            file.preprocessorLines.push_back(line);
         } else if (!line.empty() && line.compare(0, 2, "//") != 0) {
             file.otherLines.push_back(line);
         }
@@ -320,9 +326,35 @@ struct SceneReplay {
 };
 
 // Runs the scene list `listName`: every texture load must name a texel array
-// of the file and declare the fixed 32 x 32 16-bit RGBA block; every call
+// of the file and declare a 16-bit RGBA block of its texel count, sides
+// powers of two from 4 to 256, with their masks and the shifts that make UV
+// 0..1 span each side; every call
 // must name an object list of the file, which is replayed in turn; the list
 // must end with gsSPEndDisplayList() and hold nothing else.
+namespace detail {
+
+// What a load of `texels` texels, with the width and height the load names,
+// must say after the array's name.
+inline std::vector<std::string> loadTail(const Command& load, std::size_t texels) {
+    long width = 0, height = 0;
+    parseLong(load.args[3], width);
+    parseLong(load.args[4], height);
+    auto log2Of = [](long side) {
+        int k = 0;
+        while ((1L << k) < side) ++k;
+        return (1L << k) == side && k >= 2 && k <= 8 ? k : -1;
+    };
+    const int ks = log2Of(width), kt = log2Of(height);
+    if (ks < 0 || kt < 0 || static_cast<std::size_t>(width * height) != texels) return {};
+    // UVs are written so that 0..1 spans 32 texels.
+    auto shift = [](int k) { return k == 5 ? std::string("G_TX_NOLOD") : std::to_string(k < 5 ? 5 - k : 16 - (k - 5)); };
+    return {"G_IM_FMT_RGBA", "G_IM_SIZ_16b", std::to_string(width), std::to_string(height), "0",
+            "G_TX_WRAP|G_TX_NOMIRROR", "G_TX_WRAP|G_TX_NOMIRROR", std::to_string(ks), std::to_string(kt),
+            shift(ks), shift(kt)};
+}
+
+}  // namespace detail
+
 inline SceneReplay replaySceneList(const File& file, const std::string& listName) {
     SceneReplay replay;
     const auto list = file.displayLists.find(listName);
@@ -330,9 +362,6 @@ inline SceneReplay replaySceneList(const File& file, const std::string& listName
         replay.errors.push_back("no list " + listName);
         return replay;
     }
-    const std::vector<std::string> loadTail = {"G_IM_FMT_RGBA", "G_IM_SIZ_16b", "32", "32", "0",
-                                               "G_TX_WRAP|G_TX_NOMIRROR", "G_TX_WRAP|G_TX_NOMIRROR", "5", "5",
-                                               "G_TX_NOLOD", "G_TX_NOLOD"};
     std::string texture;
     bool ended = false;
     for (const Command& c : list->second) {
@@ -341,10 +370,12 @@ inline SceneReplay replaySceneList(const File& file, const std::string& listName
             continue;
         }
         if (c.macro == "gsDPLoadTextureBlock" && c.args.size() == 12) {
-            if (std::vector<std::string>(c.args.begin() + 1, c.args.end()) != loadTail) {
+            const auto texels = file.texelArrays.find(c.args[0]);
+            if (texels == file.texelArrays.end()) {
+                replay.errors.push_back("no texel array " + c.args[0]);
+            } else if (std::vector<std::string>(c.args.begin() + 1, c.args.end()) != detail::loadTail(c, texels->second)) {
                 replay.errors.push_back("texture load of another block: " + c.args[0]);
             }
-            if (file.texelArrays.count(c.args[0]) == 0) replay.errors.push_back("no texel array " + c.args[0]);
             if (c.args[0] == texture) replay.errors.push_back("texture loaded again: " + texture);
             texture = c.args[0];
             ++replay.textureLoads;

@@ -90,6 +90,38 @@ inline Bytes bmp(int width, int height, const std::function<Rgb(int, int)>& pixe
     return b;
 }
 
+// An 8-bit paletted BMP (40-byte header, 256 palette entries): index(x, y)
+// per pixel, y = 0 the top row, stored bottom-up with rows padded to 4 bytes.
+inline Bytes bmp8(int width, int height, const std::function<Rgb(int)>& palette,
+                  const std::function<uint8_t(int, int)>& index) {
+    const uint32_t stride = (static_cast<uint32_t>(width) + 3) & ~3u;
+    const uint32_t offset = 14 + 40 + 256 * 4;
+    Bytes b{'B', 'M'};
+    scene::putU32(b, offset + stride * height);
+    scene::putU32(b, 0);
+    scene::putU32(b, offset);
+    scene::putU32(b, 40);
+    scene::putU32(b, static_cast<uint32_t>(width));
+    scene::putU32(b, static_cast<uint32_t>(height));
+    scene::putU16(b, 1);
+    scene::putU16(b, 8);
+    scene::putU32(b, 0);
+    scene::putU32(b, stride * height);
+    scene::putU32(b, 2835);
+    scene::putU32(b, 2835);
+    scene::putU32(b, 256);
+    scene::putU32(b, 0);
+    for (int i = 0; i < 256; ++i) {
+        const Rgb c = palette(i);
+        b.insert(b.end(), {c.b, c.g, c.r, 0});
+    }
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) b.push_back(index(x, y));
+        b.resize(b.size() + (stride - width), 0);
+    }
+    return b;
+}
+
 struct Rgba {
     uint8_t r, g, b, a = 255;
 };
