@@ -184,6 +184,101 @@ TEST(BatchedList, AReusedListIsPlannedAsAFreshOne) {
     }
 }
 
+// The figures of a planned list, counted from its commands.
+struct Counts {
+    unsigned loads = 0, entries = 0, triangleCommands = 0;
+};
+
+Counts countsOf(const ObjectList& list) {
+    Counts c;
+    for (const GfxCommand& command : list.commands) {
+        if (command.op == GfxOp::vertexLoad) {
+            ++c.loads;
+            c.entries += command.count;
+        }
+        c.triangleCommands += command.op == GfxOp::triangle1 || command.op == GfxOp::triangle2;
+    }
+    return c;
+}
+
+// Two rows of `n` vertices, 2(n-1) faces; with `offset`, its vertices
+// numbered from there (two strips in one mesh).
+void addStrip(Mesh& m, uint32_t n, uint32_t offset) {
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+        const uint32_t a = offset + i, b = offset + n + i;
+        m.corners.insert(m.corners.end(), {a, a + 1, b, a + 1, b + 1, b});
+    }
+    m.vertexCount = std::max(m.vertexCount, offset + 2 * n);
+}
+
+TEST(BatchedList, AnObjectThatFitsTheBufferIsOneLoadAndTheFewestTriangleCommands) {
+    auto strip = [](uint32_t n) {
+        Mesh m{"strip of " + std::to_string(2 * n), 0, {}};
+        addStrip(m, n, 0);
+        return m;
+    };
+    Mesh box{"box", 8, {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
+                        1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0}};
+    Mesh fan{"fan of 15", 17, {}};
+    for (uint32_t i = 1; i <= 15; ++i) fan.corners.insert(fan.corners.end(), {0, i, i + 1});
+    Mesh twoStrips{"two strips of 32", 0, {}};
+    addStrip(twoStrips, 16, 0);
+    addStrip(twoStrips, 16, 32);
+    // Unused vertices cost nothing: only the 3 the face uses are loaded.
+    const Mesh sparse{"one face over 40 vertices", 40, {39, 7, 20}};
+
+    const struct {
+        Mesh mesh;
+        Counts f3d, f3dex;  // loads, entries, triangle commands
+    } cases[] = {
+        {{"one face", 3, {0, 1, 2}}, {1, 3, 1}, {1, 3, 1}},
+        {sparse, {1, 3, 1}, {1, 3, 1}},
+        {box, {1, 8, 12}, {1, 8, 6}},
+        {strip(8), {1, 16, 14}, {1, 16, 7}},
+        {fan, {2, 17, 15}, {1, 17, 8}},
+        // Past the buffer a batch of a strip draws at most size - 2 faces: on
+        // 16 slots 14 of a strip of 32 (three loads at least), 14 of 60 or 62
+        // faces (five); on 32 slots 30 of 62 (three). Each vertex moves once,
+        // except on 16 slots one column kept over no batch (two entries).
+        {strip(16), {3, 32, 30}, {1, 32, 15}},
+        {twoStrips, {5, 66, 60}, {2, 64, 30}},
+        {strip(32), {5, 66, 62}, {3, 64, 31}},
+    };
+    ObjectList list;
+    for (const auto& c : cases) {
+        for (const Profile& profile : kProfiles) {
+            SCOPED_TRACE(c.mesh.name + " with " + profile.name);
+            checkPlan(c.mesh, profile, false, list);
+            const Counts expected = profile.rules.twoTriangles ? c.f3dex : c.f3d;
+            const Counts got = countsOf(list);
+            EXPECT_EQ(got.loads, expected.loads);
+            EXPECT_EQ(got.entries, expected.entries);
+            EXPECT_EQ(got.triangleCommands, expected.triangleCommands);
+        }
+    }
+
+    // Every mesh of 3 to 32 used vertices, random faces over them: one load of
+    // exactly the vertices used, pairs of faces on 32 slots.
+    std::mt19937 rng(17);
+    for (uint32_t vertices = 3; vertices <= 32; ++vertices) {
+        for (uint32_t faces : {1u, 2u, 7u, 40u}) {
+            const Mesh m = randomMesh(vertices, faces, rng());
+            std::vector<uint32_t> used(m.corners);
+            std::sort(used.begin(), used.end());
+            used.erase(std::unique(used.begin(), used.end()), used.end());
+            for (const Profile& profile : kProfiles) {
+                if (used.size() > profile.rules.bufferSize) continue;
+                SCOPED_TRACE(m.name + " with " + profile.name);
+                checkPlan(m, profile, false, list);
+                const Counts got = countsOf(list);
+                EXPECT_EQ(got.loads, 1u);
+                EXPECT_EQ(got.entries, used.size());
+                EXPECT_EQ(got.triangleCommands, profile.rules.twoTriangles ? (faces + 1) / 2 : faces);
+            }
+        }
+    }
+}
+
 // --- the replay
 
 GfxCommand load(uint32_t first, uint8_t count, uint8_t slot) {
@@ -204,13 +299,14 @@ GfxCommand triangles(std::initializer_list<uint8_t> slots) {
 
 const GfxCommand kEnd{};
 
-TEST(Replay, DrawsSourceVerticesThroughTheEntryOrderAndCountsTheCost) {
+TEST(Replay, DrawsEntriesAndSourceVerticesThroughTheEntryOrderAndCountsTheCost) {
     ObjectList list;
     list.entryVertex = {7, 3, 9, 3, 5};
     list.commands = {load(0, 3, 14), triangles({14, 15, 16}), load(3, 2, 0), triangles({0, 1, 14, 16, 15, 0}), kEnd};
     ReplayResult r;
     ASSERT_TRUE(replayList(list, 5, 32, r)) << r.fault;
     EXPECT_EQ(r.triangles, (std::vector<uint32_t>{7, 3, 9, 3, 5, 7, 9, 3, 3}));
+    EXPECT_EQ(r.entries, (std::vector<uint32_t>{0, 1, 2, 3, 4, 0, 2, 1, 3}));  // the array entries drawn
     EXPECT_EQ(r.loads, 2u);
     EXPECT_EQ(r.verticesMoved, 5u);
     EXPECT_EQ(r.triangleCommands, 2u);
@@ -219,6 +315,7 @@ TEST(Replay, DrawsSourceVerticesThroughTheEntryOrderAndCountsTheCost) {
     list.commands = {load(2, 3, 0), triangles({2, 1, 0}), kEnd};
     ASSERT_TRUE(replayList(list, 5, 16, r)) << r.fault;
     EXPECT_EQ(r.triangles, (std::vector<uint32_t>{4, 3, 2}));
+    EXPECT_EQ(r.entries, r.triangles);
 }
 
 TEST(Replay, RejectsEveryKindOfBrokenList) {

@@ -11,7 +11,7 @@
 #include "image_builder.h"
 #include "scene_builder.h"
 #include "test_util.h"
-#include "texture/jpeg_rows.h"
+#include "texture/pixel_rows.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -26,8 +26,7 @@ using decoders::Decoded;
 using vorla::OpenResult;
 
 Decoded decodeJpeg(const Bytes& file) {
-    vorla::JpegRows rows;
-    return decoders::decodeAll(rows, file);
+    return decoders::decodeAll(*vorla::makeJpegRows(), file);
 }
 
 // 37 x 29, a size that fills no whole block: smooth ramps crossed by hard

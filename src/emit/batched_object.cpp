@@ -40,6 +40,7 @@ void writeBatchedObject(ConversionState& st) {
     if (vertexCount != 0) countSaturatedVertices(st);
     if (!list.entryVertex.empty()) writeEntryArray(st, list.entryVertex);
     writeObjectList(st.streams.output, st.options.prefix, st.object.objectName, list);
+    recordObjectList(st, list);
     declareArray(st, "Gfx", "Vtx_", st.object.objectName, "_dl");
     addListCost(list, st.stats.gfx);
 }

@@ -2,6 +2,7 @@
 
 #include <meshoptimizer.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace vorla {
@@ -29,28 +30,27 @@ void orderFaces(const uint32_t* corners, uint32_t faceCount, uint32_t vertexCoun
 }
 
 // For every vertex, the positions (in drawing order) of the faces that use
-// it, ascending; `cursor` walks them as the plan advances, so that a
-// resident vertex can be asked whether a later face still needs it.
+// it, ascending, so that a resident vertex can be asked whether a later
+// face still needs it.
 struct VertexUses {
     std::vector<uint32_t> start;  // vertexCount + 1 offsets into `faces`
     std::vector<uint32_t> faces;
-    std::vector<uint32_t> cursor;
 
     VertexUses(const std::vector<uint32_t>& ordered, uint32_t vertexCount)
-        : start(std::size_t(vertexCount) + 1, 0), faces(ordered.size()), cursor(vertexCount) {
+        : start(std::size_t(vertexCount) + 1, 0), faces(ordered.size()) {
         for (uint32_t v : ordered) ++start[v + 1];
         for (uint32_t v = 0; v < vertexCount; ++v) start[v + 1] += start[v];
-        for (uint32_t v = 0; v < vertexCount; ++v) cursor[v] = start[v];
+        std::vector<uint32_t> cursor(start.begin(), start.end() - 1);
         for (std::size_t i = 0; i < ordered.size(); ++i) faces[cursor[ordered[i]]++] = uint32_t(i / 3);
-        for (uint32_t v = 0; v < vertexCount; ++v) cursor[v] = start[v];
     }
 
     // The first position at `from` or later of a face that uses `v`, or
-    // UINT32_MAX. `from` never decreases between calls.
-    uint32_t nextUse(uint32_t v, uint32_t from) {
-        uint32_t& c = cursor[v];
-        while (c < start[v + 1] && faces[c] < from) ++c;
-        return c < start[v + 1] ? faces[c] : UINT32_MAX;
+    // UINT32_MAX.
+    uint32_t nextUse(uint32_t v, uint32_t from) const {
+        const uint32_t* begin = faces.data() + start[v];
+        const uint32_t* end = faces.data() + start[v + 1];
+        const uint32_t* at = std::lower_bound(begin, end, from);
+        return at != end ? *at : UINT32_MAX;
     }
 };
 
@@ -75,18 +75,43 @@ struct Window {
     uint32_t cost = UINT32_MAX;
 };
 
-// The costs of a window, in quarter transfers: a needed vertex moved again,
-// a resident vertex lost that a face soon after the batch uses, one lost
-// that is used later, and a second load.
-struct WindowCosts {
-    uint32_t reload = 4, lostSoon = 4, lostLater = 1, secondLoad = 8, horizon = 64;
+// The costs of a plan, in quarter transfers: a vertex moved, a command, a
+// resident vertex lost that a face soon after the batch uses (it will be
+// moved again, likely by a load of its own), one lost that is used later.
+// `horizon` is "soon", in faces.
+struct Costs {
+    uint32_t transfer = 4, command = 4, lostSoon = 4, lostLater = 1, horizon = 64;
 };
 
-// The window from `first` that fits `fresh` new vertices: it grows over every
-// slot it covers whose vertex the batch needs. Invalid (cost UINT32_MAX)
-// when it would cover the whole buffer and more.
-Window windowFrom(unsigned first, unsigned fresh, const Buffer& buffer, const std::vector<uint32_t>& batchMark,
-                  uint32_t stamp, VertexUses& uses, uint32_t batchEnd, const WindowCosts& costs) {
+// A command weighs as much as three transfers on 16 slots and six on 32:
+// the larger buffer keeps the vertices later faces share with fewer moves,
+// and spends what it saves on fewer loads. The figures follow the weight
+// smoothly (on the benchmark's meshes, bench/list_cost.cpp): a heavier
+// command means fewer loads and more transfers.
+Costs costsFor(unsigned bufferSize) {
+    Costs costs;
+    costs.command = 3 * bufferSize / 4;
+    return costs;
+}
+
+// The vertices a batch needs: the first `count` of its list, each marked
+// with the batch's stamp and its place in the list.
+struct Needed {
+    std::vector<uint32_t> stamp;
+    std::vector<uint8_t> index;
+    uint32_t current = 0;
+    uint32_t list[kMaxBuffer];
+
+    explicit Needed(uint32_t vertexCount) : stamp(vertexCount, 0), index(vertexCount, 0) {}
+    bool among(uint32_t v, unsigned count) const { return stamp[v] == current && index[v] < count; }
+};
+
+// The window from `first` that fits `fresh` new vertices for a batch that
+// needs the first `neededCount` vertices of `needed`: it grows over every
+// slot it covers whose vertex the batch needs, which is moved again.
+// Invalid (cost UINT32_MAX) when it would cover the whole buffer and more.
+Window windowFrom(unsigned first, unsigned fresh, const Buffer& buffer, const Needed& needed, unsigned neededCount,
+                  const VertexUses& uses, uint32_t batchEnd, const Costs& costs) {
     Window w;
     w.first = first;
     unsigned need = fresh;
@@ -94,12 +119,12 @@ Window windowFrom(unsigned first, unsigned fresh, const Buffer& buffer, const st
     while (w.length < need) {
         if (w.length == buffer.size) return Window{};
         const unsigned s = (first + w.length) % buffer.size;
-        if (s == 0 && w.length > 0) cost += costs.secondLoad;
+        if (s == 0 && w.length > 0) cost += costs.command;
         const uint32_t v = buffer.slots[s];
         if (v != kEmpty) {
-            if (batchMark[v] == stamp) {
+            if (needed.among(v, neededCount)) {
                 ++need;
-                cost += costs.reload;
+                cost += costs.transfer;
             } else {
                 const uint32_t next = uses.nextUse(v, batchEnd);
                 if (next != UINT32_MAX) cost += next - batchEnd < costs.horizon ? costs.lostSoon : costs.lostLater;
@@ -111,25 +136,24 @@ Window windowFrom(unsigned first, unsigned fresh, const Buffer& buffer, const st
     return w;
 }
 
-// How the plan trades loads against transfers, chosen on the benchmark's
-// meshes (bench/list_cost.cpp: grids, mapped spheres, cylinders and tori,
-// subdivided cubes, figures of several parts). A batch loads at most
-// `freshCap` new vertices once the buffer is full, so that the rest of the
-// buffer keeps what the next faces use: a little less than half the buffer,
-// about one row of a strip-ordered surface. The faces are ordered for a FIFO
-// cache of `orderCache` entries: the whole buffer on 32 slots, a little more
-// than it on 16, where a batch keeps the vertices the next faces use longer
-// than a FIFO would. The figures move by a few thousandths from one value to
-// the next, not smoothly: measure again before changing them.
-struct Tuning {
-    unsigned orderCache;
-    unsigned freshCap;
-};
-
-Tuning tuningFor(unsigned bufferSize) {
-    if (bufferSize <= 16) return {bufferSize + bufferSize / 8, bufferSize / 2 - 1};
-    return {bufferSize, bufferSize / 2 - 2};
+// The cheapest window for `fresh` new vertices (fresh > 0).
+Window bestWindow(unsigned fresh, const Buffer& buffer, const Needed& needed, unsigned neededCount, const VertexUses& uses,
+                  uint32_t batchEnd, const Costs& costs) {
+    Window best;
+    for (unsigned first = 0; first < buffer.size; ++first) {
+        const Window w = windowFrom(first, fresh, buffer, needed, neededCount, uses, batchEnd, costs);
+        if (w.cost < best.cost) best = w;
+    }
+    return best;
 }
+
+// A way to end the batch: after `faces` faces, needing the first
+// `neededCount` vertices of the list, `fresh` of them not resident.
+struct BatchEnd {
+    uint32_t faces = 0;
+    unsigned neededCount = 0;
+    unsigned fresh = 0;
+};
 
 void pushTriangles(const uint32_t* faces, std::size_t count, const Buffer& buffer, const BufferRules& rules,
                    bool mirrored, std::vector<GfxCommand>& commands) {
@@ -154,82 +178,89 @@ void planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t verte
     out.entryVertex.clear();
     const unsigned size = rules.bufferSize < 3 ? 3 : rules.bufferSize > kMaxBuffer ? kMaxBuffer : rules.bufferSize;
 
-    const Tuning tuning = tuningFor(size);
     std::vector<uint32_t> ordered;
-    orderFaces(corners, faceCount, vertexCount, tuning.orderCache, ordered);
+    orderFaces(corners, faceCount, vertexCount, size, ordered);
     const uint32_t orderedFaces = uint32_t(ordered.size() / 3);
     if (orderedFaces > 0) {
-        VertexUses uses(ordered, vertexCount);
+        const Costs costs = costsFor(size);
+        const VertexUses uses(ordered, vertexCount);
         Buffer buffer(size, vertexCount);
-        std::vector<uint32_t> batchMark(vertexCount, 0);
-        uint32_t stamp = 0;
-        uint32_t needed[kMaxBuffer];
-        const unsigned freshCap = tuning.freshCap;
-        const WindowCosts costs;
+        Needed needed(vertexCount);
+        std::vector<BatchEnd> ends;
 
         for (uint32_t begin = 0; begin < orderedFaces;) {
-            // The batch: faces in order while their distinct corners fit the buffer.
-            ++stamp;
-            unsigned neededCount = 0;
-            unsigned fresh = 0;
+            // The faces from `begin` while their distinct corners fit the
+            // buffer; each place where the batch may end: before a face that
+            // needs another vertex, and one face earlier (an even batch).
+            ++needed.current;
+            ends.clear();
+            BatchEnd grown;
             uint32_t end = begin;
-            unsigned freeSlots = 0;
-            for (unsigned s = 0; s < size; ++s) {
-                const uint32_t v = buffer.slots[s];
-                if (v == kEmpty) ++freeSlots;
-            }
-            const unsigned batchCap = freeSlots > freshCap ? freeSlots : freshCap;
+            auto offer = [&] {
+                if (grown.faces > 1 && (ends.empty() || ends.back().faces < grown.faces - 1)) {
+                    BatchEnd shorter = grown;
+                    --shorter.faces;
+                    ends.push_back(shorter);
+                }
+                if (grown.faces > 0 && (ends.empty() || ends.back().faces < grown.faces)) ends.push_back(grown);
+            };
             while (end < orderedFaces) {
                 const uint32_t* face = &ordered[std::size_t(end) * 3];
                 unsigned added = 0;
                 for (unsigned k = 0; k < 3; ++k) {
-                    bool seen = batchMark[face[k]] == stamp;
+                    bool seen = needed.among(face[k], grown.neededCount);
                     for (unsigned j = 0; j < k && !seen; ++j) seen = face[j] == face[k];
                     if (!seen) ++added;
                 }
-                if (neededCount + added > size) break;
-                unsigned addedFresh = 0;
-                for (unsigned k = 0; k < 3; ++k) {
-                    bool seen = batchMark[face[k]] == stamp || buffer.slotOf[face[k]] != kNotResident;
-                    for (unsigned j = 0; j < k && !seen; ++j) seen = face[j] == face[k];
-                    if (!seen) ++addedFresh;
-                }
-                if (end > begin && fresh + addedFresh > batchCap) break;
+                if (grown.neededCount + added > size) break;
+                if (added > 0) offer();
                 for (unsigned k = 0; k < 3; ++k) {
                     const uint32_t v = face[k];
-                    if (batchMark[v] == stamp) continue;
-                    batchMark[v] = stamp;
-                    needed[neededCount++] = v;
-                    if (buffer.slotOf[v] == kNotResident) ++fresh;
+                    if (needed.among(v, grown.neededCount)) continue;
+                    needed.stamp[v] = needed.current;
+                    needed.index[v] = uint8_t(grown.neededCount);
+                    needed.list[grown.neededCount++] = v;
+                    if (buffer.slotOf[v] == kNotResident) ++grown.fresh;
                 }
+                ++grown.faces;
                 ++end;
             }
-            // An even batch leaves no face drawn alone when faces come in pairs.
-            if (rules.twoTriangles && end < orderedFaces && end - begin > 1 && (end - begin) % 2 == 1) {
-                --end;
-                ++stamp;
-                neededCount = fresh = 0;
-                for (uint32_t f = begin; f < end; ++f) {
-                    for (unsigned k = 0; k < 3; ++k) {
-                        const uint32_t v = ordered[std::size_t(f) * 3 + k];
-                        if (batchMark[v] == stamp) continue;
-                        batchMark[v] = stamp;
-                        needed[neededCount++] = v;
-                        if (buffer.slotOf[v] == kNotResident) ++fresh;
+            offer();
+
+            // The end that costs least per face: its commands, the vertices
+            // it moves and those its load takes away from later faces. The
+            // last batch draws all the faces left.
+            BatchEnd chosen = ends.back();
+            Window window;
+            if (end < orderedFaces) {
+                uint64_t bestCost = 0, bestFaces = 0;
+                for (const BatchEnd& e : ends) {
+                    if (rules.twoTriangles && e.faces % 2 == 1 && e.faces > 1) continue;
+                    const uint32_t triangleCommands = rules.twoTriangles ? (e.faces + 1) / 2 : e.faces;
+                    uint64_t cost = uint64_t(costs.command) * triangleCommands;
+                    Window w;
+                    if (e.fresh > 0) {
+                        w = bestWindow(e.fresh, buffer, needed, e.neededCount, uses, begin + e.faces, costs);
+                        cost += costs.command + uint64_t(costs.transfer) * e.fresh + w.cost;
+                    }
+                    if (bestFaces == 0 || cost * bestFaces < bestCost * e.faces ||
+                        (cost * bestFaces == bestCost * e.faces && e.faces > bestFaces)) {
+                        bestCost = cost;
+                        bestFaces = e.faces;
+                        chosen = e;
+                        window = w;
                     }
                 }
+            } else if (chosen.fresh > 0) {
+                window = bestWindow(chosen.fresh, buffer, needed, chosen.neededCount, uses, orderedFaces, costs);
             }
+            end = begin + chosen.faces;
 
-            if (fresh > 0) {
-                Window best;
-                for (unsigned first = 0; first < size; ++first) {
-                    const Window w = windowFrom(first, fresh, buffer, batchMark, stamp, uses, end, costs);
-                    if (w.cost < best.cost) best = w;
-                }
+            if (chosen.fresh > 0) {
                 // Every window fits: the batch needs at most `size` slots.
                 unsigned nextNeeded = 0;
-                for (unsigned i = 0; i < best.length; ++i) {
-                    const unsigned s = (best.first + i) % size;
+                for (unsigned i = 0; i < window.length; ++i) {
+                    const unsigned s = (window.first + i) % size;
                     if (i == 0 || s == 0) {
                         GfxCommand load;
                         load.op = GfxOp::vertexLoad;
@@ -239,10 +270,10 @@ void planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t verte
                     }
                     ++out.commands.back().count;
                     uint32_t v = buffer.slots[s];
-                    if (v == kEmpty || batchMark[v] != stamp) {
+                    if (v == kEmpty || !needed.among(v, chosen.neededCount)) {
                         if (v != kEmpty) buffer.slotOf[v] = kNotResident;
-                        while (buffer.slotOf[needed[nextNeeded]] != kNotResident) ++nextNeeded;
-                        v = needed[nextNeeded];
+                        while (buffer.slotOf[needed.list[nextNeeded]] != kNotResident) ++nextNeeded;
+                        v = needed.list[nextNeeded];
                         buffer.slots[s] = v;
                         buffer.slotOf[v] = uint8_t(s);
                     }

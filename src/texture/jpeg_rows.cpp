@@ -1,12 +1,32 @@
-#include "texture/jpeg_rows.h"
+// JPEG pictures through libjpeg-turbo, one row at a time, as 8-bit RGBA
+// (grey expanded, alpha 255). A progressive (or any multi-scan) JPEG is
+// decoded whole by the library before its first row. Grey and YCbCr/RGB
+// pictures are read; CMYK and YCCK ones are refused as damaged.
+#include "texture/pixel_rows.h"
 
 #include <csetjmp>
+#include <memory>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared before it
 
 #include <jpeglib.h>
 #include <jerror.h>
 
 namespace vorla {
+
+class JpegRows final : public PixelRows {
+public:
+    JpegRows();
+    ~JpegRows() override;
+    JpegRows(const JpegRows&) = delete;
+    JpegRows& operator=(const JpegRows&) = delete;
+
+    [[nodiscard]] OpenResult open(ByteSource& source) override;
+    [[nodiscard]] bool readRow(uint8_t* rgba) override;
+
+private:
+    struct Decoder;
+    std::unique_ptr<Decoder> decoder_;
+};
 
 namespace {
 
@@ -159,13 +179,11 @@ OpenResult JpegRows::open(ByteSource& source) {
     const J_COLOR_SPACE space = d->cinfo.jpeg_color_space;
     if (space != JCS_GRAYSCALE && space != JCS_YCbCr && space != JCS_RGB) return OpenResult::damaged;
     const bool whole = jpeg_has_multiple_scans(&d->cinfo) != 0;
-    const OpenResult size = checkPictureSize(d->cinfo.image_width, d->cinfo.image_height, whole);
-    if (size != OpenResult::ok) return size;
-
     info_.width = d->cinfo.image_width;
     info_.height = d->cinfo.image_height;
-    info_.hasAlpha = false;
     info_.readWhole = whole;
+    const OpenResult size = checkPictureSize(info_.width, info_.height, whole);
+    if (size != OpenResult::ok) return size;
     decoder_ = std::move(d);
     return OpenResult::ok;
 }
@@ -185,5 +203,7 @@ bool JpegRows::readRow(uint8_t* rgba) {
     if (!ok) d.failed = true;
     return ok;
 }
+
+std::unique_ptr<PixelRows> makeJpegRows() { return std::make_unique<JpegRows>(); }
 
 }  // namespace vorla

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace vorla {
 
@@ -51,7 +52,8 @@ class PixelRows {
 public:
     virtual ~PixelRows() = default;
 
-    // Reads the header; info() is valid after ok.
+    // Reads the header; info() is valid after ok, and its size (what the
+    // header declares) and readWhole after tooLarge.
     [[nodiscard]] virtual OpenResult open(ByteSource& source) = 0;
     // Writes the next row, info().width * 4 bytes of RGBA (alpha 255 where
     // the picture has none). False when the data is damaged or ends early,
@@ -65,5 +67,16 @@ public:
 protected:
     PictureInfo info_;
 };
+
+// PNG through libpng: every colour type and bit depth expanded to 8-bit
+// RGBA (palette and grey expanded, a transparency chunk turned into alpha,
+// 16-bit samples cut to their high byte); an interlaced picture is decoded
+// whole on the first readRow().
+[[nodiscard]] std::unique_ptr<PixelRows> makePngRows();
+// JPEG through libjpeg-turbo, grey expanded and alpha 255; a progressive (or
+// any multi-scan) picture is decoded whole by the library before its first
+// row. Grey and YCbCr/RGB pictures are read; CMYK and YCCK ones are refused
+// as damaged.
+[[nodiscard]] std::unique_ptr<PixelRows> makeJpegRows();
 
 }  // namespace vorla

@@ -1,12 +1,32 @@
-#include "texture/png_rows.h"
+// PNG pictures through libpng, one row at a time: every colour type and bit
+// depth expanded to 8-bit RGBA (palette and grey expanded, a transparency
+// chunk turned into alpha, 16-bit samples cut to their high byte). An
+// interlaced picture is decoded whole on the first readRow().
+#include "texture/pixel_rows.h"
 
 #include <csetjmp>
+#include <memory>
 #include <cstring>
 #include <vector>
 
 #include <png.h>
 
 namespace vorla {
+
+class PngRows final : public PixelRows {
+public:
+    PngRows();
+    ~PngRows() override;
+    PngRows(const PngRows&) = delete;
+    PngRows& operator=(const PngRows&) = delete;
+
+    [[nodiscard]] OpenResult open(ByteSource& source) override;
+    [[nodiscard]] bool readRow(uint8_t* rgba) override;
+
+private:
+    struct Decoder;
+    std::unique_ptr<Decoder> decoder_;
+};
 
 // libpng reports an error by calling the error function, which must not
 // return: it jumps back to the setjmp of the call that is running. Each call
@@ -104,6 +124,9 @@ OpenResult PngRows::open(ByteSource& source) {
     const uint32_t width = png_get_image_width(d->png, d->info);
     const uint32_t height = png_get_image_height(d->png, d->info);
     const bool interlaced = png_get_interlace_type(d->png, d->info) != PNG_INTERLACE_NONE;
+    info_.width = width;
+    info_.height = height;
+    info_.readWhole = interlaced;
     const OpenResult size = checkPictureSize(width, height, interlaced);
     if (size != OpenResult::ok) return size;
     // Read before the transformations, which make every picture RGBA.
@@ -114,10 +137,7 @@ OpenResult PngRows::open(ByteSource& source) {
         return OpenResult::damaged;
     }
 
-    info_.width = width;
-    info_.height = height;
     info_.hasAlpha = hasAlpha;
-    info_.readWhole = interlaced;
     decoder_ = std::move(d);
     return OpenResult::ok;
 }
@@ -146,5 +166,7 @@ bool PngRows::readRow(uint8_t* rgba) {
     if (!ok) d.failed = true;
     return ok;
 }
+
+std::unique_ptr<PixelRows> makePngRows() { return std::make_unique<PngRows>(); }
 
 }  // namespace vorla

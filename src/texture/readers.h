@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "state/state.h"
+#include "texture/texel_text.h"
 
 namespace vorla {
 
@@ -41,9 +42,27 @@ inline uint16_t bmpTexel(uint8_t r, uint8_t g, uint8_t b) {
     return static_cast<uint16_t>((r5 << 11) | (g5 << 6) | (b5 << 1) | alpha);
 }
 
+// Texel of a decoded 8-bit RGBA pixel. With an alpha channel (or a PNG
+// transparency chunk) the alpha bit is 1 when alpha is at least 128; without
+// one, the 24-bit rule.
+inline uint16_t decodedTexel(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha, bool hasAlpha) {
+    const uint16_t texel = bmpTexel(red, green, blue);
+    if (!hasAlpha) return texel;
+    return static_cast<uint16_t>((texel & 0xFFFEu) | (alpha >= 128 ? 1u : 0u));
+}
+
+// The text of the texel array of the material record in work, `total`
+// texels; with -v the texels are also kept for the picture.
+inline TexelArrayText materialTexelText(ConversionState& st, uint64_t total) {
+    return TexelArrayText(st.streams.output, total, st.record.beginTexels(st.registry.materialCount),
+                          kMaxRecordedTexels);
+}
+
 // The messages of a reader that fails.
 void reportNotLocated(ConversionState& st, const char* fileName);  // result -1
 void reportWrongVersion(ConversionState& st, const char* fileName);  // result -2
+// A picture above the side limit or the whole-picture bound; result -2.
+void reportTooLarge(ConversionState& st, const char* fileName, uint32_t width, uint32_t height);
 
 // The image one reader converts: opened into st.streams.image through the texture
 // lookup, closed when the reader returns. When it cannot be opened, the

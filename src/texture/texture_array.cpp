@@ -9,7 +9,7 @@
 #include "texture/texture_array.h"
 #include "reader/material_record.h"
 #include "texture/readers.h"
-#include "texture/stb_reader.h"
+#include "texture/picture_reader.h"
 #include "texture/texel_text.h"
 #include "texture/texture_kind.h"
 #include "texture/texture_size.h"
@@ -23,7 +23,7 @@ constexpr int kBlankSide = 32;
 // An image no reader converts still gets a complete body: 32 x 32 texels
 // 0x0, the size the scene list loads.
 void writeBlankBody(ConversionState& st) {
-    TexelArrayText text(st.streams.output, kBlankSide * kBlankSide);
+    TexelArrayText text = materialTexelText(st, kBlankSide * kBlankSide);
     for (int i = 0; i < kBlankSide * kBlankSide; ++i) text.add(0);
     text.finish();
 }
@@ -49,10 +49,10 @@ void readMappingFilename(ConversionState& st) {
     case TextureKind::bmp:
         result = readBmpImage(st, record.fileName, writtenName, st.options.convertModernTextures);
         // With -t the decoder takes the bitmaps this reader leaves to it.
-        if (result == kBmpUnsupported) result = readStbImage(st, record.fileName, writtenName, true);
+        if (result == kBmpUnsupported) result = readPictureImage(st, record.fileName, writtenName, true);
         break;
     case TextureKind::decoded:
-        result = readStbImage(st, record.fileName, writtenName);
+        result = readPictureImage(st, record.fileName, writtenName);
         break;
     case TextureKind::none:
         writeBlankBody(st);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "image_builder.h"
+#include "png_writer.h"
 #include "scene_builder.h"
 
 namespace fixtures {
@@ -46,13 +47,18 @@ inline Bytes spreadCel(uint16_t width, uint16_t height) {
 }
 
 // An image ImageMagick writes from `source` (e.g. "gradient:red-blue") as
-// `name`, whose extension picks the format; empty when the tool is missing.
-inline Bytes magickImage(const std::string& source, const std::string& name) {
+// `name`, whose extension picks the format, with `options` (e.g.
+// {"-interlace", "JPEG"}); empty when the tool is missing.
+inline Bytes magickImage(const std::string& source, const std::string& name,
+                         const std::vector<std::string>& options = {}) {
     char pattern[] = "/tmp/vorla-image-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return {};
     const std::string dir = pattern;
     Bytes out;
-    if (image::imageMagick(dir, {"-size", "12x9", source, "-quality", "85", "@" + name})) {
+    std::vector<std::string> args{"-size", "12x9", source, "-quality", "85"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("@" + name);
+    if (image::imageMagick(dir, args)) {
         std::ifstream in(dir + "/" + name, std::ios::binary);
         out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
@@ -296,6 +302,43 @@ inline std::vector<Fixture> builtFixtures() {
         const Bytes jpeg = magickImage("gradient:red-blue", "skin.jpg");
         if (!jpeg.empty()) {
             out.push_back({"jpeg_texture", {"-t"}, textured("skin.jpg"), "skin.jpg", jpeg, 0, "Dim:12,9\n"});
+        }
+        // The row decoders: PNG as libpng writes it, of each colour type and
+        // bit depth, with transparency chunks, interlaced; baseline and
+        // progressive JPEG; then cut and damaged files, which stop the walk.
+        using pngwriter::Key;
+        const pngwriter::PngCase pngs[] = {
+            {"png_grey1", PNG_COLOR_TYPE_GRAY, 1, Key::none, false, 13, 11},
+            {"png_grey4_key", PNG_COLOR_TYPE_GRAY, 4, Key::colour, false, 13, 11},
+            {"png_grey16", PNG_COLOR_TYPE_GRAY, 16, Key::none, false, 13, 11},
+            {"png_grey_alpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, Key::none, false, 13, 11},
+            {"png_grey_alpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, Key::none, false, 13, 11},
+            {"png_rgb16_key", PNG_COLOR_TYPE_RGB, 16, Key::colour, false, 13, 11},
+            {"png_rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, Key::none, false, 13, 11},
+            {"png_palette2", PNG_COLOR_TYPE_PALETTE, 2, Key::none, false, 13, 11},
+            {"png_palette8_trns", PNG_COLOR_TYPE_PALETTE, 8, Key::palette, false, 13, 11},
+            {"png_interlaced_rgb8", PNG_COLOR_TYPE_RGB, 8, Key::none, true, 13, 11},
+            {"png_interlaced_palette4_trns", PNG_COLOR_TYPE_PALETTE, 4, Key::palette, true, 13, 11},
+        };
+        for (const pngwriter::PngCase& k : pngs) {
+            out.push_back({k.name, {"-t"}, textured("skin.png"), "skin.png", pngwriter::makePng(k), 0, "Dim:13,11\n"});
+        }
+        const Bytes good = pngwriter::makePng(pngs[9]);
+        Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 2 / 3));
+        Bytes damaged = good;
+        damaged[damaged.size() / 2] ^= 0x55;
+        const std::string wrong = "\nError \"SKIN.PNG\" is wrong Ver.\n";
+        out.push_back({"png_cut", {"-t"}, textured("skin.png"), "skin.png", cut, 1, wrong});
+        out.push_back({"png_damaged", {"-t"}, textured("skin.png"), "skin.png", damaged, 1, wrong});
+        const Bytes progressive = magickImage("plasma:fractal", "skin.jpg", {"-interlace", "JPEG"});
+        if (!jpeg.empty() && !progressive.empty()) {
+            out.push_back({"jpeg_progressive", {"-t"}, textured("skin.jpg"), "skin.jpg", progressive, 0, "Dim:12,9\n"});
+            const std::string wrongJpeg = "\nError \"SKIN.JPG\" is wrong Ver.\n";
+            Bytes jpegCut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2));
+            Bytes jpegDamaged = progressive;
+            for (std::size_t i = jpegDamaged.size() / 2; i < jpegDamaged.size() / 2 + 8; ++i) jpegDamaged[i] = 0xFF;
+            out.push_back({"jpeg_cut", {"-t"}, textured("skin.jpg"), "skin.jpg", jpegCut, 1, wrongJpeg});
+            out.push_back({"jpeg_damaged", {"-t"}, textured("skin.jpg"), "skin.jpg", jpegDamaged, 1, wrongJpeg});
         }
     }
 

@@ -256,6 +256,26 @@ inline Bytes pngWithData(uint32_t width, uint32_t height, uint8_t colourType, co
     return out;
 }
 
+// An RGB PNG header with one empty row's worth of data: for the size rules,
+// which look at the header alone.
+inline Bytes pngHeaderOnly(uint32_t width, uint32_t height, bool interlaced) {
+    Bytes file = pngWithData(width, height, 2, zlibStored(Bytes(1, 0)));
+    file[28] = interlaced ? 1 : 0;
+    const uint32_t crc = crc32(file.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) file[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    return file;
+}
+
+// The markers of a one-component JPEG up to its first scan, no tables:
+// baseline (SOF0) or progressive (SOF2), then a few bytes and EOI.
+inline Bytes jpegHeaderOnly(uint16_t width, uint16_t height, bool progressive) {
+    return Bytes{0xFF, 0xD8, 0xFF, static_cast<uint8_t>(progressive ? 0xC2 : 0xC0), 0, 11, 8,
+                 static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height), static_cast<uint8_t>(width >> 8),
+                 static_cast<uint8_t>(width), 1, 1, 0x11, 0,
+                 0xFF, 0xDA, 0, 8, 1, 1, 0, 0, static_cast<uint8_t>(progressive ? 0 : 63), 0,
+                 0x00, 0x00, 0xFF, 0xD9};
+}
+
 enum class PngKind { grey, greyAlpha, rgb, rgba, paletted };
 
 struct PngOptions {

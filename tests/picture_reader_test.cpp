@@ -1,6 +1,6 @@
-// The PNG/TGA/JPEG texture reader on its own: texel values, row order, the
-// alpha rule per kind of file, failures, the size bound, and pictures written
-// by ImageMagick.
+// The -t picture reader on its own (PNG and JPEG through the row decoders,
+// TGA through stb_image): texel values, row order, the alpha rule per kind of
+// file, failures, the size bound, and pictures written by ImageMagick.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +11,8 @@
 #include "image_builder.h"
 #include "scene_builder.h"
 #include "test_util.h"
-#include "texture/stb_reader.h"
+#include "texture/picture_reader.h"
+#include "texture/readers.h"
 
 namespace {
 
@@ -38,14 +39,19 @@ struct ReaderRun {
 // Calls the reader the way the mapping filename handler does: the
 // upper-cased name for the messages, the written name for the lookup, the
 // scene lying in `dir`. The texture size starts at 7 x 9.
-ReaderRun readImage(const testutil::TempDir& dir, const std::string& writtenName) {
+using Reader = int8_t (*)(vorla::ConversionState&, const char*, const char*);
+int8_t pictureReader(vorla::ConversionState& st, const char* fileName, const char* writtenName) {
+    return vorla::readPictureImage(st, fileName, writtenName);
+}
+
+ReaderRun readImage(const testutil::TempDir& dir, const std::string& writtenName, Reader reader = pictureReader) {
     harness::Harness h;
     const std::string source = dir.file("scene.3ds");
     h.st().options.sourcePath = source.c_str();
     h.st().texture.textureWidth = 7;
     h.st().texture.textureHeight = 9;
     ReaderRun run;
-    run.result = vorla::readStbImage(h.st(), upper(writtenName).c_str(), writtenName.c_str());
+    run.result = reader(h.st(), upper(writtenName).c_str(), writtenName.c_str());
     run.console = h.console();
     run.output = h.output();
     run.width = h.st().texture.textureWidth;
@@ -149,7 +155,7 @@ void expectConverted(const FileCase& c) {
     EXPECT_EQ(run.height, c.height);
 }
 
-TEST(StbReader, PicturesWithoutAlphaFollowTheBlackRule) {
+TEST(PictureReader, PicturesWithoutAlphaFollowTheBlackRule) {
     const Picture p = colourPicture();
     const PngOptions paletted = image::pngPalette(p.pixels, false);
     const Picture grey = blocks({4, 1, {{0, 0, 0}, {7, 7, 7}, {8, 8, 8}, {255, 255, 255}}}, 1, 4);
@@ -170,7 +176,7 @@ TEST(StbReader, PicturesWithoutAlphaFollowTheBlackRule) {
     for (const FileCase& c : cases) expectConverted(c);
 }
 
-TEST(StbReader, PicturesWithAlphaUseTheAlphaBit) {
+TEST(PictureReader, PicturesWithAlphaUseTheAlphaBit) {
     const Picture p = alphaPicture();
     const PngOptions paletted = image::pngPalette(p.pixels, true);
     // Grey with alpha: 255/128, 0/255 on top, 255/128, 8/127 below.
@@ -194,7 +200,39 @@ TEST(StbReader, PicturesWithAlphaUseTheAlphaBit) {
     for (const FileCase& c : cases) expectConverted(c);
 }
 
-TEST(StbReader, FailuresWriteNothingAndKeepTheSize) {
+// Resampled pictures: the decoders give rows from the top and the array
+// begins with the bottom one, while the BMP reader resamples from the bottom.
+// The same picture gives the BMP's array byte for byte, at sizes that shrink
+// and enlarge each side by uneven factors.
+TEST(PictureReader, ResampledAsItsBitmap) {
+    struct Size {
+        int width, height;
+    } const sizes[] = {{37, 29}, {300, 7}, {3, 200}, {1, 1}};
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(testing::Message() << s.width << "x" << s.height);
+        Picture p{s.width, s.height, {}};
+        uint32_t seed = 12345;
+        for (int i = 0; i < s.width * s.height; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            p.pixels.push_back({static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16),
+                                static_cast<uint8_t>(seed >> 8)});
+        }
+        testutil::TempDir dir;
+        ASSERT_TRUE(scene::writeFile(dir.file("pic.png"), image::png(p)));
+        ASSERT_TRUE(scene::writeFile(dir.file("pic.bmp"), image::bmp(p)));
+        const ReaderRun png = readImage(dir, "pic.png");
+        const ReaderRun bmp = readImage(dir, "pic.bmp", [](vorla::ConversionState& st, const char* f, const char* w) {
+            return vorla::readBmpImage(st, f, w);
+        });
+        EXPECT_EQ(png.result, 0);
+        EXPECT_EQ(png.width, s.width);
+        EXPECT_EQ(png.height, s.height);
+        EXPECT_EQ(png.output, bmp.output);
+        EXPECT_EQ(bmp.console, "");
+    }
+}
+
+TEST(PictureReader, FailuresWriteNothingAndKeepTheSize) {
     const Bytes good = image::png(colourPicture());
     const Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
     const Bytes tga = image::tga(colourPicture(), false);
@@ -233,54 +271,85 @@ TEST(StbReader, FailuresWriteNothingAndKeepTheSize) {
     }
 }
 
-// 1-bit grey PNGs keep the files small: 4,000 x 4,000 pixels is the largest
-// picture taken, one more row is refused before it is decoded.
-TEST(StbReader, PixelCountBound) {
-    testutil::TempDir dir;
-    Picture p{4000, 4000, std::vector<Rgba>(16000000, Rgba{0, 0, 0})};
-    ASSERT_TRUE(scene::writeFile(dir.file("big.png"), image::png(p, image::pngKind(PngKind::grey, 1))));
-    const ReaderRun largest = readImage(dir, "big.png");
-    EXPECT_EQ(largest.result, 0);
-    EXPECT_EQ(largest.width, 4000);
-    EXPECT_EQ(largest.height, 4000);
-    // Written as 32 x 32: "0x0," each, the closing, line breaks.
-    EXPECT_EQ(largest.output.size(), 1024u * 4 - 1 + 4 + 102);
-
-    p.height = 4001;
-    p.pixels.resize(16004000, Rgba{0, 0, 0});
-    ASSERT_TRUE(scene::writeFile(dir.file("big.png"), image::png(p, image::pngKind(PngKind::grey, 1))));
-    const ReaderRun over = readImage(dir, "big.png");
-    EXPECT_EQ(over.result, -2);
-    EXPECT_EQ(over.console, "\nError \"BIG.PNG\" is wrong Ver.\n");
-    EXPECT_EQ(over.output, "");
-
-    // Wider than a texture's 16-bit size, though few pixels.
-    const Picture wide{65536, 1, std::vector<Rgba>(65536, Rgba{0, 0, 0})};
-    ASSERT_TRUE(scene::writeFile(dir.file("wide.png"), image::png(wide, image::pngKind(PngKind::grey))));
-    EXPECT_EQ(readImage(dir, "wide.png").result, -2);
+// Streamed pictures have no pixel bound below the side limit; pictures read
+// whole (interlaced PNG, progressive JPEG, TGA) stop at 16,000,000 pixels.
+// Headers alone show the rule: a picture within it that has no data fails
+// as damaged, one beyond it is refused with its size before any decoding.
+TEST(PictureReader, SizeBound) {
+    const std::string wrong = "\nError \"BIG.PNG\" is wrong Ver.\n";
+    Bytes tgaHeader(18, 0);
+    tgaHeader[2] = 2;  // uncompressed true colour
+    tgaHeader[12] = 0xA1;  // 4001 x 4000
+    tgaHeader[13] = 0x0F;
+    tgaHeader[14] = 0xA0;
+    tgaHeader[15] = 0x0F;
+    tgaHeader[16] = 24;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::string console;
+    } const cases[] = {
+        {"interlaced PNG of 16,000,000 pixels", image::pngHeaderOnly(4000, 4000, true), wrong},
+        {"interlaced PNG of one row more", image::pngHeaderOnly(4000, 4001, true),
+         "\nError \"BIG.PNG\" is too large (4000x4001)\n"},
+        {"PNG at the side limit", image::pngHeaderOnly(65535, 65535, false), wrong},
+        {"PNG wider than the side limit", image::pngHeaderOnly(65536, 1, false),
+         "\nError \"BIG.PNG\" is too large (65536x1)\n"},
+        {"progressive JPEG of 16,000,000 pixels", image::jpegHeaderOnly(4000, 4000, true), wrong},
+        {"progressive JPEG of one column more", image::jpegHeaderOnly(4001, 4000, true),
+         "\nError \"BIG.PNG\" is too large (4001x4000)\n"},
+        {"baseline JPEG at the side limit", image::jpegHeaderOnly(65535, 65535, false), wrong},
+        {"TGA of one column more", tgaHeader, "\nError \"BIG.PNG\" is too large (4001x4000)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::TempDir dir;
+        ASSERT_TRUE(scene::writeFile(dir.file("big.png"), c.bytes));
+        const ReaderRun run = readImage(dir, "big.png");
+        EXPECT_EQ(run.result, -2);
+        EXPECT_EQ(run.console, c.console);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.width, 7);
+        EXPECT_EQ(run.height, 9);
+    }
 }
 
-// Pixel data that inflates to far more than its picture needs is refused
-// without the decoder holding it all: 1 GiB of zeros behind a 4 x 4 header.
-TEST(StbReader, InflatedDataBeyondThePictureIsBounded) {
+// A streamed picture larger than the old whole-picture bound converts, in
+// memory that does not grow with it: 4,096 x 4,096 1-bit grey, written as
+// 32 x 32. Then data that inflates to far more than its picture needs: 1 GiB
+// of zeros behind a 4 x 4 header. libpng takes the rows it needs and counts
+// the rest as a warning (extra compressed data), so the picture converts,
+// and nothing holds the excess.
+TEST(PictureReader, LargePicturesInFlatMemory) {
     testutil::TempDir dir;
-    // A valid stream of the right size first, so that the writer is known good.
-    ASSERT_TRUE(scene::writeFile(dir.file("zeros.png"), image::pngWithData(4, 4, 0, image::zlibZeros(4 * 5))));
-    const ReaderRun fine = readImage(dir, "zeros.png");
-    EXPECT_EQ(fine.result, 0);
-    EXPECT_EQ(fine.output, "0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,\n0x0,0x0,0x0,0x0,0x0,0x0};\n\n");
+    Picture p{4096, 4096, std::vector<Rgba>(4096u * 4096u, Rgba{0, 0, 0})};
+    for (int x = 0; x < 4096; ++x) p.pixels[static_cast<std::size_t>(x)] = Rgba{255, 255, 255};  // the top row
+    ASSERT_TRUE(scene::writeFile(dir.file("big.png"), image::png(p, image::pngKind(PngKind::grey, 1))));
+    p = Picture{};
+    const ReaderRun largest = readImage(dir, "big.png");
+    EXPECT_EQ(largest.result, 0);
+    EXPECT_EQ(largest.width, 4096);
+    EXPECT_EQ(largest.height, 4096);
+    // The top row is one 128th of the last written row's first texel rows:
+    // (255 x 4096 x 1 + 64) / (128 x 4096) rounds to 2, below one 5-bit step,
+    // so every texel is 0x0 and the text says so: "0x0," each, the closing,
+    // line breaks.
+    EXPECT_EQ(largest.output.size(), 1024u * 4 - 1 + 4 + 102);
 
+    ASSERT_TRUE(scene::writeFile(dir.file("zeros.png"), image::pngWithData(4, 4, 0, image::zlibZeros(4 * 5))));
+    const std::string zeros = "0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,\n0x0,0x0,0x0,0x0,0x0,0x0};\n\n";
+    EXPECT_EQ(readImage(dir, "zeros.png").output, zeros);
     ASSERT_TRUE(scene::writeFile(dir.file("bomb.png"), image::pngWithData(4, 4, 0, image::zlibZeros(1ull << 30))));
     const ReaderRun bomb = readImage(dir, "bomb.png");
-    EXPECT_EQ(bomb.result, -2);
-    EXPECT_EQ(bomb.console, "\nError \"BOMB.PNG\" is wrong Ver.\n");
-    EXPECT_EQ(bomb.output, "");
+    EXPECT_EQ(bomb.result, 0);
+    EXPECT_EQ(bomb.console, "");
+    EXPECT_EQ(bomb.output, zeros);
     rusage usage{};
     ASSERT_EQ(::getrusage(RUSAGE_SELF, &usage), 0);
     EXPECT_LT(usage.ru_maxrss, 768 * 1024) << "peak resident kilobytes";
 }
 
-TEST(StbReader, PicturesWrittenByImageMagick) {
+TEST(PictureReader, PicturesWrittenByImageMagick) {
     testutil::TempDir dir;
     ASSERT_TRUE(scene::writeFile(dir.file("in.bmp"), image::bmp(colourPicture())));
     if (!image::imageMagick(dir.path(), {"@in.bmp", "PNG24:@out.png"})) GTEST_SKIP() << "ImageMagick convert not available";
@@ -298,7 +367,7 @@ TEST(StbReader, PicturesWrittenByImageMagick) {
     }
 }
 
-TEST(StbReader, JpegAtTopQualityWithinOneStep) {
+TEST(PictureReader, JpegAtTopQualityWithinOneStep) {
     // 16 x 16: four flat 8 x 8 blocks, one of them a dark colour.
     const Rgba block[4] = {{200, 40, 40}, {40, 200, 40}, {24, 24, 160}, {220, 220, 220}};
     Picture p{16, 16, {}};
