@@ -13,6 +13,7 @@
 #include "cli/dispatch.h"
 #include "cli/quiet_console.h"
 #include "cli/screen.h"
+#include "geometry/orientation.h"
 #include "output/whole_file.h"
 
 namespace vorla {
@@ -115,6 +116,7 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
             return ParseResult::invalidParameter;
         }
     }
+    st.options.mirrored = mirrorsMesh(st.options.scaleX, st.options.scaleY, st.options.scaleZ, st.options.swapAxes);
     return ParseResult::ok;
 }
 
