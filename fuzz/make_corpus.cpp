@@ -32,6 +32,11 @@ int main(int argc, char** argv) {
             options.push_back("-q");
             put(f.name + "_quiet_header", fuzzinput::encode(options, f.scene, f.texture, true));
         }
+        // A picture of the converted scene: drawn textured, with waypoints,
+        // and not written after a failed run.
+        if (f.name == "waypoints" || f.name == "bmp_texture" || f.name == "missing_texture" || f.name == "box_options") {
+            put(f.name + "_preview", fuzzinput::encode(f.options, f.scene, f.texture, false, true));
+        }
     }
     std::string scene, texture;
     if (!checked::readBytes(source + "/examples/scene.3ds", scene) ||
@@ -41,5 +46,7 @@ int main(int argc, char** argv) {
     }
     put("example", fuzzinput::encode({"-r"}, std::vector<uint8_t>(scene.begin(), scene.end()),
                                      std::vector<uint8_t>(texture.begin(), texture.end())));
+    put("example_preview", fuzzinput::encode({"-r"}, std::vector<uint8_t>(scene.begin(), scene.end()),
+                                             std::vector<uint8_t>(texture.begin(), texture.end()), false, true));
     return 0;
 }

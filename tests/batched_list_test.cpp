@@ -224,7 +224,14 @@ TEST(BatchedLists, ScenesWhoseDefaultFileIsInvalidCompile) {
                     keyframer()})
              .bytes(),
          {"Vtx_Empty_dl", "Vtx_NoVertices_dl", "Vtx_Box_dl"},
-         nullptr},
+         "\nWarning \"NoVertices\" has 1 faces with corners past its 0 vertices; they are left out\n"},
+        {"cornersPastTheVertices",
+         mainChunk({editor({object("Past", {triMesh({vertexList(numberedVertices(4)),
+                                                     faceList({{0, 1, 2}, {0, 1, 9}, {3, 2, 1}, {4, 0, 0}})})})}),
+                    keyframer()})
+             .bytes(),
+         {"Vtx_Past_dl"},
+         "\nWarning \"Past\" has 2 faces with corners past its 4 vertices; they are left out\n"},
         {"facesWithoutVertices",
          mainChunk({editor({object("Loose", {triMesh({faceList({{0, 1, 2}})})}),
                             meshObject("Box", numberedVertices(3), {{0, 1, 2}})}),

@@ -136,7 +136,8 @@ TEST_F(CommandLine, UsageWhenAFileNameIsMissing) {
         "\t-t Convert PNG/TGA/JPG textures too\n"
         "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
         "\t-d:[file.h] Also write a header declaring what the C file defines\n"
-        "\t-q Print only warnings and errors\n";
+        "\t-q Print only warnings and errors\n"
+        "\t-v:[file.png] Write a picture of the converted scene\n";
     const std::vector<ArgsCase> cases = {
         {{}, "\n" + usage, 2},
         {{"-c"}, "\nAuto-Center Mode\n" + usage, 2},
@@ -165,7 +166,8 @@ TEST_F(CommandLine, HelpVersionAndQuietConsoles) {
         "\t-t Convert PNG/TGA/JPG textures too\n"
         "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
         "\t-d:[file.h] Also write a header declaring what the C file defines\n"
-        "\t-q Print only warnings and errors\n";
+        "\t-q Print only warnings and errors\n"
+        "\t-v:[file.png] Write a picture of the converted scene\n";
     const std::string missing = "\nInsufficient Params:\n\n" + options;
     const std::string version = std::string("vorla ") + VORLA_VERSION + "\n";
     const std::vector<ArgsCase> cases = {

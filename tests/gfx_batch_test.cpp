@@ -204,13 +204,14 @@ GfxCommand triangles(std::initializer_list<uint8_t> slots) {
 
 const GfxCommand kEnd{};
 
-TEST(Replay, DrawsSourceVerticesThroughTheEntryOrderAndCountsTheCost) {
+TEST(Replay, DrawsEntriesAndSourceVerticesThroughTheEntryOrderAndCountsTheCost) {
     ObjectList list;
     list.entryVertex = {7, 3, 9, 3, 5};
     list.commands = {load(0, 3, 14), triangles({14, 15, 16}), load(3, 2, 0), triangles({0, 1, 14, 16, 15, 0}), kEnd};
     ReplayResult r;
     ASSERT_TRUE(replayList(list, 5, 32, r)) << r.fault;
     EXPECT_EQ(r.triangles, (std::vector<uint32_t>{7, 3, 9, 3, 5, 7, 9, 3, 3}));
+    EXPECT_EQ(r.entries, (std::vector<uint32_t>{0, 1, 2, 3, 4, 0, 2, 1, 3}));  // the array entries drawn
     EXPECT_EQ(r.loads, 2u);
     EXPECT_EQ(r.verticesMoved, 5u);
     EXPECT_EQ(r.triangleCommands, 2u);
@@ -219,6 +220,7 @@ TEST(Replay, DrawsSourceVerticesThroughTheEntryOrderAndCountsTheCost) {
     list.commands = {load(2, 3, 0), triangles({2, 1, 0}), kEnd};
     ASSERT_TRUE(replayList(list, 5, 16, r)) << r.fault;
     EXPECT_EQ(r.triangles, (std::vector<uint32_t>{4, 3, 2}));
+    EXPECT_EQ(r.entries, r.triangles);
 }
 
 TEST(Replay, RejectsEveryKindOfBrokenList) {

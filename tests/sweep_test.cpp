@@ -83,6 +83,12 @@ const std::vector<SweepScene>& sweepScenes() {
                            "Filename:crate.bmp\n"});
         }
         for (SweepScene& s : realScenes()) out.push_back(std::move(s));
+        // Some scenes are also drawn (-v): the picture must come exactly
+        // with exit 0, whatever the truncation or the changed byte.
+        for (SweepScene& s : out) {
+            s.input.preview = s.name == "example" || s.name == "waypoints" || s.name == "bmp_texture" ||
+                              s.name == "box_options" || s.name == "missing_texture";
+        }
         return out;
     }();
     return scenes;

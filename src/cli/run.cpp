@@ -5,16 +5,19 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/names.h"
 #include "cli/declarations_header.h"
 #include "cli/dispatch.h"
+#include "cli/preview_output.h"
 #include "cli/quiet_console.h"
 #include "cli/screen.h"
 #include "geometry/orientation.h"
 #include "output/whole_file.h"
+#include "preview/target.h"
 
 namespace vorla {
 
@@ -81,6 +84,16 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
             st.options.headerPath = arg + 3;
             copyCut(st.options.headerName, arg + 3, 32);
             break;
+        case 'v': {
+            if (arg[2] != ':') return ParseResult::syntaxError;
+            const std::optional<PreviewTarget> target = parsePreviewTarget(arg + 3);
+            if (!target) return ParseResult::syntaxError;
+            st.options.previewPath = target->path;
+            copyCut(st.options.previewName, target->path.c_str(), 32);
+            st.options.previewWidth = target->width;
+            st.options.previewHeight = target->height;
+            break;
+        }
         case 'p':
             if (arg[2] != ':') return ParseResult::syntaxError;
             st.options.prefixGiven = true;
@@ -124,6 +137,7 @@ void echoSettings(const ConversionState& st, TextWriter& con) {
     if (st.options.sourceGiven) con.printf("\nSRC:[%s]", st.options.sourceName);
     if (st.options.destinationGiven) con.printf("\nDEST:[%s]", st.options.destinationName);
     if (st.options.headerPath != nullptr) con.printf("\nHeader:[%s]", st.options.headerName);
+    if (!st.options.previewPath.empty()) con.printf("\nPreview:[%s]", st.options.previewName);
     if (st.options.prefixGiven) con.printf("\nPREFIX:[%s]", st.options.prefix);
     if (st.options.optionFlags & kOptionCentre) con.str("\nAuto-Center Mode");
     if (st.options.optionFlags & kOptionScaleX) con.printf("\nScale-X:%f", static_cast<double>(st.options.scaleX));
@@ -151,7 +165,7 @@ void printUsage(TextWriter& con, const char* programName, bool paramsMissing) {
     con.str("\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n");
     con.str("\t-d:[file.h] Also write a header declaring what the C file defines\n");
     con.str("\t-q Print only warnings and errors\n");
-    // -v, the scene's picture, comes here once it is parsed.
+    con.str("\t-v:[file.png] Write a picture of the converted scene\n");
 }
 
 void printBanner(TextWriter& con, bool colour) {
@@ -277,6 +291,7 @@ int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
     writeOutputHeader(st.streams.output, st.options.destinationPath);
     st.object.vertexCount = 0;
     st.object.faceCount = 0;
+    st.record.active = !st.options.previewPath.empty();
 
     walkScene(st);
 
@@ -295,6 +310,7 @@ int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
             return kExitConversionFailed;
         }
     }
+    if (st.record.active && !writeScenePreview(st, con)) return kExitConversionFailed;
     return kExitConverted;
 }
 
@@ -396,6 +412,16 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, TextW
             sameExistingFile(header, st.options.sourcePath) ||
             sameExistingFile(header, st.options.destinationPath)) {
             con.str("\nError: the header is the source or the destination file\n");
+            return kExitNotConverted;
+        }
+    }
+    if (!st.options.previewPath.empty()) {
+        const char* preview = st.options.previewPath.c_str();
+        const char* header = st.options.headerPath != nullptr ? st.options.headerPath : "";
+        if (std::strcmp(preview, st.options.sourcePath) == 0 || std::strcmp(preview, st.options.destinationPath) == 0 ||
+            std::strcmp(preview, header) == 0 || sameExistingFile(preview, st.options.sourcePath) ||
+            sameExistingFile(preview, st.options.destinationPath) || sameExistingFile(preview, header)) {
+            con.str("\nError: the preview is the source, the destination or the header file\n");
             return kExitNotConverted;
         }
     }

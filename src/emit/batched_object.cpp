@@ -6,6 +6,23 @@
 
 namespace vorla {
 
+namespace {
+
+// Faces with a corner past the object's vertex list cannot be drawn from
+// its array: the plan leaves them out, and the console says how many.
+void reportFacesPastTheVertices(ConversionState& st, uint32_t vertexCount) {
+    uint32_t outside = 0;
+    for (uint32_t f = 0; f < st.object.faceCount; ++f) {
+        const Face& face = st.tables.faceTable[f];
+        if (face.a >= vertexCount || face.b >= vertexCount || face.c >= vertexCount) ++outside;
+    }
+    if (outside == 0) return;
+    st.streams.console->printf("\nWarning \"%s\" has %u faces with corners past its %u vertices; they are left out\n",
+                               st.object.objectName, static_cast<unsigned>(outside), static_cast<unsigned>(vertexCount));
+}
+
+}  // namespace
+
 void writeBatchedObject(ConversionState& st) {
     if ((st.object.objectFlags & kObjectVerticesRead) == 0 && st.object.faceCount != 0) {
         // No array to load from: calling the list would name one that is
@@ -16,12 +33,14 @@ void writeBatchedObject(ConversionState& st) {
         return;
     }
     const uint32_t vertexCount = (st.object.objectFlags & kObjectVerticesRead) != 0 ? st.object.vertexCount : 0;
+    reportFacesPastTheVertices(st, vertexCount);
     ObjectList& list = st.object.objectList;
     planFaceTable(st.tables.faceTable, st.object.faceCount, vertexCount, microcodeRules(st.options.microcode),
                   st.options.mirrored, st.object.corners, list);
     if (vertexCount != 0) countSaturatedVertices(st);
     if (!list.entryVertex.empty()) writeEntryArray(st, list.entryVertex);
     writeObjectList(st.streams.output, st.options.prefix, st.object.objectName, list);
+    recordObjectList(st, list);
     declareArray(st, "Gfx", "Vtx_", st.object.objectName, "_dl");
     addListCost(list, st.stats.gfx);
 }

@@ -67,6 +67,10 @@ void writeSceneList(ConversionState& st) {
         writeSceneCommand(out, st.options.prefix, command, materialName, objectName);
     }
     out.str("};\n\n");
+    if (st.record.active) {
+        st.record.sceneList = plan;
+        for (uint16_t k = 0; k < count; ++k) st.record.object(k).material = objects[k].material;
+    }
     if (waypoints) writeWaypointSection(st);
 }
 

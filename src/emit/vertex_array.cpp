@@ -25,6 +25,15 @@ const MapCoord* objectUvs(const ConversionState& st) {
     return (st.object.objectFlags & kObjectMappingRead) != 0 ? st.tables.uvTable : nullptr;
 }
 
+// With -v the entries are kept for the picture, for the object that the
+// face list has just registered; null without -v.
+std::vector<VertexEntry>* recordedEntries(ConversionState& st) {
+    if (!st.record.active || st.registry.objectCount == 0) return nullptr;
+    std::vector<VertexEntry>* entries = &st.record.object(st.registry.objectCount - 1u).entries;
+    entries->clear();
+    return entries;
+}
+
 void writeVertexLine(TextWriter& out, const VertexEntry& e) {
     // The whole line is formatted in place: ten numbers of at most six
     // characters and their punctuation.
@@ -58,9 +67,11 @@ void writeVertexArray(ConversionState& st) {
     TextWriter& out = st.streams.output;
     writeArrayOpening(st);
     const MapCoord* uvs = objectUvs(st);
+    std::vector<VertexEntry>* recorded = recordedEntries(st);
     for (uint16_t i = 0; i < st.object.vertexCount; ++i) {
         const VertexEntry e = vertexEntry(st.tables.vertexTable, uvs, st.tables.normalTable, i);
         st.stats.badVertexCount += e.saturated;
+        if (recorded != nullptr) recorded->push_back(e);
         writeVertexLine(out, e);
     }
     out.str("};\n\n");
@@ -70,8 +81,11 @@ void writeEntryArray(ConversionState& st, const std::vector<uint32_t>& entryVert
     TextWriter& out = st.streams.output;
     writeArrayOpening(st);
     const MapCoord* uvs = objectUvs(st);
+    std::vector<VertexEntry>* recorded = recordedEntries(st);
     for (const uint32_t v : entryVertex) {
-        writeVertexLine(out, vertexEntry(st.tables.vertexTable, uvs, st.tables.normalTable, static_cast<uint16_t>(v)));
+        const VertexEntry e = vertexEntry(st.tables.vertexTable, uvs, st.tables.normalTable, static_cast<uint16_t>(v));
+        if (recorded != nullptr) recorded->push_back(e);
+        writeVertexLine(out, e);
     }
     out.str("};\n\n");
 }

@@ -59,6 +59,7 @@ void writeWaypointSection(ConversionState& st) {
     out.printf("\nvoid Way_%s(void)\n{\n", st.options.outputBaseName);
     declareWaypointFunction(st);
     st.registry.waypointCount = 0;
+    st.record.waypoints.clear();
     forEachWaypointName(st, [&](const char* name, int k) {
         waypointTypeName(name, type);
         // Each waypoint is placed where its own vertex list put it; one
@@ -66,8 +67,10 @@ void writeWaypointSection(ConversionState& st) {
         Vec3f at{0.0f, 0.0f, 0.0f};
         const int16_t stored = st.registry.registeredWaypoint[k];
         if (stored >= 0 && stored < kMaxWaypoints && st.tables.waypointTable != nullptr) at = st.tables.waypointTable[stored];
-        out.printf("Way_%s(%ld,%ld,%ld);\n", type, static_cast<long>(truncToInt32(at.x)),
-                   static_cast<long>(truncToInt32(at.z)), static_cast<long>(truncToInt32(at.y)));
+        const int32_t first = truncToInt32(at.x), second = truncToInt32(at.z), third = truncToInt32(at.y);
+        out.printf("Way_%s(%ld,%ld,%ld);\n", type, static_cast<long>(first), static_cast<long>(second),
+                   static_cast<long>(third));
+        if (st.record.active) st.record.waypoints.push_back(RecordedWaypoint{first, second, third, type});
         ++st.registry.waypointCount;
     });
     out.str("}\n");

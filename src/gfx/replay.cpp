@@ -15,6 +15,7 @@ std::string at(std::size_t index, const char* what) {
 
 bool replayList(const ObjectList& list, uint32_t entryCount, uint8_t bufferSize, ReplayResult& out) {
     out.triangles.clear();
+    out.entries.clear();
     out.loads = out.verticesMoved = out.triangleCommands = 0;
     out.fault.clear();
     if (bufferSize == 0 || bufferSize > kMaxBuffer) {
@@ -27,7 +28,7 @@ bool replayList(const ObjectList& list, uint32_t entryCount, uint8_t bufferSize,
                     std::to_string(entryCount);
         return false;
     }
-    uint32_t slots[kMaxBuffer];
+    uint32_t slots[kMaxBuffer];  // the entry each slot holds
     for (uint32_t& s : slots) s = kEmpty;
 
     bool ended = false;
@@ -51,10 +52,7 @@ bool replayList(const ObjectList& list, uint32_t entryCount, uint8_t bufferSize,
                     out.fault = at(i, "reads past the vertex array");
                     return false;
                 }
-                for (unsigned k = 0; k < c.count; ++k) {
-                    const uint32_t entry = c.first + k;
-                    slots[c.slot + k] = entryVertex.empty() ? entry : entryVertex[entry];
-                }
+                for (unsigned k = 0; k < c.count; ++k) slots[c.slot + k] = c.first + k;
                 ++out.loads;
                 out.verticesMoved += c.count;
                 break;
@@ -68,7 +66,11 @@ bool replayList(const ObjectList& list, uint32_t entryCount, uint8_t bufferSize,
                         return false;
                     }
                 }
-                for (unsigned k = 0; k < used; ++k) out.triangles.push_back(slots[c.slots[k]]);
+                for (unsigned k = 0; k < used; ++k) {
+                    const uint32_t entry = slots[c.slots[k]];
+                    out.entries.push_back(entry);
+                    out.triangles.push_back(entryVertex.empty() ? entry : entryVertex[entry]);
+                }
                 ++out.triangleCommands;
                 break;
             }

@@ -13,6 +13,7 @@ namespace vorla {
 
 struct ReplayResult {
     std::vector<uint32_t> triangles;  // three source vertices per triangle drawn
+    std::vector<uint32_t> entries;    // the same corners as entries of the vertex array
     uint64_t loads = 0;               // vertexLoad commands
     uint64_t verticesMoved = 0;       // entries moved by them
     uint64_t triangleCommands = 0;    // triangle1 and triangle2 commands

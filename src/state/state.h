@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/mesh_types.h"
 #include "common/writer.h"
 #include "gfx/commands.h"
+#include "gfx/scene_record.h"
 #include "gfx/microcode.h"
 #include "gfx/object_plan.h"
 #include "gfx/texture_load.h"
@@ -82,6 +84,12 @@ struct Options {
     // characters for the echo; null when not asked for.
     const char* headerPath = nullptr;
     char headerName[33] = {};
+    // -v:FILE[,WxH], the picture of the converted scene: the file and its
+    // first 32 characters for the echo (empty when not asked for), and the
+    // picture's size.
+    std::string previewPath;
+    char previewName[33] = {};
+    int previewWidth = 0, previewHeight = 0;
     char outputBaseName[17] = {};
     // Full texts of the arguments that named the files.
     const char* sourcePath = nullptr;
@@ -191,6 +199,8 @@ struct ConversionState {
     Tables tables;
     TextureWork texture;
     Statistics stats;
+    // What the emitters wrote, kept with -v only.
+    SceneRecord record;
 };
 
 // Requests the nine working tables in order, each zero-filled; every failed

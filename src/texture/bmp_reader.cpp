@@ -73,7 +73,7 @@ int8_t readBmpImage(ConversionState& st, const char* fileName, const char* writt
     st.texture.textureHeight = layout.height;
     const TextureSize written = writtenTextureSize(layout.width, layout.height);
     const bool resized = textureResized(layout.width, layout.height);
-    TexelArrayText text(st.streams.output, uint64_t{written.width} * written.height);
+    TexelArrayText text = materialTexelText(st, uint64_t{written.width} * written.height);
     // A resized image's pixels go through the box filter as blue, green, red.
     auto resampled = resampledTexels(text, layout.width, layout.height, written, 3,
                                      [](const uint8_t* bgr) { return bmpTexel(bgr[2], bgr[1], bgr[0]); });

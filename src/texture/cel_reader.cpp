@@ -23,7 +23,7 @@ constexpr uint64_t kPixelOffset = 800;
 void writeResampledCel(ConversionState& st, InputFile& file, uint16_t width, uint16_t height,
                        const uint8_t (&palette)[768]) {
     const TextureSize written = writtenTextureSize(width, height);
-    TexelArrayText text(st.streams.output, uint64_t{written.width} * written.height);
+    TexelArrayText text = materialTexelText(st, uint64_t{written.width} * written.height);
     auto resampled = resampledTexels(text, width, height, written, 3,
                                      [](const uint8_t* rgb) { return celPaletteWord(rgb[0], rgb[1], rgb[2]); });
     constexpr std::size_t kPiece = 1024;
@@ -89,7 +89,7 @@ int8_t readCelImage(ConversionState& st, const char* fileName, const char* writt
         writeResampledCel(st, file, width, height, palette);
         return 0;
     }
-    TexelArrayText text(st.streams.output, pixels);
+    TexelArrayText text = materialTexelText(st, pixels);
     // Each pixel's text is that of its palette entry: made once per image.
     TexelPaletteText paletteText;
     paletteText.prepare(words);

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "state/state.h"
+#include "texture/texel_text.h"
 
 namespace vorla {
 
@@ -39,6 +40,13 @@ inline uint16_t bmpTexel(uint8_t r, uint8_t g, uint8_t b) {
     const unsigned r5 = r >> 3, g5 = g >> 3, b5 = b >> 3;
     const unsigned alpha = (r5 | g5 | b5) != 0 ? 1u : 0u;
     return static_cast<uint16_t>((r5 << 11) | (g5 << 6) | (b5 << 1) | alpha);
+}
+
+// The text of the texel array of the material record in work, `total`
+// texels; with -v the texels are also kept for the picture.
+inline TexelArrayText materialTexelText(ConversionState& st, uint64_t total) {
+    return TexelArrayText(st.streams.output, total, st.record.beginTexels(st.registry.materialCount),
+                          kMaxRecordedTexels);
 }
 
 // The messages of a reader that fails.

@@ -144,7 +144,7 @@ int8_t readStbImage(ConversionState& st, const char* fileName, const char* writt
         // The box filter averages red, green, blue and alpha; the texel rule
         // then takes the average.
         const TextureSize written = writtenTextureSize(st.texture.textureWidth, st.texture.textureHeight);
-        TexelArrayText text(st.streams.output, uint64_t{written.width} * written.height);
+        TexelArrayText text = materialTexelText(st, uint64_t{written.width} * written.height);
         auto resampled = resampledTexels(text, st.texture.textureWidth, st.texture.textureHeight, written, 4,
                                          [hasAlpha](const uint8_t* p) {
                                              return decodedTexel(p[0], p[1], p[2], p[3], hasAlpha);
@@ -156,7 +156,7 @@ int8_t readStbImage(ConversionState& st, const char* fileName, const char* writt
         text.finish();
         return 0;
     }
-    TexelArrayText text(st.streams.output, count);
+    TexelArrayText text = materialTexelText(st, count);
     for (std::size_t row = static_cast<std::size_t>(height); row-- > 0;) {
         const stbi_uc* p = rgba + row * rowBytes;
         for (int x = 0; x < width; ++x, p += 4) text.add(decodedTexel(p[0], p[1], p[2], p[3], hasAlpha));

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "common/writer.h"
 
@@ -21,11 +22,16 @@ struct TexelPaletteText {
     void prepare(const uint16_t* words);
 };
 
+// `record`, when given, also receives the texels written, up to `recordLimit`
+// of them (the picture of the converted scene draws them).
 class TexelArrayText {
 public:
-    TexelArrayText(TextWriter& out, uint64_t total) : out_(out), left_(total) {}
+    TexelArrayText(TextWriter& out, uint64_t total, std::vector<uint16_t>* record = nullptr,
+                   std::size_t recordLimit = 0)
+        : out_(out), left_(total), record_(record), recordLimit_(recordLimit) {}
 
     void add(uint16_t texel) {
+        if (record_ != nullptr) keep(1, [texel](std::size_t) { return texel; });
         // At most "\n0x" + four digits + ",": formatted in place.
         char* p = out_.reserve(8);
         std::size_t n = 0;
@@ -47,6 +53,7 @@ public:
     // state held in registers.
     template <typename TexelAt>
     void addMany(std::size_t count, TexelAt texelAt) {
+        if (record_ != nullptr) keep(count, texelAt);
         constexpr std::size_t kBlock = 4096;  // texels of up to 8 bytes each
         int column = column_;
         uint64_t left = left_;
@@ -72,6 +79,7 @@ public:
     // The texels palette.word[indices[0]] .. palette.word[indices[count - 1]]:
     // the same text as addMany, each texel's text copied from the palette.
     void addIndexed(const TexelPaletteText& palette, const uint8_t* indices, std::size_t count) {
+        if (record_ != nullptr) keep(count, [&](std::size_t i) { return palette.word[indices[i]]; });
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         constexpr std::size_t kBlock = 4096;
         int column = column_;
@@ -138,9 +146,17 @@ public:
     void finish() { out_.lit("};\n\n"); }
 
 private:
+    template <typename TexelAt>
+    void keep(std::size_t count, TexelAt texelAt) {
+        const std::size_t room = recordLimit_ > record_->size() ? recordLimit_ - record_->size() : 0;
+        for (std::size_t i = 0; i < count && i < room; ++i) record_->push_back(texelAt(i));
+    }
+
     TextWriter& out_;
     uint64_t left_;
     int column_ = 0;
+    std::vector<uint16_t>* record_;
+    std::size_t recordLimit_;
 };
 
 inline void TexelPaletteText::prepare(const uint16_t* words) {

@@ -23,7 +23,7 @@ constexpr int kBlankSide = 32;
 // An image no reader converts still gets a complete body: 32 x 32 texels
 // 0x0, the size the scene list loads.
 void writeBlankBody(ConversionState& st) {
-    TexelArrayText text(st.streams.output, kBlankSide * kBlankSide);
+    TexelArrayText text = materialTexelText(st, kBlankSide * kBlankSide);
     for (int i = 0; i < kBlankSide * kBlankSide; ++i) text.add(0);
     text.finish();
 }

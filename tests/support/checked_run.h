@@ -1,7 +1,8 @@
 // Runs whole conversions in-process inside a private directory and checks
 // the promise every run keeps, whatever its input: it ends by itself, with
 // exit status 0, 1 or 2, with a C file that matches its status, a
-// declarations header (when asked for) exactly on exit 0, having written
+// declarations header and a preview picture (when asked for) exactly on
+// exit 0, having written
 // nothing but these and changed neither the scene nor its texture; a quiet
 // run prints no banner.
 #pragma once
@@ -30,6 +31,7 @@ struct Input {
     std::string textureName;  // a plain file name next to the scene; empty: none
     Bytes texture;
     bool header = false;  // -d with out.h beside the destination
+    bool preview = false;  // -v with a small out.png beside the destination
 };
 
 struct Outcome {
@@ -38,6 +40,7 @@ struct Outcome {
     bool outputExists = false;
     std::string output;
     bool headerExists = false;
+    bool previewExists = false;
     double seconds = 0;
     std::string problem;  // empty when the run kept its promise
 };
@@ -138,6 +141,7 @@ public:
         scenePath_ = dir_ + "/in.3ds";
         outputPath_ = dir_ + "/out.c";
         headerPath_ = dir_ + "/out.h";
+        previewPath_ = dir_ + "/out.png";
         header_ = headerFor(outputPath_.c_str());
     }
     ~Sandbox() {
@@ -168,6 +172,7 @@ public:
         }
         ::unlink(outputPath_.c_str());
         ::unlink(headerPath_.c_str());
+        ::unlink(previewPath_.c_str());
         const bool withTexture = plainTextureName(in.textureName);
         const std::string texturePath = dir_ + "/" + in.textureName;
         if (!writeBytes(scenePath_, in.scene.data(), in.scene.size()) ||
@@ -180,6 +185,9 @@ public:
         for (const std::string& o : in.options) argv.push_back(o.c_str());
         const std::string headerOption = "-d:" + headerPath_;
         if (in.header) argv.push_back(headerOption.c_str());
+        // A small picture: the fuzz target makes many runs.
+        const std::string previewOption = "-v:" + previewPath_ + ",64x48";
+        if (in.preview) argv.push_back(previewOption.c_str());
         argv.push_back(scenePath_.c_str());
         argv.push_back(outputPath_.c_str());
         argv.push_back(nullptr);
@@ -197,6 +205,7 @@ public:
         out.outputExists = readBytes(outputPath_, out.output);
         std::string readBack;
         out.headerExists = readBytes(headerPath_, readBack);
+        out.previewExists = readBytes(previewPath_, readBack);
         bool quiet = false;
         for (const std::string& o : in.options) quiet = quiet || (o.size() >= 2 && o[0] == '-' && (o[1] | 32) == 'q');
         if (!readBytes(scenePath_, readBack) || !sameBytes(readBack, in.scene)) {
@@ -205,6 +214,8 @@ public:
             out.problem = "the texture file was changed";
         } else if (in.header && out.headerExists != (out.status == 0)) {
             out.problem = out.headerExists ? "a header without exit 0" : "exit 0 without the header";
+        } else if (out.previewExists != (in.preview && out.status == 0)) {
+            out.problem = out.previewExists ? "a picture without -v and exit 0" : "exit 0 without the picture";
         } else if (quiet && out.console.compare(0, 9, "VORLA'0.1") == 0) {
             out.problem = "a quiet run printed the banner";
         } else {
@@ -294,7 +305,7 @@ private:
         if (DIR* d = ::opendir(dir_.c_str())) {
             while (const dirent* e = ::readdir(d)) {
                 const std::string name = e->d_name;
-                if (name == "." || name == ".." || name == "in.3ds" || name == "out.c" || name == "out.h" ||
+                if (name == "." || name == ".." || name == "in.3ds" || name == "out.c" || name == "out.h" || name == "out.png" ||
                     name == textureName) {
                     continue;
                 }
@@ -310,6 +321,7 @@ private:
     std::string scenePath_;
     std::string outputPath_;
     std::string headerPath_;
+    std::string previewPath_;
     std::string header_;
 };
 

@@ -1,0 +1,58 @@
+// A record of what the emitters wrote, kept only when a picture of the
+// converted scene is asked for (-v): the values each section was formatted
+// from, taken at the moment they are written, so that the picture is drawn
+// from exactly what the C file holds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gfx/commands.h"
+#include "gfx/scene_list.h"
+#include "gfx/vertex_entry.h"
+
+namespace vorla {
+
+// A texture load reads at most 256 x 256 texels (the largest side a load
+// names), so no more of a texel array is kept.
+constexpr std::size_t kMaxRecordedTexels = 256 * 256;
+
+// A registered object: its vertex array's entries as written and its
+// display list; `material` its material record when the scene list was
+// written (255: none).
+struct RecordedObject {
+    std::vector<VertexEntry> entries;
+    ObjectList list;
+    uint8_t material = 255;
+};
+
+// A waypoint call Way_TYPE(first, second, third) as written.
+struct RecordedWaypoint {
+    int32_t first = 0, second = 0, third = 0;
+    std::string type;
+};
+
+struct SceneRecord {
+    bool active = false;
+    std::vector<RecordedObject> objects;            // by registered object
+    std::vector<std::vector<uint16_t>> texels;      // by material record
+    std::vector<SceneCommand> sceneList;
+    std::vector<RecordedWaypoint> waypoints;
+
+    // Record k, grown to hold it.
+    RecordedObject& object(std::size_t k) {
+        if (objects.size() <= k) objects.resize(k + 1);
+        return objects[k];
+    }
+    // The texels of material record m, emptied; null when not recording.
+    std::vector<uint16_t>* beginTexels(std::size_t m) {
+        if (!active) return nullptr;
+        if (texels.size() <= m) texels.resize(m + 1);
+        texels[m].clear();
+        return &texels[m];
+    }
+};
+
+}  // namespace vorla

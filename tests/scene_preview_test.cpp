@@ -1,0 +1,400 @@
+// The picture of the converted scene (-v): the preview scene made from what
+// the emitters recorded, and whole runs whose pictures are compared pixel by
+// pixel with a reference, with each other and with their mirror.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture_scenes.h"
+#include "preview/converted_scene.h"
+#include "scene_builder.h"
+#include "test_util.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+namespace {
+
+using namespace vorla;
+using namespace fixtures;
+
+// ---- the preview scene made from a record ------------------------------
+
+VertexEntry entry(int16_t x, int16_t y, int16_t z, int16_t s = 0, int16_t t = 0) {
+    VertexEntry e{};
+    e.x = x;
+    e.y = y;
+    e.z = z;
+    e.s = s;
+    e.t = t;
+    e.nz = 127;
+    return e;
+}
+
+GfxCommand load(uint32_t first, uint8_t count, uint8_t slot) {
+    GfxCommand c;
+    c.op = GfxOp::vertexLoad;
+    c.first = first;
+    c.count = count;
+    c.slot = slot;
+    return c;
+}
+
+GfxCommand triangle(uint8_t a, uint8_t b, uint8_t c) {
+    GfxCommand t;
+    t.op = GfxOp::triangle1;
+    t.slots[0] = a;
+    t.slots[1] = b;
+    t.slots[2] = c;
+    return t;
+}
+
+SceneCommand call(uint16_t object) { return SceneCommand{SceneOp::callList, object, TextureLoad{}}; }
+SceneCommand textureLoadOf(uint16_t material, TextureLoad parameters) {
+    return SceneCommand{SceneOp::textureLoad, material, parameters};
+}
+
+// Object k: entries x = 10k + 0..3, one triangle of entries 3, 1, 2 loaded
+// into slots 5.. of the buffer.
+RecordedObject object(int k, uint8_t material) {
+    RecordedObject o;
+    for (int i = 0; i < 4; ++i) o.entries.push_back(entry(static_cast<int16_t>(10 * k + i), 0, 0));
+    o.list.commands = {load(1, 3, 5), triangle(7, 5, 6), GfxCommand{}};
+    o.material = material;
+    return o;
+}
+
+TEST(ConvertedScene, ListCallsDrawTheBufferedEntriesWithTheLoadedTexture) {
+    SceneRecord record;
+    record.objects = {object(0, 0), object(1, 255), object(2, 0), object(3, 0)};
+    record.texels = {{0x1111, 0x2223}};  // shorter than its load
+    TextureLoad small;
+    small.width = 4;
+    small.height = 2;
+    small.maskS = 2;
+    small.maskT = 1;
+    small.shiftS = 1;
+    small.shiftT = 15;
+    // Object 3 is called before any texture is loaded; object 1 is bound to
+    // no material; a command after the end is not run.
+    record.sceneList = {call(3), textureLoadOf(0, small), call(0), call(1), call(2), SceneCommand{SceneOp::end, 0, {}},
+                        call(0)};
+    PreviewScene scene;
+    buildPreviewScene(record, 16, scene);
+
+    ASSERT_EQ(scene.textures.size(), 1u);
+    const PreviewTexture& t = scene.textures[0];
+    EXPECT_EQ(t.width, 4);
+    EXPECT_EQ(t.height, 2);
+    EXPECT_EQ(t.maskS, 2);
+    EXPECT_EQ(t.maskT, 1);
+    EXPECT_EQ(t.shiftS, 1);
+    EXPECT_EQ(t.shiftT, 15);
+    EXPECT_EQ(t.texels, (std::vector<uint16_t>{0x1111, 0x2223, 0, 0, 0, 0, 0, 0}));
+
+    const struct {
+        int x0;  // 10 k of the object drawn
+        Paint paint;
+    } expected[] = {{30, Paint::unbound}, {0, Paint::texture}, {10, Paint::unbound}, {20, Paint::texture}};
+    ASSERT_EQ(scene.triangles.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const PreviewTriangle& tri = scene.triangles[i];
+        EXPECT_EQ(tri.paint, expected[i].paint) << i;
+        EXPECT_EQ(tri.texture, 0u) << i;
+        // Slots 7, 5, 6 hold entries 3, 1, 2.
+        EXPECT_EQ(tri.v[0].x, expected[i].x0 + 3) << i;
+        EXPECT_EQ(tri.v[1].x, expected[i].x0 + 1) << i;
+        EXPECT_EQ(tri.v[2].x, expected[i].x0 + 2) << i;
+        EXPECT_EQ(tri.v[0].nz, 127) << i;
+    }
+}
+
+TEST(ConvertedScene, EntriesAreTheArrayAsWrittenNotTheSourceOrder) {
+    SceneRecord record;
+    RecordedObject o = object(0, 255);
+    o.list.entryVertex = {3, 2, 1, 0};  // the array was written in this order
+    record.objects = {o};
+    record.sceneList = {call(0), SceneCommand{SceneOp::end, 0, {}}};
+    PreviewScene scene;
+    buildPreviewScene(record, 16, scene);
+    ASSERT_EQ(scene.triangles.size(), 1u);
+    EXPECT_EQ(scene.triangles[0].v[0].x, 3);
+    EXPECT_EQ(scene.triangles[0].v[1].x, 1);
+    EXPECT_EQ(scene.triangles[0].v[2].x, 2);
+}
+
+TEST(ConvertedScene, FaultyListsAndMissingRecordsDrawNothing) {
+    const struct {
+        const char* name;
+        std::vector<GfxCommand> commands;
+        uint8_t bufferSlots;
+    } cases[] = {
+        {"a slot never loaded", {load(0, 3, 0), triangle(0, 1, 3), GfxCommand{}}, 16},
+        {"a load past the array", {load(2, 3, 0), triangle(0, 1, 2), GfxCommand{}}, 16},
+        {"slots past a 16-slot buffer", {load(0, 3, 14), triangle(14, 15, 16), GfxCommand{}}, 16},
+        {"no end", {load(0, 3, 0), triangle(0, 1, 2)}, 16},
+    };
+    for (const auto& c : cases) {
+        SceneRecord record;
+        record.objects = {object(0, 255)};
+        record.objects[0].list.commands = c.commands;
+        record.sceneList = {call(0), call(7), textureLoadOf(9, TextureLoad{}), SceneCommand{SceneOp::end, 0, {}}};
+        PreviewScene scene;
+        buildPreviewScene(record, c.bufferSlots, scene);
+        EXPECT_TRUE(scene.triangles.empty()) << c.name;
+        // A material without recorded texels loads texels 0.
+        ASSERT_EQ(scene.textures.size(), 1u) << c.name;
+        EXPECT_EQ(scene.textures[0].texels, std::vector<uint16_t>(32 * 32, 0)) << c.name;
+    }
+    // The same 14..16 list is sound in a 32-slot buffer.
+    SceneRecord record;
+    record.objects = {object(0, 255)};
+    record.objects[0].list.commands = cases[2].commands;
+    record.sceneList = {call(0), SceneCommand{SceneOp::end, 0, {}}};
+    PreviewScene scene;
+    buildPreviewScene(record, 32, scene);
+    EXPECT_EQ(scene.triangles.size(), 1u);
+}
+
+TEST(ConvertedScene, WaypointCallsArePlacedAtXYZ) {
+    SceneRecord record;
+    record.waypoints = {{10, 5, -3, "DOOR"}, {-1, 200000, 7, ""}};
+    PreviewScene scene;
+    buildPreviewScene(record, 16, scene);
+    ASSERT_EQ(scene.waypoints.size(), 2u);
+    // Way_TYPE(x, z, y): the second argument is z, the third y.
+    EXPECT_EQ(scene.waypoints[0].x, 10);
+    EXPECT_EQ(scene.waypoints[0].y, -3);
+    EXPECT_EQ(scene.waypoints[0].z, 5);
+    EXPECT_EQ(scene.waypoints[0].type, "DOOR");
+    EXPECT_EQ(scene.waypoints[1].y, 7);
+    EXPECT_EQ(scene.waypoints[1].z, 200000);
+}
+
+// ---- whole runs --------------------------------------------------------
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    bool operator==(const Picture& o) const { return width == o.width && height == o.height && rgb == o.rgb; }
+};
+
+Picture decodePng(const std::string& path) {
+    Picture p;
+    const std::string bytes = testutil::readFile(path);
+    int channels = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                                          &p.width, &p.height, &channels, 3);
+    if (data == nullptr) return Picture{};
+    p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 3);
+    stbi_image_free(data);
+    return p;
+}
+
+Picture mirrored(const Picture& p) {
+    Picture m = p;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                m.rgb[(static_cast<std::size_t>(y) * p.width + (p.width - 1 - x)) * 3 + c] =
+                    p.rgb[(static_cast<std::size_t>(y) * p.width + x) * 3 + c];
+            }
+        }
+    }
+    return m;
+}
+
+// Pixels not of the background colour: a picture with something drawn.
+int drawnPixels(const Picture& p) {
+    int n = 0;
+    for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3) n += (p.rgb[i] != 24 || p.rgb[i + 1] != 26 || p.rgb[i + 2] != 32);
+    return n;
+}
+
+struct PreviewRun {
+    testutil::RunResult result;
+    std::string cFile;
+    bool pictureExists = false;
+    Picture picture;
+};
+
+// Converts with -v:PNG (out.png in dir when not given), ",SIZE" after it
+// when given.
+PreviewRun convert(const testutil::TempDir& dir, const std::string& scenePath, std::vector<std::string> options,
+            const std::string& preview = "", const std::string& size = "") {
+    const std::string png = preview.empty() ? dir.file("out.png") : preview;
+    options.push_back("-v:" + png + (size.empty() ? "" : "," + size));
+    options.push_back(scenePath);
+    options.push_back(dir.file("out.c"));
+    PreviewRun run;
+    run.result = testutil::runInProcess(options);
+    run.cFile = testutil::readFile(dir.file("out.c"));
+    run.pictureExists = testutil::fileExists(png);
+    if (run.pictureExists) run.picture = decodePng(png);
+    ::unlink(png.c_str());
+    return run;
+}
+
+PreviewRun convertScene(const scene::Bytes& sceneBytes, std::vector<std::string> options) {
+    testutil::TempDir dir;
+    scene::writeFile(dir.file("scene.3ds"), sceneBytes);
+    scene::writeFile(dir.file("check.bmp"), checkerBmp(32, 32));
+    return convert(dir, dir.file("scene.3ds"), std::move(options));
+}
+
+const std::string kExample = testutil::sourceDir() + "/examples/scene.3ds";
+
+// Regenerate, from the source directory, when the picture changes on purpose:
+//   build/vorla -v:tests/data/example_preview.png examples/scene.3ds /tmp/x.c
+TEST(ScenePreview, TheExampleSceneGivesTheReferencePicture) {
+    testutil::TempDir dir;
+    const PreviewRun run = convert(dir, kExample, {});
+    ASSERT_EQ(run.result.status, 0) << run.result.console;
+    const Picture reference = decodePng(testutil::sourceDir() + "/tests/data/example_preview.png");
+    ASSERT_EQ(reference.width, 640);
+    ASSERT_EQ(reference.height, 480);
+    ASSERT_TRUE(run.pictureExists);
+    EXPECT_EQ(run.picture.width, 640);
+    EXPECT_EQ(run.picture.height, 480);
+    EXPECT_TRUE(run.picture == reference);
+    EXPECT_GT(drawnPixels(run.picture), 10000);
+
+    // The C file is the one written without -v, and so is the console but
+    // for its Preview line.
+    const testutil::RunResult plain = testutil::runInProcess({kExample, dir.file("out.c")});
+    EXPECT_EQ(run.cFile, testutil::readFile(dir.file("out.c")));
+    std::string console = run.result.console;
+    const std::string line = "\nPreview:[" + dir.file("out.png").substr(0, 32) + "]";
+    ASSERT_NE(console.find(line), std::string::npos) << console;
+    console.erase(console.find(line), line.size());
+    EXPECT_EQ(console, plain.console);
+
+    // Batched lists draw the same triangles with the same winding from the
+    // same entries, through the profile's buffer (16 or 32 slots).
+    for (const char* profile : {"-g:f3d", "-g:f3dex", "-g:F3DEX2"}) {
+        const PreviewRun batched = convert(dir, kExample, {profile});
+        EXPECT_EQ(batched.result.status, 0) << profile;
+        EXPECT_TRUE(batched.picture == reference) << profile;
+    }
+
+    const PreviewRun sized = convert(dir, kExample, {}, dir.file("sized.png"), "160x96");
+    EXPECT_EQ(sized.result.status, 0);
+    EXPECT_TRUE(sized.pictureExists);
+    EXPECT_EQ(sized.picture.width, 160);
+    EXPECT_EQ(sized.picture.height, 96);
+}
+
+// A textured box and a grey pyramid, all at whole-number positions, so that
+// swapping axes and negating X are exact. (No waypoint: the axis options do
+// not move waypoint positions, whose call is always x, z, y.)
+scene::Bytes mirrorScene(bool swapYZ, bool reverseFaces) {
+    using namespace scene;
+    auto place = [swapYZ](std::vector<V3> vs) {
+        for (V3& v : vs) {
+            if (swapYZ) std::swap(v.y, v.z);
+        }
+        return vs;
+    };
+    auto wind = [reverseFaces](std::vector<Tri> fs) {
+        for (Tri& f : fs) {
+            if (reverseFaces) std::swap(f.a, f.c);
+        }
+        return fs;
+    };
+    std::vector<V3> box = boxVertices(20, -40);
+    const std::vector<V3> pyramid{{30, -20, 0}, {70, -20, 0}, {70, 20, 0}, {30, 20, 0}, {50, 0, 45}};
+    const std::vector<Tri> pyramidFaces{{0, 2, 1, 7}, {0, 3, 2, 7}, {0, 1, 4, 7}, {1, 2, 4, 7}, {2, 3, 4, 7}, {3, 0, 4, 7}};
+    return wrap({material("Checks", "check.bmp"),
+                 meshObject("Box", place(box), wind(boxFaces()), boxMaps(), {faceMaterial("Checks", allFaces(12))}),
+                 meshObject("Pyramid", place(pyramid), wind(pyramidFaces))});
+}
+
+TEST(ScenePreview, AxisOptionsGiveThePictureOfTheSceneTheyMake) {
+    const PreviewRun plain = convertScene(mirrorScene(false, false), {});
+    ASSERT_EQ(plain.result.status, 0) << plain.result.console;
+    ASSERT_GT(drawnPixels(plain.picture), 5000);
+
+    // -r swaps Y and Z and draws c, b, a: the picture of the scene whose
+    // vertices were swapped and faces reversed in the file.
+    const PreviewRun rotated = convertScene(mirrorScene(false, false), {"-r"});
+    const PreviewRun swapped = convertScene(mirrorScene(true, true), {});
+    ASSERT_EQ(rotated.result.status, 0);
+    EXPECT_TRUE(rotated.picture == swapped.picture);
+    EXPECT_FALSE(rotated.picture == plain.picture);
+
+    // -sx:-1 negates X and keeps the winding, so every face turns round:
+    // its picture is the mirror of the scene drawn with its faces reversed
+    // (a mirror-exact view turns the screen winding of every face).
+    const PreviewRun negated = convertScene(mirrorScene(false, false), {"-sx:-1"});
+    const PreviewRun reversed = convertScene(mirrorScene(false, true), {});
+    ASSERT_EQ(negated.result.status, 0);
+    EXPECT_TRUE(mirrored(negated.picture) == reversed.picture);
+    EXPECT_FALSE(negated.picture == plain.picture);
+
+    // Batched lists of a grid too large for one buffer load draw the same
+    // triangles with the same winding, through the profile's buffer of 16
+    // or 32 slots.
+    const scene::Bytes grid = wrap({gridObject("Grid", 8, false)});
+    const PreviewRun cached = convertScene(grid, {"-r"});
+    ASSERT_GT(drawnPixels(cached.picture), 5000);
+    for (const char* profile : {"-g:f3d", "-g:f3dex2"}) {
+        const PreviewRun batched = convertScene(grid, {"-r", profile});
+        EXPECT_EQ(batched.result.status, 0) << profile;
+        EXPECT_TRUE(batched.picture == cached.picture) << profile;
+    }
+}
+
+TEST(ScenePreview, NoPictureUnlessTheRunSucceeds) {
+    using namespace scene;
+    // A texture that cannot be found stops the conversion (exit 1).
+    const PreviewRun missing =
+        convertScene(wrap({material("Lost", "lost.bmp"), meshObject("Box", boxVertices(20), boxFaces())}), {});
+    EXPECT_EQ(missing.result.status, 1);
+    EXPECT_FALSE(missing.pictureExists);
+
+    testutil::TempDir dir;
+    scene::writeFile(dir.file("scene.3ds"), wrap({meshObject("Box", boxVertices(20), boxFaces())}));
+    // A picture that cannot be made: the message, exit 1, and the C file
+    // complete, the same as without -v.
+    const std::string unwritable = dir.file("no-such-dir/out.png");
+    const PreviewRun failed = convert(dir, dir.file("scene.3ds"), {}, unwritable);
+    EXPECT_EQ(failed.result.status, 1);
+    EXPECT_TRUE(testutil::endsWith(failed.result.console, "\nError \"" + unwritable + "\" can't be created\n"))
+        << failed.result.console;
+    const std::string cFile = failed.cFile;
+    EXPECT_EQ(testutil::runInProcess({dir.file("scene.3ds"), dir.file("out.c")}).status, 0);
+    EXPECT_EQ(cFile, testutil::readFile(dir.file("out.c")));
+}
+
+TEST(ScenePreview, OptionTextErrorsAndEcho) {
+    testutil::TempDir dir;
+    scene::writeFile(dir.file("scene.3ds"), wrap({meshObject("Box", boxVertices(20), boxFaces())}));
+    const std::string scenePath = dir.file("scene.3ds"), out = dir.file("out.c");
+    for (const char* bad : {"-v", "-v:", "-vp.png", "-v:p.png,8x8", "-V:p.png,16x", "-v:p.png,4097x16", "-v:,16x16",
+                            "-v:p.png,16*16"}) {
+        const testutil::RunResult r = testutil::runInProcess({bad, scenePath, out});
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_TRUE(testutil::endsWith(r.console, std::string("\nSyntax Error!!!!(") + bad + ")\n")) << r.console;
+    }
+    for (const std::string& same : {scenePath, out, dir.file("out.h")}) {
+        const testutil::RunResult r = testutil::runInProcess({"-d:" + dir.file("out.h"), "-v:" + same, scenePath, out});
+        EXPECT_EQ(r.status, 2) << same;
+        EXPECT_TRUE(testutil::endsWith(r.console, "\nError: the preview is the source, the destination or the header file\n"))
+            << r.console;
+    }
+    // The echo: after DEST and Header, the file name without the size, cut
+    // to 32 characters like the other names.
+    const std::string longName = dir.path() + "/" + std::string(40, 'p') + ".png";
+    const testutil::RunResult r =
+        testutil::runInProcess({"-p:x", "-V:" + longName + ",16x16", "-d:" + dir.file("out.h"), scenePath, out});
+    EXPECT_EQ(r.status, 0) << r.console;
+    const std::string echo = "\nHeader:[" + dir.file("out.h").substr(0, 32) + "]\nPreview:[" + longName.substr(0, 32) +
+                             "]\nPREFIX:[x]";
+    EXPECT_NE(r.console.find(echo), std::string::npos) << r.console;
+    EXPECT_EQ(decodePng(longName).width, 16);
+}
+
+}  // namespace
