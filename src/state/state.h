@@ -78,6 +78,10 @@ struct Options {
     uint8_t optionFlags = 0;  // kOption... bits
     float scaleX = 1.0f, scaleY = 1.0f, scaleZ = 1.0f;
     bool swapAxes = false;
+    // The scales and the swap together mirror the mesh (their determinant
+    // is negative): its triangles are drawn c, b, a and its corner vectors
+    // negated. Decided once, after the command line is read.
+    bool mirrored = false;
     bool convertModernTextures = false;  // -t
     bool quiet = false;                   // -q: only warnings and errors on the console
     Microcode microcode = Microcode::none;  // -g:NAME, batched lists for that microcode

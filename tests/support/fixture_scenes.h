@@ -342,6 +342,45 @@ inline std::vector<Fixture> builtFixtures() {
         }
     }
 
+    // Images the texture memory cannot take as they are, resampled through
+    // the box filter: a 25 x 25 bitmap, a 3 x 200 CEL (sides enlarged and
+    // limited), and with -t a 40 x 12 PNG (12 lies halfway and rounds up).
+    {
+        auto textured = [](const std::string& file) {
+            return wrap({material("Skin", file), meshObject("Box", boxVertices(30), boxFaces(), boxMaps(),
+                                                            {faceMaterial("Skin", allFaces(12))})});
+        };
+        out.push_back({"resampled_bmp", {}, textured("skin.bmp"), "skin.bmp", checkerBmp(25, 25), 0,
+                       "Dim:25,25\n\nWarning \"SKIN.BMP\" is 25x25, written as 32x32 to fit the texture memory\n"});
+        out.push_back({"resampled_cel", {}, textured("skin.cel"), "skin.cel", spreadCel(3, 200), 0,
+                       "Dim:3,200\n\nWarning \"SKIN.CEL\" is 3x200, written as 4x256 to fit the texture memory\n"});
+        image::Picture wide{40, 12, {}};
+        for (int i = 0; i < 40 * 12; ++i) {
+            wide.pixels.push_back({static_cast<uint8_t>(i * 5), static_cast<uint8_t>(i / 3), static_cast<uint8_t>(255 - i),
+                                   static_cast<uint8_t>(i % 7 == 0 ? 0 : 255)});
+        }
+        out.push_back({"resampled_png", {"-t"}, textured("skin.png"), "skin.png",
+                       image::png(wide, image::pngKind(image::PngKind::rgba)), 0,
+                       "Dim:40,12\n\nWarning \"SKIN.PNG\" is 40x12, written as 32x16 to fit the texture memory\n"});
+    }
+
+    // A negative scale on one axis mirrors the mesh: it is drawn c, b, a.
+    out.push_back({"mirrored_scale",
+                   {"-c", "-sx:-1"},
+                   wrap({meshObject("Box", boxVertices(20, 100), boxFaces(), boxMaps())}),
+                   "",
+                   {}});
+
+    // A model in metres: its vertices truncate to a few whole numbers.
+    out.push_back({"collapsing_mesh",
+                   {},
+                   wrap({meshObject("Chair", boxVertices(0.5f), boxFaces(), boxMaps())}),
+                   "",
+                   {},
+                   0,
+                   "\nWarning \"Chair\" spans only 1.000000 units and loses its shape in whole-number vertices; "
+                   "scale the scene with -s\n"});
+
     // The scene-wide capacities, each one past its limit: 257 objects, long
     // names beyond 8,192 bytes, 65 textured materials, 513 waypoint
     // positions, a face corner of 1,024.
