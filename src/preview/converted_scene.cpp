@@ -40,33 +40,67 @@ PreviewTexture loadedTexture(const SceneRecord& record, const SceneCommand& comm
 
 }  // namespace
 
+bool applyStateCommand(const SceneCommand& command, ListDrawState& state) {
+    switch (command.op) {
+    case SceneOp::callList:
+    case SceneOp::end: return false;
+    case SceneOp::textureLoad: state.textureLoaded = true; break;
+    case SceneOp::pipeSync: break;
+    case SceneOp::textureOn: state.textureOn = true; break;
+    case SceneOp::textureOff: state.textureOn = false; break;
+    case SceneOp::combineTexel: state.combiner = PreviewCombiner::texel; break;
+    case SceneOp::combinePrimitive: state.combiner = PreviewCombiner::primitive; break;
+    case SceneOp::combineShade: state.combiner = PreviewCombiner::shade; break;
+    case SceneOp::primColour:
+        state.primColour = Rgb{command.r, command.g, command.b};
+        state.primAlpha = command.a;
+        break;
+    case SceneOp::renderTranslucent: state.translucent = true; break;
+    case SceneOp::renderOpaque: state.translucent = false; break;
+    }
+    return true;
+}
+
+void paintTriangle(const ListDrawState& state, uint8_t material, uint32_t texture, PreviewTriangle& triangle) {
+    triangle.paint = Paint::unbound;
+    triangle.texture = 0;
+    triangle.colour = Rgb{};
+    triangle.alpha = 255;
+    triangle.translucent = state.translucent;
+    const bool texels = state.textureLoaded && state.textureOn;
+    switch (state.combiner) {
+    case PreviewCombiner::unset:
+        if (material != 255 && texels) triangle.paint = Paint::texture;
+        break;
+    case PreviewCombiner::texel:
+        if (texels) triangle.paint = Paint::texture;
+        break;
+    case PreviewCombiner::primitive:
+        triangle.paint = Paint::colour;
+        triangle.colour = state.primColour;
+        triangle.alpha = state.primAlpha;
+        break;
+    case PreviewCombiner::shade: break;
+    }
+    if (triangle.paint == Paint::texture) triangle.texture = texture;
+}
+
 void buildPreviewScene(const SceneRecord& record, uint8_t bufferSlots, PreviewScene& out) {
     out = PreviewScene{};
-    bool textureLoaded = false;
-    // Only the lists of -g switch the texture; without them it is always on.
-    bool textureOn = true;
+    ListDrawState state;
     ReplayResult replay;
     for (const SceneCommand& command : record.sceneList) {
         if (command.op == SceneOp::end) break;
-        if (command.op == SceneOp::textureLoad) {
-            out.textures.push_back(loadedTexture(record, command));
-            textureLoaded = true;
-            continue;
-        }
-        if (command.op == SceneOp::textureOn || command.op == SceneOp::textureOff) {
-            textureOn = command.op == SceneOp::textureOn;
-            continue;
-        }
-        // The other state commands change nothing the preview draws.
-        if (command.op != SceneOp::callList || command.index >= record.objects.size()) continue;
+        if (command.op == SceneOp::textureLoad) out.textures.push_back(loadedTexture(record, command));
+        if (applyStateCommand(command, state)) continue;
+        if (command.index >= record.objects.size()) continue;
         const RecordedObject& object = record.objects[command.index];
         const uint32_t entryCount = static_cast<uint32_t>(object.entries.size());
         if (!replayList(object.list, entryCount, bufferSlots, replay)) continue;
         PreviewTriangle triangle;
-        if (object.material != 255 && textureLoaded && textureOn) {
-            triangle.paint = Paint::texture;
-            triangle.texture = static_cast<uint32_t>(out.textures.size() - 1);
-        }
+        // A texture is loaded whenever state.textureLoaded holds.
+        const uint32_t lastTexture = out.textures.empty() ? 0 : static_cast<uint32_t>(out.textures.size() - 1);
+        paintTriangle(state, object.material, lastTexture, triangle);
         // The replay checked every entry against entryCount.
         for (std::size_t i = 0; i + 2 < replay.entries.size(); i += 3) {
             for (int k = 0; k < 3; ++k) triangle.v[k] = previewVertex(object.entries[replay.entries[i + k]]);

@@ -41,11 +41,16 @@ enum class Paint : uint8_t {
     colour,   // a flat colour material
 };
 
+// A translucent triangle (the XLU render mode) blends its colour over the
+// picture with `alpha` and leaves the depth as it was; an opaque one ignores
+// alpha.
 struct PreviewTriangle {
     PreviewVertex v[3];  // drawing order; counter-clockwise on screen is the front
     Paint paint = Paint::unbound;
     uint32_t texture = 0;
     Rgb colour;
+    uint8_t alpha = 255;
+    bool translucent = false;
 };
 
 struct PreviewWaypoint {

@@ -122,6 +122,12 @@ Rgb shaded(Rgb colour, float shade) {
     return Rgb{channel(colour.r), channel(colour.g), channel(colour.b)};
 }
 
+Rgb blended(Rgb colour, Rgb behind, uint8_t alpha) {
+    const unsigned a = alpha;
+    auto channel = [a](uint8_t c, uint8_t m) { return static_cast<uint8_t>((c * a + m * (255u - a) + 127u) / 255u); };
+    return Rgb{channel(colour.r, behind.r), channel(colour.g, behind.g), channel(colour.b, behind.b)};
+}
+
 void drawTriangle(const ScreenVertex (&v)[3], const Surface& surface, FrameBuffers& fb) {
     const int width = fb.image.width;
     const int height = fb.image.height;
@@ -167,8 +173,12 @@ void drawTriangle(const ScreenVertex (&v)[3], const Surface& surface, FrameBuffe
                 const double t = sortedSum(w0 * v[0].tOverW, w1 * v[1].tOverW, w2 * v[2].tOverW) / perspective;
                 if (!sampleTexture(*surface.texture, s, t, colour)) continue;  // cut out: no colour, no depth
             }
-            const Rgb out = shaded(colour, shade);
-            fb.depth[index] = depth;
+            Rgb out = shaded(colour, shade);
+            if (surface.translucent) {
+                out = blended(out, fb.image.at(i, j), surface.alpha);
+            } else {
+                fb.depth[index] = depth;
+            }
             fb.image.rgb[index * 3] = out.r;
             fb.image.rgb[index * 3 + 1] = out.g;
             fb.image.rgb[index * 3 + 2] = out.b;

@@ -19,7 +19,8 @@
 // S and T are interpolated perspective-correct (the RDP's perspective
 // correction is on in the usual render mode), the shade affine in screen
 // space as the RDP steps it. Depth is 1/w: larger is nearer, and a pixel is
-// replaced only by a strictly nearer one.
+// replaced only by a strictly nearer one (a translucent one blends over it
+// and leaves its depth).
 #pragma once
 
 #include <cstdint>
@@ -52,10 +53,14 @@ struct ScreenVertex {
 };
 
 // What a triangle is drawn with: a texture (null for none) times the shade,
-// or the colour times the shade.
+// or the colour times the shade. A translucent surface (the XLU render mode:
+// depth compared, not updated) blends over the picture with alpha; an opaque
+// one replaces the pixel and its depth.
 struct Surface {
     const PreviewTexture* texture = nullptr;
     Rgb colour;
+    uint8_t alpha = 255;
+    bool translucent = false;
 };
 
 struct FrameBuffers {
@@ -92,5 +97,9 @@ float vertexShade(int8_t nx, int8_t ny, int8_t nz);
 
 // A colour times a shade 0..1, rounded.
 Rgb shaded(Rgb colour, float shade);
+
+// The blender's translucent mix: colour x alpha + behind x (255 - alpha),
+// divided by 255 and rounded, per channel in integers.
+Rgb blended(Rgb colour, Rgb behind, uint8_t alpha);
 
 }  // namespace vorla

@@ -64,6 +64,8 @@ ScreenVertex project(const Camera& camera, const Corner& c) {
 Surface surfaceOf(const PreviewScene& scene, const PreviewTriangle& triangle) {
     Surface surface;
     surface.colour = kUnboundGrey;
+    surface.alpha = triangle.alpha;
+    surface.translucent = triangle.translucent;
     if (triangle.paint == Paint::colour) {
         surface.colour = triangle.colour;
     } else if (triangle.paint == Paint::texture && triangle.texture < scene.textures.size()) {
