@@ -229,6 +229,48 @@ TEST(PreviewRaster, CutOutTexelsDrawNothingAndLeaveTheDepth) {
     EXPECT_EQ(behind.image.at(14, 14), kTexGreen);
 }
 
+TEST(PreviewRaster, TranslucentTrianglesBlendAndLeaveTheDepth) {
+    Surface glass = flat(Rgb{0, 0, 255});
+    glass.translucent = true;
+    glass.alpha = 64;
+    const Rgb green{0, 200, 0};
+    // Blue at 64/255 over green: 200 x 191 / 255 = 149.8, 255 x 64 / 255.
+    const Rgb mix{0, 150, 64};
+    const struct Case {
+        const char* what;
+        float glassW, opaqueW;
+        bool glassFirst;
+        Rgb centre;
+        float depth;
+    } cases[] = {
+        {"glass in front, drawn after", 0.5f, 0.25f, false, mix, 0.25f},
+        {"glass behind: hidden", 0.25f, 0.5f, false, green, 0.5f},
+        // The glass wrote no depth, so the opaque one behind it covers it.
+        {"glass in front, drawn first", 0.5f, 0.25f, true, green, 0.25f},
+        {"glass alone over the background", 0.5f, 0.0f, true, Rgb{0, 0, 64}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        FrameBuffers fb(20, 20, kBlack);
+        const ScreenVertex g[3] = {at(-8, -8, c.glassW), at(8, -8, c.glassW), at(-8, 8, c.glassW)};
+        const ScreenVertex o[3] = {at(-9, -9, c.opaqueW), at(9, -9, c.opaqueW), at(-9, 9, c.opaqueW)};
+        for (int pass = 0; pass < 2; ++pass) {
+            if ((pass == 0) == c.glassFirst) drawTriangle(g, glass, fb);
+            else if (c.opaqueW > 0) drawTriangle(o, flat(green), fb);
+        }
+        EXPECT_EQ(fb.image.at(5, 12), c.centre) << c.what;
+        EXPECT_EQ(fb.depth[12 * 20 + 5], c.depth) << c.what;
+    }
+    // Two layers of glass blend twice; alpha 255 replaces, 0 keeps.
+    FrameBuffers twice(20, 20, kBlack);
+    const ScreenVertex g[3] = {at(-8, -8), at(8, -8), at(-8, 8)};
+    drawTriangle(g, glass, twice);
+    drawTriangle(g, glass, twice);
+    EXPECT_EQ(twice.image.at(5, 12), (Rgb{0, 0, 112}));  // 64 + (255 - 64) x 64 / 255 = 111.9
+    EXPECT_EQ(blended(kRed, green, 255), kRed);
+    EXPECT_EQ(blended(kRed, green, 0), green);
+    EXPECT_EQ(blended(Rgb{255, 0, 1}, Rgb{0, 255, 0}, 128), (Rgb{128, 127, 1}));
+}
+
 TEST(PreviewRaster, TexelsDecodeToEightBits) {
     Rgb c;
     EXPECT_TRUE(decodeTexel(0xffff, c));
@@ -343,6 +385,11 @@ PreviewScene sampleScene() {
     add(w0, w2, w3, Paint::colour, Rgb{60, 120, 230});
     add(vertex(100, 0, 100, 0, 0, -20, 100, 70), vertex(300, 40, 60, 0, 0, 10, 120, 30), vertex(210, 180, 0, 0, 0, 0, 90, 90),
         Paint::unbound, {});
+    // A pane of glass standing on the floor in front of the grey triangle.
+    add(vertex(60, 0, 180, 0, 0, 0, 60, 110), vertex(280, 0, 180, 0, 0, 0, 60, 110), vertex(170, 150, 180, 0, 0, 0, 60, 110),
+        Paint::colour, Rgb{250, 40, 40});
+    scene.triangles.back().translucent = true;
+    scene.triangles.back().alpha = 100;
     scene.waypoints.push_back({150, 10, -200, "DOOR"});
     scene.waypoints.push_back({-200, 300, 150, "START"});
     return scene;
@@ -395,7 +442,7 @@ TEST(PreviewScene, DrawsBackgroundMaterialsAndWaypoints) {
     ASSERT_TRUE(renderPreview(scene, 160, 120, image));
     ASSERT_EQ(image.rgb.size(), 160u * 120u * 3u);
     EXPECT_EQ(image.at(0, 0), kBackground);
-    int grey = 0, wall = 0, door = 0, start = 0;
+    int grey = 0, wall = 0, door = 0, start = 0, glass = 0;
     const Rgb doorColour = waypointColour("DOOR"), startColour = waypointColour("START");
     ASSERT_NE(doorColour, startColour);
     for (int y = 0; y < image.height; ++y) {
@@ -405,10 +452,13 @@ TEST(PreviewScene, DrawsBackgroundMaterialsAndWaypoints) {
             wall += c.b > 150 && c.r < 100 ? 1 : 0;
             door += c == doorColour ? 1 : 0;
             start += c == startColour ? 1 : 0;
+            // The red glass over what is behind it: never its full red.
+            glass += c.r > c.g + 40 && c.r < 200 && c != doorColour && c != startColour ? 1 : 0;
         }
     }
     EXPECT_GT(grey, 20);
     EXPECT_GT(wall, 20);
+    EXPECT_GT(glass, 20);
     EXPECT_EQ(door, 9);  // a cross of arms 2 in a 160 x 120 picture
     EXPECT_EQ(start, 9);
 

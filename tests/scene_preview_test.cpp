@@ -3,6 +3,7 @@
 // pixel with a reference, with each other and with their mirror.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,72 @@ TEST(ConvertedScene, ListCallsDrawTheBufferedEntriesWithTheLoadedTexture) {
         EXPECT_EQ(tri.v[1].x, expected[i].x0 + 1) << i;
         EXPECT_EQ(tri.v[2].x, expected[i].x0 + 2) << i;
         EXPECT_EQ(tri.v[0].nz, 127) << i;
+    }
+}
+
+SceneCommand state(SceneOp op) { return SceneCommand{op, 0, TextureLoad{}}; }
+SceneCommand primColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    SceneCommand c = state(SceneOp::primColour);
+    c.r = r;
+    c.g = g;
+    c.b = b;
+    c.a = a;
+    return c;
+}
+
+TEST(ConvertedScene, MaterialStateCommandsChooseWhatEachObjectIsDrawnWith) {
+    // One list as -g writes it, each step's state commands then a call; the
+    // state carries over from step to step.
+    const std::vector<SceneCommand> red = {state(SceneOp::pipeSync), state(SceneOp::textureOff),
+                                           primColour(255, 0, 0, 255), state(SceneOp::combinePrimitive)};
+    const std::vector<SceneCommand> wood = {state(SceneOp::pipeSync), state(SceneOp::textureOn),
+                                            textureLoadOf(0, TextureLoad{}), state(SceneOp::combineTexel)};
+    const std::vector<SceneCommand> unbound = {state(SceneOp::pipeSync), state(SceneOp::textureOff),
+                                               state(SceneOp::combineShade)};
+    const std::vector<SceneCommand> glass = {state(SceneOp::pipeSync), state(SceneOp::textureOff),
+                                             primColour(0, 128, 255, 128), state(SceneOp::combinePrimitive),
+                                             state(SceneOp::renderTranslucent)};
+    const struct Step {
+        const char* what;
+        std::vector<SceneCommand> commands;
+        uint16_t object;
+        Paint paint;
+        Rgb colour;
+        uint8_t alpha;
+        bool translucent;
+        uint32_t texture;
+    } steps[] = {
+        {"colour only", red, 1, Paint::colour, {255, 0, 0}, 255, false, 0},
+        {"textured", wood, 0, Paint::texture, {}, 255, false, 0},
+        {"unbound", unbound, 2, Paint::unbound, {}, 255, false, 0},
+        {"translucent colour", glass, 3, Paint::colour, {0, 128, 255}, 128, true, 0},
+        {"the same colour again, opaque", {state(SceneOp::renderOpaque)}, 3, Paint::colour, {0, 128, 255}, 128, false, 0},
+        {"textured again: the second texture", wood, 0, Paint::texture, {}, 255, false, 1},
+        // What the combiner reads decides, not what the object is bound to.
+        {"the texel combiner with the texture off", {state(SceneOp::textureOff)}, 0, Paint::unbound, {}, 255, false, 0},
+        {"an unbound object under a colour", red, 2, Paint::colour, {255, 0, 0}, 255, false, 0},
+        {"a bound object under the shade combiner", unbound, 1, Paint::unbound, {}, 255, false, 0},
+    };
+    SceneRecord record;
+    record.objects = {object(0, 0), object(1, 1), object(2, 255), object(3, 2)};
+    for (const Step& step : steps) {
+        record.sceneList.insert(record.sceneList.end(), step.commands.begin(), step.commands.end());
+        record.sceneList.push_back(call(step.object));
+    }
+    record.sceneList.push_back(state(SceneOp::end));
+    PreviewScene scene;
+    buildPreviewScene(record, 32, scene);
+    ASSERT_EQ(scene.triangles.size(), std::size(steps));
+    EXPECT_EQ(scene.textures.size(), 2u);
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        const PreviewTriangle& tri = scene.triangles[i];
+        EXPECT_EQ(tri.v[0].x, 10 * step.object + 3) << step.what;
+        EXPECT_EQ(tri.paint, step.paint) << step.what;
+        EXPECT_EQ(tri.colour, step.colour) << step.what;
+        EXPECT_EQ(tri.alpha, step.alpha) << step.what;
+        EXPECT_EQ(tri.translucent, step.translucent) << step.what;
+        EXPECT_EQ(tri.texture, step.texture) << step.what;
     }
 }
 
@@ -346,6 +413,60 @@ TEST(ScenePreview, AxisOptionsGiveThePictureOfTheSceneTheyMake) {
         EXPECT_EQ(batched.result.status, 0) << profile;
         EXPECT_TRUE(batched.picture == cached.picture) << profile;
     }
+}
+
+// Pixels whose colour is led by one channel: red (r > 2g and r > 2b) or
+// green (g > 2r and g > 2b).
+struct Hues {
+    int red = 0, green = 0, grey = 0;
+    int brightestGreen = 0;
+};
+Hues hues(const Picture& p) {
+    Hues h;
+    for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3) {
+        const int r = p.rgb[i], g = p.rgb[i + 1], b = p.rgb[i + 2];
+        if (r > 2 * g && r > 2 * b) ++h.red;
+        if (g > 2 * r && g > 2 * b) {
+            ++h.green;
+            h.brightestGreen = std::max(h.brightestGreen, g);
+        }
+        if (r == g && g == b && r > 60) ++h.grey;
+    }
+    return h;
+}
+
+TEST(ScenePreview, ColourMaterialsAreDrawnInTheirColourWithTheOption) {
+    using namespace scene;
+    // A pure red box, a half transparent pure green box beside it and an
+    // unbound box.
+    const auto colourMaterial = [](const std::string& name, uint8_t r, uint8_t g, uint8_t b, uint16_t percent) {
+        return Chunk(kMaterialEntry, {}, {materialName(name), colour(0xA020, r, g, b),
+                                           Chunk(0xA050, {}, {Chunk(0x0030, Bytes{static_cast<uint8_t>(percent), 0})})});
+    };
+    const scene::Bytes bytes =
+        wrap({colourMaterial("Red", 255, 0, 0, 0), colourMaterial("Glass", 0, 255, 0, 50),
+              meshObject("RedBox", boxVertices(20, -50), boxFaces(), {}, {faceMaterial("Red", allFaces(12))}),
+              meshObject("GlassBox", boxVertices(20, 0), boxFaces(), {}, {faceMaterial("Glass", allFaces(12))}),
+              meshObject("Plain", boxVertices(20, 50), boxFaces())});
+    const PreviewRun batched = convertScene(bytes, {"-g:f3dex2"});
+    ASSERT_EQ(batched.result.status, 0) << batched.result.console;
+    const Hues withOption = hues(batched.picture);
+    EXPECT_GT(withOption.red, 300);
+    EXPECT_GT(withOption.green, 300);
+    EXPECT_GT(withOption.grey, 300);
+    // Half of the lit green over the dark background: never brighter than
+    // (255 + 26) / 2.
+    EXPECT_LE(withOption.brightestGreen, 141);
+    EXPECT_GT(withOption.brightestGreen, 100);
+
+    // Without -g a material without a texture draws what was loaded before
+    // it, here nothing: all three boxes are grey.
+    const PreviewRun plain = convertScene(bytes, {});
+    ASSERT_EQ(plain.result.status, 0);
+    const Hues without = hues(plain.picture);
+    EXPECT_EQ(without.red, 0);
+    EXPECT_EQ(without.green, 0);
+    EXPECT_GT(without.grey, withOption.grey + 600);
 }
 
 TEST(ScenePreview, NoPictureUnlessTheRunSucceeds) {
