@@ -170,8 +170,13 @@ TEST(BatchedLists, EveryProfileDrawsEachFaceOnceWithTheDefaultVertexValues) {
                 if (p.bufferSize == 16) {
                     EXPECT_EQ(run.output.find("gsSP2Triangles"), std::string::npos);
                 }
-                // Everything but the object sections is as without -g.
-                EXPECT_EQ(plain.output.substr(plain.output.find("Gfx Wtx_")), run.output.substr(run.output.find("Gfx Wtx_")));
+                // The scene list draws the unbound mesh lit white, its call as
+                // without -g.
+                EXPECT_EQ(run.output.substr(run.output.find("Gfx Wtx_")),
+                          "Gfx Wtx_out_dl[] = {\ngsDPPipeSync(),\n"
+                          "gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_OFF),\n"
+                          "gsDPSetCombineMode(G_CC_SHADE, G_CC_SHADE),\n"
+                          "gsSPDisplayList(Vtx_Mesh_dl),\ngsSPEndDisplayList(),\n};\n\n");
             }
         }
     }

@@ -65,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  {0, 0, 0}}),
     [](const ::testing::TestParamInfo<NormalCase>& info) { return std::string(info.param.label); });
 
-// With -r the mesh is mirrored (Y and Z exchanged) and drawn c, b, a; its
+// A mirrored mesh (here by -r: Y and Z exchanged) is drawn c, b, a; its
 // normals are those of the mirrored surface, not pointing into it.
-TEST(CornerNormals, SwappedAxesKeepTheNormalsOutside) {
+TEST(CornerNormals, MirroredMeshKeepsTheNormalsOutside) {
     struct Case {
         vorla::Vec3f p0, p1, p2;
         N3 expected;
@@ -76,7 +76,7 @@ TEST(CornerNormals, SwappedAxesKeepTheNormalsOutside) {
                           Case{{0, 0, 0}, {0, 1, 0}, {4, 1, -3}, {76, 0, 102}}}) {  // mirror of (3, 4, 0)
         harness::Harness h;
         vorla::ConversionState& st = h.st();
-        st.options.swapAxes = true;
+        st.options.mirrored = true;
         st.tables.vertexTable[0] = c.p0;
         st.tables.vertexTable[1] = c.p1;
         st.tables.vertexTable[2] = c.p2;

@@ -74,7 +74,8 @@ TEST_P(ListLimits, LargestCountFitsLargerOneStopsTheWalk) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListLimits,
     ::testing::Values(
-        LimitCase{"vertices1024", List::vertices, 1024, 2 + 12 * 1024, "Creating 1024 VTXS:\n"},
+        LimitCase{"vertices1024", List::vertices, 1024, 2 + 12 * 1024,
+                  "Creating 1024 VTXS:\n\nWarning \"Big\" spans only 0.000000 units and loses its shape in whole-number vertices; scale the scene with -s\n"},
         LimitCase{"vertices1025", List::vertices, 1025, 2,
                   "Creating 1025 VTXS:\nObject \"Big\" has too many VTXS\nVertices:1025 (MAX:1024)\n"
                   "\nHint: -g converts objects of up to 65535 vertices and faces\n"},

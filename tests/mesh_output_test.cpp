@@ -87,17 +87,17 @@ TEST(VertexArray, NamesCarryPrefixAndObjectName) {
 }
 
 // The display list of faces given as vertex index triples.
-std::string displayList(const std::vector<std::array<uint16_t, 3>>& faces, bool swap = false,
+std::string displayList(const std::vector<std::array<uint16_t, 3>>& faces, bool mirrored = false,
                         const char* prefix = "") {
     harness::Harness h;
     vorla::ConversionState& st = h.st();
     std::strcpy(st.object.objectName, "BOX");
     std::strcpy(st.options.prefix, prefix);
-    st.options.swapAxes = swap;
+    st.options.mirrored = mirrored;
     st.object.faceCount = static_cast<uint16_t>(faces.size());
     for (std::size_t f = 0; f < faces.size(); ++f) st.tables.faceTable[f] = vorla::Face{faces[f][0], faces[f][1], faces[f][2], 7};
     // Whatever the last object left in the list is replaced.
-    vorla::planCachedList(st.tables.faceTable, 1, !swap, st.object.objectList);
+    vorla::planCachedList(st.tables.faceTable, 1, !mirrored, st.object.objectList);
     vorla::writeDisplayList(st);
     return h.output();
 }

@@ -189,6 +189,7 @@ TEST(MeshScene, ExampleSceneCompilesAndItsListsReplay) {
     const testutil::RunResult run =
         testutil::runProcess(testutil::vorlaBinary(), {"scene.3ds", dir.file("scene.c")}, examples);
     ASSERT_EQ(run.status, 0) << run.console;
+    EXPECT_EQ(run.console.find("Warning"), std::string::npos) << "its meshes are modelled in game units";
     const generated::File file = generated::parse(testutil::readFile(dir.file("scene.c")));
     EXPECT_TRUE(file.errors.empty());
     expectCompiles(dir.file("scene.c"), file);

@@ -16,7 +16,7 @@ struct ObjectCase {
     uint16_t vertexSpan;  // corner indices drawn from [base, base + span)
     uint16_t base;
     int repeatedCorners;  // every n-th face has two equal corners (0: none)
-    bool swapAxes;
+    bool mirrored;
 };
 
 uint32_t nextRandom(uint32_t& s) {
@@ -27,7 +27,7 @@ uint32_t nextRandom(uint32_t& s) {
 }
 
 void fill(vorla::ConversionState& st, const ObjectCase& c, uint32_t seed) {
-    st.options.swapAxes = c.swapAxes;
+    st.options.mirrored = c.mirrored;
     for (int i = 0; i < vorla::kMaxVertices; ++i) {
         // Coarse coordinates: flat, collinear and repeated points come up.
         st.tables.vertexTable[i] = vorla::Vec3f{static_cast<float>(static_cast<int>(nextRandom(seed) % 9) - 4) * 2.5f,
@@ -50,9 +50,9 @@ TEST(ObjectNormals, SameTableAsFaceAfterFace) {
         {"one face", 1, 3, 0, 0, false},
         {"few vertices shared by many faces", 200, 12, 0, 0, false},
         {"full object", 1024, 1024, 0, 0, false},
-        {"full object, axes swapped", 1024, 1024, 0, 0, true},
+        {"full object, mirrored", 1024, 1024, 0, 0, true},
         {"repeated corners", 300, 40, 0, 3, false},
-        {"repeated corners, axes swapped", 300, 40, 0, 2, true},
+        {"repeated corners, mirrored", 300, 40, 0, 2, true},
         {"highest vertex indices", 500, 64, 1024 - 64, 4, false},
     };
     for (const ObjectCase& c : cases) {

@@ -25,6 +25,12 @@ const fixtures::Fixture& fixtureNamed(const std::vector<fixtures::Fixture>& all,
     return all.front();
 }
 
+// The warning of a mesh too small for whole-number vertices.
+std::string collapsed(const std::string& object, const std::string& side) {
+    return "\nWarning \"" + object + "\" spans only " + side +
+           " units and loses its shape in whole-number vertices; scale the scene with -s\n";
+}
+
 TEST(QuietConsole, WarningAndErrorRunsComparedWhole) {
     std::vector<fixtures::Fixture> all = fixtures::builtFixtures();
     // A face corner of 65535, past the limit, reported unsigned.
@@ -37,18 +43,24 @@ TEST(QuietConsole, WarningAndErrorRunsComparedWhole) {
         int status;
     };
     const std::string errorLine = "\n\n***Encountered an ERROR***\n";
+    // Its 257 triangles of one unit are each warned about, the refused one too.
+    std::string everyObjectCollapsed;
+    for (int i = 0; i < 257; ++i) everyObjectCollapsed += collapsed("o" + std::to_string(i), "1.000000");
     const std::vector<Case> cases = {
         {fixtureNamed(all, "box"), "", 0},
-        {fixtureNamed(all, "other_image_kind"), "\nWarning \"WOOD.TGA\" is not a CEL or BMP image\n", 0},
+        {fixtureNamed(all, "other_image_kind"),
+         "\nWarning \"WOOD.TGA\" is not a CEL or BMP image\n" + collapsed("Plank", "10.000000"), 0},
         {fixtureNamed(all, "names"),
-         "\nWarning \"Box_01_a_b\" is a duplicate name, written as \"Box_01_a_b_2\"\n"
+         collapsed("Box_01_a_b", "8.000000") + collapsed(std::string(64, 'N'), "8.000000") +
+             collapsed("Box_01_a_b", "8.000000") +
+             "\nWarning \"Box_01_a_b\" is a duplicate name, written as \"Box_01_a_b_2\"\n"
          "\nWarning \"LONG.BMP\" is 2x2, written as 4x4 to fit the texture memory\n",
          0},
         {fixtureNamed(all, "missing_texture"), "\nError \"GONE.BMP\" can't be located\n" + errorLine, 1},
         {fixtureNamed(all, "too_many_maps"),
-         "Object \"Big\" has too many MAPcoords\nMAPcoords (Vtx):1025 (MAX:1024)\n" + errorLine, 1},
-        {fixtureNamed(all, "too_many_objects"), "\nScene has too many objects (MAX:256)\n" + errorLine, 1},
-        {farCorner, "\nObject \"Far\" uses vertex 65535 (MAX:1024)\n" + errorLine, 1},
+         collapsed("Big", "2.000000") + "Object \"Big\" has too many MAPcoords\nMAPcoords (Vtx):1025 (MAX:1024)\n" + errorLine, 1},
+        {fixtureNamed(all, "too_many_objects"), everyObjectCollapsed + "\nScene has too many objects (MAX:256)\n" + errorLine, 1},
+        {farCorner, collapsed("Far", "4.000000") + "\nObject \"Far\" uses vertex 65535 (MAX:1024)\n" + errorLine, 1},
     };
     checked::Sandbox box;
     ASSERT_TRUE(box.ready());

@@ -36,6 +36,9 @@ std::string describe(const std::vector<SceneCommand>& plan) {
         case SceneOp::end:
             text += "end";
             break;
+        default:  // a material state command; these plans have none
+            text += "state";
+            break;
         }
     }
     return text;

@@ -325,13 +325,14 @@ TEST(ScenePreview, AxisOptionsGiveThePictureOfTheSceneTheyMake) {
     EXPECT_TRUE(rotated.picture == swapped.picture);
     EXPECT_FALSE(rotated.picture == plain.picture);
 
-    // -sx:-1 negates X and keeps the winding, so every face turns round:
-    // its picture is the mirror of the scene drawn with its faces reversed
-    // (a mirror-exact view turns the screen winding of every face).
+    // -sx:-1 negates X, which mirrors the mesh, and so draws c, b, a: every
+    // face keeps its facing, and the picture is the mirror of the plain one
+    // (a mirror-exact view turns the screen winding of every face back).
     const PreviewRun negated = convertScene(mirrorScene(false, false), {"-sx:-1"});
     const PreviewRun reversed = convertScene(mirrorScene(false, true), {});
     ASSERT_EQ(negated.result.status, 0);
-    EXPECT_TRUE(mirrored(negated.picture) == reversed.picture);
+    EXPECT_TRUE(mirrored(negated.picture) == plain.picture);
+    EXPECT_FALSE(mirrored(negated.picture) == reversed.picture) << "no face turned round";
     EXPECT_FALSE(negated.picture == plain.picture);
 
     // Batched lists of a grid too large for one buffer load draw the same

@@ -65,7 +65,10 @@ const std::vector<SweepScene>& sweepScenes() {
         const char* const profiles[] = {"-g:f3d", "-g:f3dex", "-g:f3dex2"};
         int next = 0;
         for (const fixtures::Fixture& f : fixtures::builtFixtures()) {
-            if (f.name != "box_options" && f.name != "chunk_order" && f.name != "grid" && f.name != "many_objects") continue;
+            if (f.name != "box_options" && f.name != "chunk_order" && f.name != "grid" && f.name != "many_objects" &&
+                f.name != "mirrored_scale") {
+                continue;
+            }
             std::vector<std::string> options = f.options;
             options.push_back(profiles[next++ % 3]);
             out.push_back({f.name + "_batched", {options, f.scene, f.textureName, f.texture}, f.expectedStatus,

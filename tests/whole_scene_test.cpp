@@ -66,9 +66,16 @@ std::vector<unsigned> tilesTexels() {
     return texels;
 }
 
-std::string objectTrace(const std::string& name, const Chunk& object, int vertices, int maps, const std::string& faces) {
+// An object's trace; a mesh whose largest side is below 16 units is warned
+// about with that side (`collapsedSide`, as %f prints it) after its vertices.
+std::string objectTrace(const std::string& name, const Chunk& object, int vertices, int maps, const std::string& faces,
+                        const std::string& collapsedSide = "") {
     std::string t = "Object:\"" + name + "\"\nSize:" + std::to_string(object.bytes().size()) + "\n";
     t += "Creating " + std::to_string(vertices) + " VTXS:\n";
+    if (!collapsedSide.empty()) {
+        t += "\nWarning \"" + name + "\" spans only " + collapsedSide +
+             " units and loses its shape in whole-number vertices; scale the scene with -s\n";
+    }
     if (maps >= 0) t += "Creating " + std::to_string(maps) + " MapCoords:\n";
     t += "Locals:\n" + faces + "Constructing Normals:\n";
     return t;
@@ -113,10 +120,10 @@ TEST(WholeScene, ConsoleAndCFileByteForByte) {
         "Defining a Material:\nName:Stone\n"
         "Defining a Material:\nName:Tiles\nFilename:tiles.cel\n<CEL Fmt>\nDim:3,1\n"
         "\nWarning \"TILES.CEL\" is 3x1, written as 4x4 to fit the texture memory\n" +
-        objectTrace("Box_1", s.box, 3, 3, "Creating 1 DLS:\n") + "Applying \"Crate_Wood\" to:\n1 Faces\n" +
-        objectTrace("Tri", s.tri, 3, -1, "Creating 1 DLS:\n") + "Applying \"Tiles\" to:\n1 Faces\n" +
+        objectTrace("Box_1", s.box, 3, 3, "Creating 1 DLS:\n", "1.000000") + "Applying \"Crate_Wood\" to:\n1 Faces\n" +
+        objectTrace("Tri", s.tri, 3, -1, "Creating 1 DLS:\n", "4.000000") + "Applying \"Tiles\" to:\n1 Faces\n" +
         objectTrace("#lamp2", s.lamp, 2, -1, "Creating WayPoint:\n") +
-        objectTrace("Plain", s.plain, 3, -1, "Creating 1 DLS:\n");
+        objectTrace("Plain", s.plain, 3, -1, "Creating 1 DLS:\n", "1.000000");
     EXPECT_TRUE(testutil::sameText(r.console, console));
 
     const std::string file =

@@ -28,6 +28,8 @@ const DispatchEntry kDispatchTable[kDispatchEntries] = {
     {0x4160, readLocalAxes},
     {0xAFFF, readMaterialEntry},
     {0xA000, readMaterialName},
+    {0xA020, readDiffuseColour},
+    {0xA050, readTransparency},
     {0xA200, enterTextureMap},
     {0xA300, readMappingFilename},
     {0xB000, writeSceneList},

@@ -15,6 +15,7 @@
 #include "cli/preview_output.h"
 #include "cli/quiet_console.h"
 #include "cli/screen.h"
+#include "geometry/orientation.h"
 #include "output/whole_file.h"
 #include "preview/target.h"
 
@@ -128,6 +129,7 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
             return ParseResult::invalidParameter;
         }
     }
+    st.options.mirrored = mirrorsMesh(st.options.scaleX, st.options.scaleY, st.options.scaleZ, st.options.swapAxes);
     return ParseResult::ok;
 }
 

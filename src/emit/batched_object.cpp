@@ -36,7 +36,7 @@ void writeBatchedObject(ConversionState& st) {
     reportFacesPastTheVertices(st, vertexCount);
     ObjectList& list = st.object.objectList;
     planFaceTable(st.tables.faceTable, st.object.faceCount, vertexCount, microcodeRules(st.options.microcode),
-                  st.options.swapAxes, st.object.corners, list);
+                  st.options.mirrored, st.object.corners, list);
     if (vertexCount != 0) countSaturatedVertices(st);
     if (!list.entryVertex.empty()) writeEntryArray(st, list.entryVertex);
     writeObjectList(st.streams.output, st.options.prefix, st.object.objectName, list);

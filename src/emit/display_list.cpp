@@ -114,7 +114,7 @@ void recordObjectList(ConversionState& st, const ObjectList& list) {
 }
 
 void writeDisplayList(ConversionState& st) {
-    planCachedList(st.tables.faceTable, st.object.faceCount, st.options.swapAxes, st.object.objectList);
+    planCachedList(st.tables.faceTable, st.object.faceCount, st.options.mirrored, st.object.objectList);
     writeObjectList(st.streams.output, st.options.prefix, st.object.objectName, st.object.objectList);
     recordObjectList(st, st.object.objectList);
     declareArray(st, "Gfx", "Vtx_", st.object.objectName, "_dl");

@@ -33,8 +33,57 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
     case SceneOp::end:
         out.str("gsSPEndDisplayList(),\n");
         break;
+    case SceneOp::pipeSync:
+        out.str("gsDPPipeSync(),\n");
+        break;
+    case SceneOp::textureOn:
+        out.str("gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_ON),\n");
+        break;
+    case SceneOp::textureOff:
+        out.str("gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_OFF),\n");
+        break;
+    case SceneOp::combineTexel:
+        out.str("gsDPSetCombineMode(G_CC_MODULATERGBA, G_CC_MODULATERGBA),\n");
+        break;
+    case SceneOp::primColour:
+        out.str("gsDPSetPrimColor(0, 0, ");
+        out.u32(command.r);
+        out.str(", ");
+        out.u32(command.g);
+        out.str(", ");
+        out.u32(command.b);
+        out.str(", ");
+        out.u32(command.a);
+        out.str("),\n");
+        break;
+    case SceneOp::combinePrimitive:
+        // No named mode multiplies the primitive colour by the shade: the
+        // inputs (PRIMITIVE - 0) x SHADE + 0, alpha the primitive's, in both
+        // cycles.
+        out.str("gsDPSetCombineLERP(PRIMITIVE, 0, SHADE, 0, 0, 0, 0, PRIMITIVE, "
+                "PRIMITIVE, 0, SHADE, 0, 0, 0, 0, PRIMITIVE),\n");
+        break;
+    case SceneOp::combineShade:
+        out.str("gsDPSetCombineMode(G_CC_SHADE, G_CC_SHADE),\n");
+        break;
+    case SceneOp::renderTranslucent:
+        out.str("gsDPSetRenderMode(G_RM_AA_ZB_XLU_SURF, G_RM_AA_ZB_XLU_SURF2),\n");
+        break;
+    case SceneOp::renderOpaque:
+        out.str("gsDPSetRenderMode(G_RM_AA_ZB_OPA_SURF, G_RM_AA_ZB_OPA_SURF2),\n");
+        break;
     }
 }
+
+namespace {
+
+// What material m draws with, with -g.
+DrawnMaterial drawnMaterialOf(const MaterialRecord& record, uint8_t m) {
+    if (record.textured) return DrawnMaterial::textured(m, textureLoad(record.writtenSize), record.alpha);
+    return DrawnMaterial::colour(m, record.r, record.g, record.b, record.alpha);
+}
+
+}  // namespace
 
 void writeSceneList(ConversionState& st) {
     if (st.walk.walkEnded || st.tables.objectNameList == nullptr || st.tables.objectMaterial == nullptr ||
@@ -53,10 +102,20 @@ void writeSceneList(ConversionState& st) {
         names[count++] = name;
         waypoints = waypoints || waypoint;
     });
-    std::array<TextureSize, kMaxMaterials> sizes;
-    for (int m = 0; m < kMaxMaterials; ++m) sizes[m] = st.tables.materialTable[m].writtenSize;
     std::vector<SceneCommand> plan;
-    planSceneList(objects.data(), count, sizes.data(), kMaxMaterials, plan);
+    if (st.options.microcode != Microcode::none) {
+        // Only complete records are bound; any other index draws unbound.
+        const uint16_t complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
+        std::array<DrawnMaterial, kMaxMaterials> materials;
+        for (uint16_t m = 0; m < complete; ++m) {
+            materials[m] = drawnMaterialOf(st.tables.materialTable[m], static_cast<uint8_t>(m));
+        }
+        planMaterialSceneList(objects.data(), count, materials.data(), complete, plan);
+    } else {
+        std::array<TextureSize, kMaxMaterials> sizes;
+        for (int m = 0; m < kMaxMaterials; ++m) sizes[m] = st.tables.materialTable[m].writtenSize;
+        planSceneList(objects.data(), count, sizes.data(), kMaxMaterials, plan);
+    }
 
     TextWriter& out = st.streams.output;
     out.printf("Gfx Wtx_%s%s_dl[] = {\n", st.options.prefix, st.options.outputBaseName);

@@ -77,9 +77,9 @@ Vec3f cornerVector(const ConversionState& st, const Vec3f e[3], int q) {
     const Vec3f& u = e[q];
     const Vec3f& v = e[(q + 1) % 3];
     const Vec3f n{crossTerm(u.y, v.z, u.z, v.y), crossTerm(u.z, v.x, u.x, v.z), crossTerm(u.x, v.y, u.y, v.x)};
-    // With the axes swapped the mesh is mirrored and drawn c, b, a; the
-    // normal of that winding is the opposite vector (negation is exact).
-    if (st.options.swapAxes) return Vec3f{-n.x, -n.y, -n.z};
+    // A mirrored mesh is drawn c, b, a; the normal of that winding is the
+    // opposite vector (negation is exact).
+    if (st.options.mirrored) return Vec3f{-n.x, -n.y, -n.z};
     return n;
 }
 

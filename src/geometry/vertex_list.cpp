@@ -6,6 +6,8 @@
 // is stored in a float before the next operation uses it.
 #include "geometry/geometry.h"
 #include "geometry/list_chunk.h"
+#include "geometry/orientation.h"
+#include "geometry/waypoint_transform.h"
 
 namespace vorla {
 
@@ -39,6 +41,8 @@ bool readWaypoint(ConversionState& st, uint16_t count) {
     } else {
         st.streams.console->str("********Somethingz Wrong here***********\n");
     }
+    // With -g the waypoint stands where the scaled and swapped meshes put it.
+    if (st.options.microcode != Microcode::none) w = transformWaypoint(w, axisTransformOf(st));
     st.tables.waypointTable[index] = w;
     st.registry.waypointCount = static_cast<uint16_t>(index + 1);
 
@@ -93,6 +97,20 @@ void readMeshVertices(ConversionState& st, uint16_t count) {
     }
 }
 
+// Vertices are written as whole numbers: a mesh that, placed, fits a box
+// smaller than kCollapsedSide keeps almost nothing of its shape.
+void warnIfCollapsing(ConversionState& st, uint16_t count) {
+    MeshExtent extent;
+    for (uint16_t i = 0; i < count; ++i) {
+        const Vec3f& v = st.tables.vertexTable[i];
+        extent.add(v.x, v.y, v.z);
+    }
+    if (!extent.collapses()) return;
+    st.streams.console->printf(
+        "\nWarning \"%s\" spans only %f units and loses its shape in whole-number vertices; scale the scene with -s\n",
+        st.object.objectName, static_cast<double>(extent.largestSide()));
+}
+
 }  // namespace
 
 void readVertexList(ConversionState& st) {
@@ -103,7 +121,10 @@ void readVertexList(ConversionState& st) {
     if (isWaypointName(st.object.objectName)) {
         if (!readWaypoint(st, count)) return;
     } else {
+        // A waypoint only marks a place: it is drawn by nothing and cannot
+        // lose a shape, so only meshes are checked.
         readMeshVertices(st, count);
+        warnIfCollapsing(st, count);
     }
     st.object.objectFlags |= kObjectVerticesRead;
 }

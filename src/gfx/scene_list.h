@@ -1,22 +1,44 @@
 // The scene display list as values: per drawn object a texture load when its
 // material differs from the one loaded last, then a call of the object's own
-// list; an end after the last one. The text is written elsewhere.
+// list; an end after the last one. With -g each object's material state
+// stands before its call instead (gfx/material_state.h). The text is written
+// elsewhere.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "gfx/material_state.h"
 #include "gfx/texture_load.h"
 
 namespace vorla {
 
-enum class SceneOp : uint8_t { textureLoad, callList, end };
+enum class SceneOp : uint8_t {
+    textureLoad,
+    callList,
+    end,
+    // The material state commands, as MaterialOp names them.
+    pipeSync,
+    textureOn,
+    textureOff,
+    combineTexel,
+    primColour,
+    combinePrimitive,
+    combineShade,
+    renderTranslucent,
+    renderOpaque,
+};
 
 struct SceneCommand {
     SceneOp op;
     uint16_t index;    // textureLoad: the material; callList: the registered object
     TextureLoad load;  // textureLoad: its parameters
+    uint8_t r = 0, g = 0, b = 0, a = 0;  // primColour
 };
+
+// A material state command as a scene list command; a drawObject calls the
+// registered object drawnObjects[command.draw] (when given, else 0).
+SceneCommand sceneCommandOf(const MaterialStateCommand& command, const uint16_t* drawnObjects);
 
 // A registered object as the scene list sees it. A material at or above the
 // plan's material count (255 for none) loads nothing.
@@ -31,5 +53,11 @@ struct SceneObject {
 // counts as loaded.
 void planSceneList(const SceneObject* objects, uint16_t count, const TextureSize* materialSizes,
                    uint16_t materialCount, std::vector<SceneCommand>& out);
+
+// The same with -g: every drawn object in its material's state, as
+// planMaterialStates decides it. materials[m] is what material m draws with,
+// for m below materialCount; an object of any other material is unbound.
+void planMaterialSceneList(const SceneObject* objects, uint16_t count, const DrawnMaterial* materials,
+                           uint16_t materialCount, std::vector<SceneCommand>& out);
 
 }  // namespace vorla

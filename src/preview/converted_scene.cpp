@@ -43,6 +43,8 @@ PreviewTexture loadedTexture(const SceneRecord& record, const SceneCommand& comm
 void buildPreviewScene(const SceneRecord& record, uint8_t bufferSlots, PreviewScene& out) {
     out = PreviewScene{};
     bool textureLoaded = false;
+    // Only the lists of -g switch the texture; without them it is always on.
+    bool textureOn = true;
     ReplayResult replay;
     for (const SceneCommand& command : record.sceneList) {
         if (command.op == SceneOp::end) break;
@@ -51,12 +53,17 @@ void buildPreviewScene(const SceneRecord& record, uint8_t bufferSlots, PreviewSc
             textureLoaded = true;
             continue;
         }
-        if (command.index >= record.objects.size()) continue;
+        if (command.op == SceneOp::textureOn || command.op == SceneOp::textureOff) {
+            textureOn = command.op == SceneOp::textureOn;
+            continue;
+        }
+        // The other state commands change nothing the preview draws.
+        if (command.op != SceneOp::callList || command.index >= record.objects.size()) continue;
         const RecordedObject& object = record.objects[command.index];
         const uint32_t entryCount = static_cast<uint32_t>(object.entries.size());
         if (!replayList(object.list, entryCount, bufferSlots, replay)) continue;
         PreviewTriangle triangle;
-        if (object.material != 255 && textureLoaded) {
+        if (object.material != 255 && textureLoaded && textureOn) {
             triangle.paint = Paint::texture;
             triangle.texture = static_cast<uint32_t>(out.textures.size() - 1);
         }

@@ -38,8 +38,13 @@ bool sameName32(const char* a, const char* b);
 // record is complete, or the input ends.
 MaterialRecord* beginMaterialFile(ConversionState& st, char (&writtenName)[sizeof MaterialRecord::fileName]);
 
-// Completes the record in work: its texel array is loaded at `written`, and
-// from now on findMaterial finds it.
+// Completes the record in work as a textured material: its texel array is
+// loaded at `written`, and from now on findMaterial finds it.
 void completeMaterial(ConversionState& st, TextureSize written);
+
+// With -g, completes the record in work, if any, as a material without a
+// texture (its colours as its chunks set them). Called where a material entry
+// is known to be over: at the next entry or name, and before a lookup.
+void finishMaterialInWork(ConversionState& st);
 
 }  // namespace vorla

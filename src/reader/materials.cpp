@@ -9,6 +9,7 @@
 #include "reader/reader.h"
 #include "reader/walker.h"
 #include "reader/material_record.h"
+#include "reader/colour_chunks.h"
 
 #include "common/names.h"
 
@@ -36,18 +37,91 @@ bool materialTableFull(ConversionState& st) {
     return true;
 }
 
-void readMaterialEntry(ConversionState& st) { st.streams.console->str("Defining a Material:\n"); }
+namespace {
+
+bool materialsDrawn(const ConversionState& st) { return st.options.microcode != Microcode::none; }
+
+// A record as its name chunk begins it: mid grey, opaque, not textured.
+void beginRecordColours(MaterialRecord& record) {
+    record.textured = false;
+    record.r = record.g = record.b = 128;
+    record.alpha = 255;
+}
+
+}  // namespace
+
+void finishMaterialInWork(ConversionState& st) {
+    if (!materialsDrawn(st) || !st.registry.materialInWork || st.registry.materialCount >= kMaxMaterials) return;
+    MaterialRecord& record = st.tables.materialTable[st.registry.materialCount];
+    record.textured = false;
+    record.writtenSize = kDefaultTextureSize;
+    st.registry.materialInWork = false;
+    ++st.registry.materialCount;
+}
+
+void readMaterialEntry(ConversionState& st) {
+    finishMaterialInWork(st);
+    st.registry.currentMaterial = -1;
+    st.streams.console->str("Defining a Material:\n");
+}
 
 void readMaterialName(ConversionState& st) {
     if (st.walk.chunkLength < 6) {
         reportBadChunkLength(st);
         return;
     }
+    finishMaterialInWork(st);
     if (materialTableFull(st)) return;
-    char* name = st.tables.materialTable[st.registry.materialCount].name;
-    if (!readChunkName(st, name, sizeof(MaterialRecord::name))) return;
-    makeIdentifier(name);
-    st.streams.console->printf("Name:%s\n", name);
+    MaterialRecord& record = st.tables.materialTable[st.registry.materialCount];
+    if (!readChunkName(st, record.name, sizeof(MaterialRecord::name))) return;
+    makeIdentifier(record.name);
+    beginRecordColours(record);
+    st.registry.materialInWork = true;
+    st.registry.currentMaterial = static_cast<int16_t>(st.registry.materialCount);
+    st.streams.console->printf("Name:%s\n", record.name);
+}
+
+namespace {
+
+// A colour or transparency chunk's body as read with -g; a larger body holds
+// no colour worth reading and is skipped.
+constexpr int32_t kMaxColourBody = 256;
+
+// Reads the body of the chunk the input stands in into `body` and returns
+// its size; -1 when the chunk was skipped instead (no -g, no material entry
+// being read, a body too large) or the read failed (reported).
+int32_t readColourBody(ConversionState& st, uint8_t (&body)[kMaxColourBody]) {
+    const int32_t size = st.walk.chunkLength - 6;
+    if (!materialsDrawn(st) || st.walk.chunkLength < 6 || size > kMaxColourBody || st.registry.currentMaterial < 0 ||
+        st.registry.currentMaterial >= kMaxMaterials) {
+        skipChunkBody(st);
+        return -1;
+    }
+    if (!st.streams.input.readExact(body, static_cast<std::size_t>(size))) {
+        reportUnexpectedEnd(st);
+        return -1;
+    }
+    return size;
+}
+
+}  // namespace
+
+void readDiffuseColour(ConversionState& st) {
+    uint8_t body[kMaxColourBody];
+    const int32_t size = readColourBody(st, body);
+    if (size < 0) return;
+    const ColourRgb colour = diffuseColour(body, static_cast<std::size_t>(size));
+    MaterialRecord& record = st.tables.materialTable[st.registry.currentMaterial];
+    record.r = colour.r;
+    record.g = colour.g;
+    record.b = colour.b;
+}
+
+void readTransparency(ConversionState& st) {
+    uint8_t body[kMaxColourBody];
+    const int32_t size = readColourBody(st, body);
+    if (size < 0) return;
+    st.tables.materialTable[st.registry.currentMaterial].alpha = transparencyAlpha(body, static_cast<std::size_t>(size));
 }
 
 namespace {
@@ -81,6 +155,11 @@ MaterialRecord* beginMaterialFile(ConversionState& st, char (&writtenName)[sizeo
     }
     if (materialTableFull(st)) return nullptr;
     MaterialRecord& record = st.tables.materialTable[st.registry.materialCount];
+    // A file name without a name chunk before it begins the record itself.
+    if (!st.registry.materialInWork) {
+        beginRecordColours(record);
+        st.registry.currentMaterial = static_cast<int16_t>(st.registry.materialCount);
+    }
     if (!readChunkName(st, record.fileName, sizeof record.fileName)) return nullptr;
     st.streams.console->printf("Filename:%s\n", record.fileName);
     makeNameUnique(st, record);
@@ -93,7 +172,10 @@ MaterialRecord* beginMaterialFile(ConversionState& st, char (&writtenName)[sizeo
 }
 
 void completeMaterial(ConversionState& st, TextureSize written) {
-    st.tables.materialTable[st.registry.materialCount].writtenSize = written;
+    MaterialRecord& record = st.tables.materialTable[st.registry.materialCount];
+    record.writtenSize = written;
+    record.textured = true;
+    st.registry.materialInWork = false;
     ++st.registry.materialCount;
 }
 
@@ -123,9 +205,14 @@ void readFaceMaterials(ConversionState& st) {
         reportUnexpectedEnd(st);
         return;
     }
+    finishMaterialInWork(st);
     const uint8_t found = findMaterial(st, name);
     if (st.registry.objectCount > 0 && st.registry.objectCount <= kMaxObjects) st.tables.objectMaterial[st.registry.objectCount - 1] = found;
-    if (found == kNoMaterial) st.streams.console->str("Couldn't Find Material.");
+    if (found == kNoMaterial) {
+        st.streams.console->str("Couldn't Find Material.");
+    } else if (!st.tables.materialTable[found].textured) {
+        st.streams.console->str("Colour material.");
+    }
     st.streams.console->put('\n');
 }
 

@@ -22,6 +22,7 @@ void readObjectBlock(ConversionState& st) {
     // A new block: nothing of it is loaded or registered yet.
     st.object.objectWaypoint = -1;
     st.object.objectFirstRegistration = st.registry.objectCount;
+    st.registry.currentMaterial = -1;  // colour chunks here belong to no material
 
     int length = 0;
     bool terminated = false;

@@ -14,6 +14,10 @@ void readLocalAxes(ConversionState& st);     // 0x4160
 void readMaterialEntry(ConversionState& st);  // 0xAFFF
 void readMaterialName(ConversionState& st);   // 0xA000
 void enterTextureMap(ConversionState& st);    // 0xA200
+// With -g, the colour chunks of the material entry being read go to its
+// record; without -g (or outside of an entry) they are skipped.
+void readDiffuseColour(ConversionState& st);  // 0xA020
+void readTransparency(ConversionState& st);   // 0xA050
 void readFaceMaterials(ConversionState& st);  // 0x4130
 uint8_t findMaterial(const ConversionState& st, const char* name);
 

@@ -7,15 +7,6 @@ namespace vorla {
 
 namespace {
 
-void skipChunk(ConversionState& st) {
-    if (st.walk.chunkLength < 6) {
-        reportBadChunkLength(st);
-        return;
-    }
-    const int32_t delta = st.walk.chunkLength - 6;
-    if (!st.streams.input.skip(delta)) reportUnexpectedEnd(st);
-}
-
 const DispatchEntry* findEntry(const DispatchEntry* table, std::size_t entries, uint16_t id) {
     for (std::size_t i = 0; i < entries; ++i) {
         const DispatchEntry& entry = table[i];
@@ -37,6 +28,15 @@ bool reportSceneChange(ConversionState& st) {
 void reportError(ConversionState& st) { st.streams.console->str("\n\n***Encountered an ERROR***\n"); }
 
 }  // namespace
+
+void skipChunkBody(ConversionState& st) {
+    if (st.walk.chunkLength < 6) {
+        reportBadChunkLength(st);
+        return;
+    }
+    const int32_t delta = st.walk.chunkLength - 6;
+    if (!st.streams.input.skip(delta)) reportUnexpectedEnd(st);
+}
 
 void reportUnexpectedEnd(ConversionState& st) {
     st.streams.console->str("\nError: unexpected end of file\n");
@@ -66,7 +66,7 @@ void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t ent
             st.walk.chunkLength = static_cast<int32_t>(loadU32(header + 2));
             const DispatchEntry* entry = findEntry(table, entries, id);
             if (entry == nullptr) {
-                skipChunk(st);
+                skipChunkBody(st);
             } else if (entry->handler != nullptr) {
                 entry->handler(st);
             }

@@ -26,6 +26,10 @@ struct DispatchEntry {
 // (its stamp in st.streams) is reported as an error.
 void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t entries);
 
+// Skips the chunk whose header was just read, as the walk skips a chunk not in
+// its table (a length below 6 is reported).
+void skipChunkBody(ConversionState& st);
+
 // Failures shared by the handlers: each prints its line and raises errorFlag.
 void reportUnexpectedEnd(ConversionState& st);
 void reportBadChunkLength(ConversionState& st);

@@ -26,6 +26,11 @@ struct MaterialRecord {
     char name[32];      // as an identifier, unique among the complete records
     char fileName[32];  // its first 16 bytes upper-cased once the record is complete
     TextureSize writtenSize;  // the size its texel array is loaded at
+    // Only -g completes a record without a texture and reads the colours:
+    // its diffuse colour (mid grey without a colour chunk) and its opacity
+    // (255 without a transparency chunk).
+    bool textured;
+    uint8_t r, g, b, alpha;
 };
 
 // Capacities of the working tables.
@@ -73,6 +78,10 @@ struct Options {
     uint8_t optionFlags = 0;  // kOption... bits
     float scaleX = 1.0f, scaleY = 1.0f, scaleZ = 1.0f;
     bool swapAxes = false;
+    // The scales and the swap together mirror the mesh (their determinant
+    // is negative): its triangles are drawn c, b, a and its corner vectors
+    // negated. Decided once, after the command line is read.
+    bool mirrored = false;
     bool convertModernTextures = false;  // -t
     bool quiet = false;                   // -q: only warnings and errors on the console
     Microcode microcode = Microcode::none;  // -g:NAME, batched lists for that microcode
@@ -137,6 +146,12 @@ struct Registries {
     uint16_t objectCount = 0;
     uint16_t nameListLength = 0;
     uint16_t materialCount = 0;
+    // A material name has been read into record materialCount and the record
+    // is not complete yet.
+    bool materialInWork = false;
+    // The record of the material entry being read (-1 outside of one): its
+    // colour chunks go there.
+    int16_t currentMaterial = -1;
     // Counts the waypoint positions stored in waypointTable (one per vertex
     // list of a '#' object) while the scene is read; the waypoint section
     // resets it and counts the calls it writes.

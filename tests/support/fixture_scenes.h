@@ -177,6 +177,38 @@ inline std::vector<Fixture> builtFixtures() {
                    "",
                    {}});
 
+    // Materials drawn with -g: textured, colour chunks of every kind, a
+    // transparency as a percentage and as a fraction, a colour chunk too
+    // large to read, an unbound object and a scaled and swapped waypoint.
+    {
+        const auto colourEntry = [](const std::string& name, std::vector<Chunk> chunks) {
+            std::vector<Chunk> subs{materialName(name)};
+            for (Chunk& c : chunks) subs.push_back(std::move(c));
+            return Chunk(scene::kMaterialEntry, {}, std::move(subs));
+        };
+        Bytes floats;
+        for (float f : {0.25f, 0.5f, 1.0f}) scene::putF32(floats, f);
+        Bytes fraction;
+        scene::putF32(fraction, 0.3f);
+        const auto bound = [](const std::string& name, const std::string& material, float x) {
+            return meshObject(name, boxVertices(10, x), boxFaces(), boxMaps(), {faceMaterial(material, allFaces(12))});
+        };
+        out.push_back({"drawn_materials",
+                       {"-g:f3dex", "-s:2", "-r"},
+                       wrap({material("Wood", "wood.bmp"),
+                             colourEntry("Red", {Chunk(0xA020, {}, {Chunk(0x0011, Bytes{255, 0, 0})}),
+                                                 Chunk(0xA050, {}, {Chunk(0x0030, Bytes{50, 0})})}),
+                             colourEntry("Sky", {Chunk(0xA020, {}, {Chunk(0x0013, floats), Chunk(0x0010, floats)}),
+                                                 Chunk(0xA050, {}, {Chunk(0x0031, fraction)})}),
+                             colourEntry("Dusk", {Chunk(0xA020, {}, {Chunk(0x0012, Bytes{9, 8, 7})}),
+                                                  Chunk(0xA020, {}, {Chunk(0x0011, Bytes(400, 1))})}),
+                             bound("Crate", "Wood", 0), bound("Wall", "Red", 30), bound("Dome", "Sky", 60),
+                             meshObject("Plain", boxVertices(5, 90), boxFaces()), bound("Hill", "Dusk", 120),
+                             meshObject("#lamp_1", {{10, 20, 30}, {12, 20, 30}, {10, 22, 31}}, {{0, 1, 2, 7}})}),
+                       "wood.bmp",
+                       checkerBmp(8, 8)});
+    }
+
     // Chunks out of the usual order: mapping coordinates after the face
     // list, a face list without a vertex list, unknown chunks with known ids
     // inside them, and no keyframer chunk at the end.
@@ -309,6 +341,45 @@ inline std::vector<Fixture> builtFixtures() {
             out.push_back({"jpeg_damaged", {"-t"}, textured("skin.jpg"), "skin.jpg", jpegDamaged, 1, wrongJpeg});
         }
     }
+
+    // Images the texture memory cannot take as they are, resampled through
+    // the box filter: a 25 x 25 bitmap, a 3 x 200 CEL (sides enlarged and
+    // limited), and with -t a 40 x 12 PNG (12 lies halfway and rounds up).
+    {
+        auto textured = [](const std::string& file) {
+            return wrap({material("Skin", file), meshObject("Box", boxVertices(30), boxFaces(), boxMaps(),
+                                                            {faceMaterial("Skin", allFaces(12))})});
+        };
+        out.push_back({"resampled_bmp", {}, textured("skin.bmp"), "skin.bmp", checkerBmp(25, 25), 0,
+                       "Dim:25,25\n\nWarning \"SKIN.BMP\" is 25x25, written as 32x32 to fit the texture memory\n"});
+        out.push_back({"resampled_cel", {}, textured("skin.cel"), "skin.cel", spreadCel(3, 200), 0,
+                       "Dim:3,200\n\nWarning \"SKIN.CEL\" is 3x200, written as 4x256 to fit the texture memory\n"});
+        image::Picture wide{40, 12, {}};
+        for (int i = 0; i < 40 * 12; ++i) {
+            wide.pixels.push_back({static_cast<uint8_t>(i * 5), static_cast<uint8_t>(i / 3), static_cast<uint8_t>(255 - i),
+                                   static_cast<uint8_t>(i % 7 == 0 ? 0 : 255)});
+        }
+        out.push_back({"resampled_png", {"-t"}, textured("skin.png"), "skin.png",
+                       image::png(wide, image::pngKind(image::PngKind::rgba)), 0,
+                       "Dim:40,12\n\nWarning \"SKIN.PNG\" is 40x12, written as 32x16 to fit the texture memory\n"});
+    }
+
+    // A negative scale on one axis mirrors the mesh: it is drawn c, b, a.
+    out.push_back({"mirrored_scale",
+                   {"-c", "-sx:-1"},
+                   wrap({meshObject("Box", boxVertices(20, 100), boxFaces(), boxMaps())}),
+                   "",
+                   {}});
+
+    // A model in metres: its vertices truncate to a few whole numbers.
+    out.push_back({"collapsing_mesh",
+                   {},
+                   wrap({meshObject("Chair", boxVertices(0.5f), boxFaces(), boxMaps())}),
+                   "",
+                   {},
+                   0,
+                   "\nWarning \"Chair\" spans only 1.000000 units and loses its shape in whole-number vertices; "
+                   "scale the scene with -s\n"});
 
     // The scene-wide capacities, each one past its limit: 257 objects, long
     // names beyond 8,192 bytes, 65 textured materials, 513 waypoint

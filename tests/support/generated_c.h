@@ -311,26 +311,28 @@ inline Replay replayObjectList(const File& file, const std::string& listName, lo
     return replay;
 }
 
-// One object list called by a scene list, with the texture loaded last
-// before the call ("" when none was).
+// One object list called by a scene list, with the state it is drawn in:
+// the texture loaded last before the call ("" when none was, or when the
+// texture was switched off since), and the state commands' arguments as
+// the list set them last ("" when it set none).
 struct Draw {
     std::string list;
     std::string texture;
     std::vector<Triangle> triangles;
+    std::string textureSwitch;  // G_ON or G_OFF
+    std::string combiner;       // G_CC_MODULATERGBA, G_CC_SHADE or PRIMITIVE (primitive x shade)
+    std::string primColour;     // "r,g,b,a"
+    std::string renderMode;     // G_RM_AA_ZB_OPA_SURF or G_RM_AA_ZB_XLU_SURF
 };
 
 struct SceneReplay {
     std::vector<Draw> draws;
     std::size_t textureLoads = 0;
+    // The state the list leaves: the switch, render mode after its end.
+    std::string textureSwitchAtEnd, renderModeAtEnd;
     std::vector<std::string> errors;
 };
 
-// Runs the scene list `listName`: every texture load must name a texel array
-// of the file and declare a 16-bit RGBA block of its texel count, sides
-// powers of two from 4 to 256, with their masks and the shifts that make UV
-// 0..1 span each side; every call
-// must name an object list of the file, which is replayed in turn; the list
-// must end with gsSPEndDisplayList() and hold nothing else.
 namespace detail {
 
 // What a load of `texels` texels, with the width and height the load names,
@@ -353,43 +355,93 @@ inline std::vector<std::string> loadTail(const Command& load, std::size_t texels
             shift(ks), shift(kt)};
 }
 
+inline bool isByte(const std::string& text) {
+    long v = -1;
+    return parseLong(text, v) && v >= 0 && v <= 255;
+}
+
 }  // namespace detail
 
-inline SceneReplay replaySceneList(const File& file, const std::string& listName) {
+// Runs the scene list `listName`: every texture load must name a texel array
+// of the file and declare a 16-bit RGBA block of its texel count, sides
+// powers of two from 4 to 256, with their masks and the shifts that make UV
+// 0..1 span each side, and must not load the texture that is loaded and on
+// already; every call must name an object list of the file, which is
+// replayed in turn through a buffer of `bufferSize` slots. The state
+// commands must have the arguments the converter writes, and after an
+// object was drawn the first of them must follow a gsDPPipeSync(). The list
+// must end with gsSPEndDisplayList() and hold nothing else.
+inline SceneReplay replaySceneList(const File& file, const std::string& listName, long bufferSize = 16) {
     SceneReplay replay;
     const auto list = file.displayLists.find(listName);
     if (list == file.displayLists.end()) {
         replay.errors.push_back("no list " + listName);
         return replay;
     }
-    std::string texture;
+    Draw state;  // the list field unused
     bool ended = false;
+    bool synced = true;  // nothing drawn yet
+    const auto stateChange = [&](const std::string& macro) {
+        if (!synced) replay.errors.push_back(macro + " without a pipe sync after a draw");
+    };
+    const std::vector<std::string> primitiveTimesShade{"PRIMITIVE", "0", "SHADE", "0", "0", "0", "0", "PRIMITIVE",
+                                                       "PRIMITIVE", "0", "SHADE", "0", "0", "0", "0", "PRIMITIVE"};
     for (const Command& c : list->second) {
         if (ended) {
             replay.errors.push_back("command after the end: " + c.macro);
             continue;
         }
-        if (c.macro == "gsDPLoadTextureBlock" && c.args.size() == 12) {
-            const auto texels = file.texelArrays.find(c.args[0]);
+        const std::vector<std::string>& a = c.args;
+        if (c.macro == "gsDPLoadTextureBlock" && a.size() == 12) {
+            const auto texels = file.texelArrays.find(a[0]);
             if (texels == file.texelArrays.end()) {
-                replay.errors.push_back("no texel array " + c.args[0]);
-            } else if (std::vector<std::string>(c.args.begin() + 1, c.args.end()) != detail::loadTail(c, texels->second)) {
-                replay.errors.push_back("texture load of another block: " + c.args[0]);
+                replay.errors.push_back("no texel array " + a[0]);
+            } else if (std::vector<std::string>(a.begin() + 1, a.end()) != detail::loadTail(c, texels->second)) {
+                replay.errors.push_back("texture load of another block: " + a[0]);
             }
-            if (c.args[0] == texture) replay.errors.push_back("texture loaded again: " + texture);
-            texture = c.args[0];
+            if (a[0] == state.texture) replay.errors.push_back("texture loaded again: " + state.texture);
+            state.texture = a[0];
             ++replay.textureLoads;
-        } else if (c.macro == "gsSPDisplayList" && c.args.size() == 1) {
-            const Replay object = replayObjectList(file, c.args[0]);
-            for (const std::string& e : object.errors) replay.errors.push_back(c.args[0] + ": " + e);
-            replay.draws.push_back(Draw{c.args[0], texture, object.triangles});
-        } else if (c.macro == "gsSPEndDisplayList" && c.args.empty()) {
+        } else if (c.macro == "gsSPDisplayList" && a.size() == 1) {
+            const Replay object = replayObjectList(file, a[0], bufferSize);
+            for (const std::string& e : object.errors) replay.errors.push_back(a[0] + ": " + e);
+            Draw draw = state;
+            draw.list = a[0];
+            draw.triangles = object.triangles;
+            replay.draws.push_back(draw);
+            synced = false;
+        } else if (c.macro == "gsDPPipeSync" && a.empty()) {
+            synced = true;
+        } else if (c.macro == "gsSPTexture" && a.size() == 5 && a[0] == "0x8000" && a[1] == "0x8000" && a[2] == "0" &&
+                   a[3] == "G_TX_RENDERTILE" && (a[4] == "G_ON" || a[4] == "G_OFF")) {
+            stateChange(c.macro);
+            state.textureSwitch = a[4];
+            if (a[4] == "G_OFF") state.texture.clear();
+        } else if (c.macro == "gsDPSetCombineMode" && a.size() == 2 && a[0] == a[1] &&
+                   (a[0] == "G_CC_MODULATERGBA" || a[0] == "G_CC_SHADE")) {
+            stateChange(c.macro);
+            state.combiner = a[0];
+        } else if (c.macro == "gsDPSetCombineLERP" && a == primitiveTimesShade) {
+            stateChange(c.macro);
+            state.combiner = "PRIMITIVE";
+        } else if (c.macro == "gsDPSetPrimColor" && a.size() == 6 && a[0] == "0" && a[1] == "0" &&
+                   detail::isByte(a[2]) && detail::isByte(a[3]) && detail::isByte(a[4]) && detail::isByte(a[5])) {
+            stateChange(c.macro);
+            state.primColour = a[2] + "," + a[3] + "," + a[4] + "," + a[5];
+        } else if (c.macro == "gsDPSetRenderMode" && a.size() == 2 &&
+                   ((a[0] == "G_RM_AA_ZB_OPA_SURF" && a[1] == "G_RM_AA_ZB_OPA_SURF2") ||
+                    (a[0] == "G_RM_AA_ZB_XLU_SURF" && a[1] == "G_RM_AA_ZB_XLU_SURF2"))) {
+            stateChange(c.macro);
+            state.renderMode = a[0];
+        } else if (c.macro == "gsSPEndDisplayList" && a.empty()) {
             ended = true;
         } else {
             replay.errors.push_back("unexpected " + c.macro);
         }
     }
     if (!ended) replay.errors.push_back("no gsSPEndDisplayList()");
+    replay.textureSwitchAtEnd = state.textureSwitch;
+    replay.renderModeAtEnd = state.renderMode;
     return replay;
 }
 
