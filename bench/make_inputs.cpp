@@ -8,11 +8,22 @@
 //   tiny.3ds       one triangle: the floor that the others are measured on
 //   grid1024.3ds   one grid object of 1,024 vertices and 1,024 faces (-g)
 //   grid65535.3ds  one grid object of 65,535 vertices and 65,535 faces (-g)
+//   rgb1k.3ds ... prog1k.3ds
+//                  one material textured with a PNG or JPEG picture each (-t):
+//                  RGB1K.PNG, RGBA1K.PNG, RGB4K.PNG, RGBA4K.PNG (1,024 x 1,024
+//                  and 4,000 x 4,000, non-interlaced, RGB and RGBA),
+//                  BASE1K.JPG, BASE4K.JPG (baseline), and the two that are
+//                  decoded whole: ILACE1K.PNG (Adam7) and PROG1K.JPG
+//                  (progressive), 1,024 x 1,024
 //   vorla_bench_inputs <directory>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
 
 #include "scene_builder.h"
 
@@ -180,6 +191,109 @@ bool writeCel(const std::string& path, uint16_t width, uint16_t height) {
     return static_cast<bool>(out);
 }
 
+// The pixels of the PNG and JPEG pictures: the bitmap's gradient with
+// grain, so that neither compression has it easy; alpha a second gradient.
+void pictureRow(Noise& noise, uint32_t y, uint32_t width, uint32_t height, int channels, Bytes& row) {
+    row.resize(static_cast<std::size_t>(width) * channels);
+    for (uint32_t x = 0; x < width; ++x) {
+        const uint32_t grain = noise.next();
+        uint8_t* p = &row[static_cast<std::size_t>(x) * channels];
+        p[0] = static_cast<uint8_t>((x * 255 / width) ^ (grain & 0x1F));
+        p[1] = static_cast<uint8_t>((y * 255 / height) ^ ((grain >> 5) & 0x1F));
+        p[2] = static_cast<uint8_t>((grain >> 16) & 0x3F);
+        if (channels == 4) p[3] = static_cast<uint8_t>(((x + y) * 255 / (width + height)) | (grain >> 30));
+    }
+}
+
+// libpng's errors end the generator: they mean the disk is full or the
+// library is broken, and no input would be worth timing then.
+[[noreturn]] void pngWriteError(png_structp, png_const_charp message) {
+    std::fprintf(stderr, "libpng: %s\n", message);
+    std::exit(1);
+}
+
+// An 8-bit RGB or RGBA PNG; the rows of an interlaced one are all held, as
+// libpng writes the seven passes from them.
+bool writePng(const std::string& path, uint32_t width, uint32_t height, int channels, bool interlaced) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngWriteError, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    std::vector<Bytes> rows(interlaced ? height : 1);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    Noise noise{0x9E3779B9u};
+    if (interlaced) {
+        std::vector<png_bytep> pointers(height);
+        for (uint32_t y = 0; y < height; ++y) {
+            pictureRow(noise, y, width, height, channels, rows[y]);
+            pointers[y] = rows[y].data();
+        }
+        png_write_image(png, pointers.data());
+    } else {
+        for (uint32_t y = 0; y < height; ++y) {
+            pictureRow(noise, y, width, height, channels, rows[0]);
+            png_write_row(png, rows[0].data());
+        }
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+// A JPEG of quality 90, 4:2:0, baseline or progressive.
+bool writeJpeg(const std::string& path, uint32_t width, uint32_t height, bool progressive) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);  // exits the program on an error
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, file);
+    cinfo.image_width = width;
+    cinfo.image_height = height;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    if (progressive) jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    Noise noise{0x9E3779B9u};
+    Bytes row;
+    for (uint32_t y = 0; y < height; ++y) {
+        pictureRow(noise, y, width, height, 3, row);
+        JSAMPROW pointer = row.data();
+        jpeg_write_scanlines(&cinfo, &pointer, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return std::fclose(file) == 0;
+}
+
+// One PNG or JPEG picture and the scene textured with it: `name`.3ds.
+bool writePictureCase(const std::string& dir, const std::string& name, const std::string& image, bool written) {
+    return written && writeFile(dir + "/" + name + ".3ds", texturedScene(name, image));
+}
+
+bool writePictureCases(const std::string& dir) {
+    return writePictureCase(dir, "rgb1k", "RGB1K.PNG", writePng(dir + "/RGB1K.PNG", 1024, 1024, 3, false)) &&
+           writePictureCase(dir, "rgba1k", "RGBA1K.PNG", writePng(dir + "/RGBA1K.PNG", 1024, 1024, 4, false)) &&
+           writePictureCase(dir, "rgb4k", "RGB4K.PNG", writePng(dir + "/RGB4K.PNG", 4000, 4000, 3, false)) &&
+           writePictureCase(dir, "rgba4k", "RGBA4K.PNG", writePng(dir + "/RGBA4K.PNG", 4000, 4000, 4, false)) &&
+           writePictureCase(dir, "base1k", "BASE1K.JPG", writeJpeg(dir + "/BASE1K.JPG", 1024, 1024, false)) &&
+           writePictureCase(dir, "base4k", "BASE4K.JPG", writeJpeg(dir + "/BASE4K.JPG", 4000, 4000, false)) &&
+           writePictureCase(dir, "ilace1k", "ILACE1K.PNG", writePng(dir + "/ILACE1K.PNG", 1024, 1024, 4, true)) &&
+           writePictureCase(dir, "prog1k", "PROG1K.JPG", writeJpeg(dir + "/PROG1K.JPG", 1024, 1024, true));
+}
+
 // One object of `count` vertices and the first `count` faces of a grid 64
 // vertices wide over them.
 Bytes singleGrid(uint32_t count) {
@@ -209,7 +323,7 @@ int main(int argc, char** argv) {
                     writeCel(dir + "/IMAGE.CEL", 4096, 4096) &&
                     writeFile(dir + "/waypoints.3ds", waypointScene()) && writeFile(dir + "/tiny.3ds", tinyScene()) &&
                     writeFile(dir + "/grid1024.3ds", singleGrid(1024)) &&
-                    writeFile(dir + "/grid65535.3ds", singleGrid(65535));
+                    writeFile(dir + "/grid65535.3ds", singleGrid(65535)) && writePictureCases(dir);
     if (!ok) {
         std::fprintf(stderr, "cannot write the inputs into %s\n", dir.c_str());
         return 1;

@@ -89,7 +89,7 @@ inline bool sameBytes(const std::string& text, const Bytes& bytes) {
 }
 
 // True when `name` can stand as a file beside the scene without leaving the
-// directory or replacing the scene or the destination.
+// directory or replacing the scene, the destination, the header or the picture.
 inline bool plainTextureName(const std::string& name) {
     if (name.empty() || name.size() > 31 || name[0] == '.') return false;
     for (char c : name) {
@@ -98,7 +98,7 @@ inline bool plainTextureName(const std::string& name) {
         if (!ok) return false;
     }
     return strcasecmp(name.c_str(), "in.3ds") != 0 && strcasecmp(name.c_str(), "out.c") != 0 &&
-           strcasecmp(name.c_str(), "out.h") != 0;
+           strcasecmp(name.c_str(), "out.h") != 0 && strcasecmp(name.c_str(), "out.png") != 0;
 }
 
 inline std::string headerFor(const char* destination) {
