@@ -43,24 +43,6 @@ void writeResampledCel(ConversionState& st, InputFile& file, uint16_t width, uin
 
 }  // namespace
 
-void reportNotLocated(ConversionState& st, const char* fileName) {
-    st.streams.console->printf("\nError \"%s\" can't be located\n", fileName);
-}
-
-ReaderImage::ReaderImage(ConversionState& st, const char* fileName, const char* writtenName)
-    : file_(st.streams.image), opened_(openTextureFile(st, fileName, writtenName, st.streams.image)) {
-    if (!opened_) reportNotLocated(st, fileName);
-}
-
-void reportWrongVersion(ConversionState& st, const char* fileName) {
-    st.streams.console->printf("\nError \"%s\" is wrong Ver.\n", fileName);
-}
-
-void reportTooLarge(ConversionState& st, const char* fileName, uint32_t width, uint32_t height) {
-    st.streams.console->printf("\nError \"%s\" is too large (%ux%u)\n", fileName, static_cast<unsigned>(width),
-                               static_cast<unsigned>(height));
-}
-
 int8_t readCelImage(ConversionState& st, const char* fileName, const char* writtenName) {
     st.streams.console->str("<CEL Fmt>\n");
     ReaderImage image(st, fileName, writtenName);
