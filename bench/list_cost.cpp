@@ -5,7 +5,11 @@
 // on the same faces, and says whether the planner meets its targets.
 //
 //     vorla_list_cost [scene.3ds ...]
+//     vorla_list_cost --plan-hash [scene.3ds ...]
 //
+// With --plan-hash it prints instead one hash of every batched plan (the
+// commands and the order of the vertex array, drawn as is and mirrored) per
+// microcode and set, so that a faster planner can be shown to plan the same.
 // Without arguments it reads the bundled example, the fixture scenes, the
 // packaged sample scenes (assimp-testmodels) when installed, and generated
 // meshes (grids, spheres, random soup).
@@ -489,11 +493,58 @@ void report(const char* title, const std::vector<Mesh>& meshes, bool& allMet) {
     }
 }
 
+// FNV-1a, 64 bits, over every field of every plan in turn.
+struct PlanHash {
+    uint64_t value = 1469598103934665603ull;
+    void add(uint64_t x, unsigned bytes) {
+        for (unsigned i = 0; i < bytes; ++i) {
+            value ^= (x >> (8 * i)) & 0xFF;
+            value *= 1099511628211ull;
+        }
+    }
+    void add(const vorla::ObjectList& list) {
+        add(list.commands.size(), 4);
+        for (const vorla::GfxCommand& c : list.commands) {
+            add(uint8_t(c.op), 1);
+            add(c.count, 1);
+            add(c.slot, 1);
+            add(c.first, 4);
+            for (uint8_t s : c.slots) add(s, 1);
+        }
+        add(list.entryVertex.size(), 4);
+        for (uint32_t v : list.entryVertex) add(v, 4);
+    }
+};
+
+void printPlanHashes(const char* title, const std::vector<Mesh>& meshes) {
+    vorla::ObjectList list;
+    for (const auto& [name, rules] : {std::pair{"f3d", vorla::kF3dRules}, std::pair{"f3dex2", vorla::kF3dexRules}}) {
+        PlanHash hash;
+        for (const Mesh& m : meshes) {
+            for (bool mirrored : {false, true}) {
+                vorla::planBatchedList(m.corners.data(), m.faceCount(), m.vertexCount(), rules, mirrored, list);
+                hash.add(list);
+            }
+        }
+        std::printf("%-8s %-10s %4zu meshes  %016llx\n", title, name, meshes.size(), (unsigned long long)hash.value);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool planHash = argc > 1 && std::strcmp(argv[1], "--plan-hash") == 0;
+    if (planHash) {
+        --argc;
+        ++argv;
+    }
     std::vector<Mesh> scenes, generated;
     collect(scenes, generated, argc, argv);
+    if (planHash) {
+        printPlanHashes("scenes", scenes);
+        printPlanHashes("generated", generated);
+        return 0;
+    }
     bool scenesMet = true, generatedMet = true, allMet = true;
     report("scenes (example, fixtures, packaged samples)", scenes, scenesMet);
     std::printf("\n%s\n", scenesMet ? "all targets met over the scenes" : "some targets NOT met over the scenes");
