@@ -31,27 +31,32 @@ void orderFaces(const uint32_t* corners, uint32_t faceCount, uint32_t vertexCoun
 
 // For every vertex, the positions (in drawing order) of the faces that use
 // it, ascending, so that a resident vertex can be asked whether a later
-// face still needs it.
+// face still needs it. The batches begin further on each time, so each
+// vertex keeps a cursor at its first use at or after the current batch's
+// beginning, which only moves forward.
 struct VertexUses {
     std::vector<uint32_t> start;  // vertexCount + 1 offsets into `faces`
     std::vector<uint32_t> faces;
+    std::vector<uint32_t> cursor;  // per vertex, an offset into `faces`
 
     VertexUses(const std::vector<uint32_t>& ordered, uint32_t vertexCount)
         : start(std::size_t(vertexCount) + 1, 0), faces(ordered.size()) {
         for (uint32_t v : ordered) ++start[v + 1];
         for (uint32_t v = 0; v < vertexCount; ++v) start[v + 1] += start[v];
-        std::vector<uint32_t> cursor(start.begin(), start.end() - 1);
+        cursor.assign(start.begin(), start.end() - 1);
         for (std::size_t i = 0; i < ordered.size(); ++i) faces[cursor[ordered[i]]++] = uint32_t(i / 3);
+        cursor.assign(start.begin(), start.end() - 1);
     }
 
-    // The first position at `from` or later of a face that uses `v`, or
-    // UINT32_MAX.
-    uint32_t nextUse(uint32_t v, uint32_t from) const {
-        const uint32_t* begin = faces.data() + start[v];
-        const uint32_t* end = faces.data() + start[v + 1];
-        const uint32_t* at = std::lower_bound(begin, end, from);
-        return at != end ? *at : UINT32_MAX;
+    // Moves `at`, an offset among `v`'s uses, to its first use at `from` or
+    // later (the end of its uses when there is none).
+    void advance(uint32_t v, uint32_t& at, uint32_t from) const {
+        const uint32_t last = start[v + 1];
+        while (at < last && faces[at] < from) ++at;
     }
+
+    // The use `at` points to, or UINT32_MAX past the last one.
+    uint32_t useAt(uint32_t v, uint32_t at) const { return at < start[v + 1] ? faces[at] : UINT32_MAX; }
 };
 
 // The buffer as the list leaves it: which vertex each slot holds, and the
@@ -106,43 +111,69 @@ struct Needed {
     bool among(uint32_t v, unsigned count) const { return stamp[v] == current && index[v] < count; }
 };
 
-// The window from `first` that fits `fresh` new vertices for a batch that
-// needs the first `neededCount` vertices of `needed`: it grows over every
-// slot it covers whose vertex the batch needs, which is moved again.
-// Invalid (cost UINT32_MAX) when it would cover the whole buffer and more.
-Window windowFrom(unsigned first, unsigned fresh, const Buffer& buffer, const Needed& needed, unsigned neededCount,
-                  const VertexUses& uses, uint32_t batchEnd, const Costs& costs) {
-    Window w;
-    w.first = first;
-    unsigned need = fresh;
-    uint32_t cost = 0;
-    while (w.length < need) {
-        if (w.length == buffer.size) return Window{};
-        const unsigned s = (first + w.length) % buffer.size;
-        if (s == 0 && w.length > 0) cost += costs.command;
+// What a window pays for each slot it covers, for one way to end the batch
+// (after face `batchEnd`, needing the first `neededCount` vertices of the
+// list): a slot whose vertex the batch needs is moved again and makes the
+// window one slot longer; one whose vertex a later face uses is lost. The
+// slots are laid out twice over, so that a window wrapping past the last
+// slot is one run: `prefix` sums their prices, `open` lists the slots a new
+// vertex may take, and `firstOpen[s]` is the first of those at slot s or
+// after.
+struct SlotPrices {
+    unsigned size = 0;
+    unsigned openCount = 0;  // in one pass over the slots
+    uint32_t prefix[2 * kMaxBuffer + 1];
+    uint8_t open[2 * kMaxBuffer];
+    uint8_t firstOpen[kMaxBuffer];
+};
+
+// `nextUse[s]` is the first face at `batchEnd` or later that uses the vertex
+// in slot s (UINT32_MAX for none or an empty slot).
+void priceSlots(const Buffer& buffer, const Needed& needed, unsigned neededCount, const uint32_t* nextUse,
+                uint32_t batchEnd, const Costs& costs, SlotPrices& prices) {
+    const unsigned size = buffer.size;
+    prices.size = size;
+    prices.openCount = 0;
+    prices.prefix[0] = 0;
+    uint32_t price[kMaxBuffer];
+    bool isOpen[kMaxBuffer];
+    for (unsigned s = 0; s < size; ++s) {
         const uint32_t v = buffer.slots[s];
-        if (v != kEmpty) {
-            if (needed.among(v, neededCount)) {
-                ++need;
-                cost += costs.transfer;
-            } else {
-                const uint32_t next = uses.nextUse(v, batchEnd);
-                if (next != UINT32_MAX) cost += next - batchEnd < costs.horizon ? costs.lostSoon : costs.lostLater;
-            }
+        price[s] = 0;
+        isOpen[s] = true;
+        if (v == kEmpty) continue;
+        if (needed.among(v, neededCount)) {
+            isOpen[s] = false;
+            price[s] = costs.transfer;
+        } else if (nextUse[s] != UINT32_MAX) {
+            price[s] = nextUse[s] - batchEnd < costs.horizon ? costs.lostSoon : costs.lostLater;
         }
-        ++w.length;
+        if (isOpen[s]) ++prices.openCount;
     }
-    w.cost = cost;
-    return w;
+    unsigned opened = 0;
+    for (unsigned i = 0; i < 2 * size; ++i) {
+        const unsigned s = i < size ? i : i - size;
+        prices.prefix[i + 1] = prices.prefix[i] + price[s];
+        if (i < size) prices.firstOpen[i] = uint8_t(opened);
+        if (isOpen[s]) prices.open[opened++] = uint8_t(i);
+    }
 }
 
-// The cheapest window for `fresh` new vertices (fresh > 0).
-Window bestWindow(unsigned fresh, const Buffer& buffer, const Needed& needed, unsigned neededCount, const VertexUses& uses,
-                  uint32_t batchEnd, const Costs& costs) {
+// The cheapest window for `fresh` new vertices (0 < fresh <= the open
+// slots): from each first slot, the run up to its fresh-th open slot, and a
+// second load when it wraps past the last slot. The first of equal windows
+// wins.
+Window bestWindow(unsigned fresh, const SlotPrices& prices, const Costs& costs) {
     Window best;
-    for (unsigned first = 0; first < buffer.size; ++first) {
-        const Window w = windowFrom(first, fresh, buffer, needed, neededCount, uses, batchEnd, costs);
-        if (w.cost < best.cost) best = w;
+    for (unsigned first = 0; first < prices.size; ++first) {
+        const unsigned last = prices.open[prices.firstOpen[first] + fresh - 1];
+        uint32_t cost = prices.prefix[last + 1] - prices.prefix[first];
+        if (last >= prices.size) cost += costs.command;
+        if (cost < best.cost) {
+            best.first = first;
+            best.length = last + 1 - first;
+            best.cost = cost;
+        }
     }
     return best;
 }
@@ -183,7 +214,8 @@ void planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t verte
     const uint32_t orderedFaces = uint32_t(ordered.size() / 3);
     if (orderedFaces > 0) {
         const Costs costs = costsFor(size);
-        const VertexUses uses(ordered, vertexCount);
+        VertexUses uses(ordered, vertexCount);
+        SlotPrices prices;
         Buffer buffer(size, vertexCount);
         Needed needed(vertexCount);
         std::vector<BatchEnd> ends;
@@ -232,6 +264,27 @@ void planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t verte
             // last batch draws all the faces left.
             BatchEnd chosen = ends.back();
             Window window;
+            // The first use of each slot's vertex at the batch's beginning
+            // or later, moved on to each end priced in turn.
+            uint32_t useAt[kMaxBuffer], nextUse[kMaxBuffer];
+            for (unsigned s = 0; s < size; ++s) {
+                const uint32_t v = buffer.slots[s];
+                if (v == kEmpty) continue;
+                uses.advance(v, uses.cursor[v], begin);
+                useAt[s] = uses.cursor[v];
+            }
+            auto priceEnd = [&](const BatchEnd& e) {
+                const uint32_t batchEnd = begin + e.faces;
+                for (unsigned s = 0; s < size; ++s) {
+                    const uint32_t v = buffer.slots[s];
+                    nextUse[s] = UINT32_MAX;
+                    if (v == kEmpty) continue;
+                    uses.advance(v, useAt[s], batchEnd);
+                    nextUse[s] = uses.useAt(v, useAt[s]);
+                }
+                priceSlots(buffer, needed, e.neededCount, nextUse, batchEnd, costs, prices);
+                return bestWindow(e.fresh, prices, costs);
+            };
             if (end < orderedFaces) {
                 uint64_t bestCost = 0, bestFaces = 0;
                 for (const BatchEnd& e : ends) {
@@ -240,7 +293,7 @@ void planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t verte
                     uint64_t cost = uint64_t(costs.command) * triangleCommands;
                     Window w;
                     if (e.fresh > 0) {
-                        w = bestWindow(e.fresh, buffer, needed, e.neededCount, uses, begin + e.faces, costs);
+                        w = priceEnd(e);
                         cost += costs.command + uint64_t(costs.transfer) * e.fresh + w.cost;
                     }
                     if (bestFaces == 0 || cost * bestFaces < bestCost * e.faces ||
@@ -252,7 +305,7 @@ void planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t verte
                     }
                 }
             } else if (chosen.fresh > 0) {
-                window = bestWindow(chosen.fresh, buffer, needed, chosen.neededCount, uses, orderedFaces, costs);
+                window = priceEnd(chosen);
             }
             end = begin + chosen.faces;
 
