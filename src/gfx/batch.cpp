@@ -111,8 +111,20 @@ struct Needed {
     bool among(uint32_t v, unsigned count) const { return stamp[v] == current && index[v] < count; }
 };
 
+// What the batch knows of each slot before it chooses where to end: the
+// place in its list of needed vertices of the vertex the slot holds
+// (kNotResident for an empty slot or one it does not need), and the first
+// face from the batch's beginning that uses that vertex (UINT32_MAX for
+// none). A vertex the batch does not need up to one of its ends is used by
+// no face before that end either, so that first use is also the first one
+// after any end.
+struct SlotUses {
+    uint8_t neededAt[kMaxBuffer];
+    uint32_t nextUse[kMaxBuffer];
+};
+
 // What a window pays for each slot it covers, for one way to end the batch
-// (after face `batchEnd`, needing the first `neededCount` vertices of the
+// (after face `batchEnd`, needing the first `neededCount` vertices of its
 // list): a slot whose vertex the batch needs is moved again and makes the
 // window one slot longer; one whose vertex a later face uses is lost. The
 // slots are laid out twice over, so that a window wrapping past the last
@@ -121,34 +133,24 @@ struct Needed {
 // after.
 struct SlotPrices {
     unsigned size = 0;
-    unsigned openCount = 0;  // in one pass over the slots
     uint32_t prefix[2 * kMaxBuffer + 1];
     uint8_t open[2 * kMaxBuffer];
     uint8_t firstOpen[kMaxBuffer];
 };
 
-// `nextUse[s]` is the first face at `batchEnd` or later that uses the vertex
-// in slot s (UINT32_MAX for none or an empty slot).
-void priceSlots(const Buffer& buffer, const Needed& needed, unsigned neededCount, const uint32_t* nextUse,
-                uint32_t batchEnd, const Costs& costs, SlotPrices& prices) {
-    const unsigned size = buffer.size;
+void priceSlots(unsigned size, const SlotUses& slots, unsigned neededCount, uint32_t batchEnd, const Costs& costs,
+                SlotPrices& prices) {
     prices.size = size;
-    prices.openCount = 0;
     prices.prefix[0] = 0;
     uint32_t price[kMaxBuffer];
     bool isOpen[kMaxBuffer];
     for (unsigned s = 0; s < size; ++s) {
-        const uint32_t v = buffer.slots[s];
-        price[s] = 0;
-        isOpen[s] = true;
-        if (v == kEmpty) continue;
-        if (needed.among(v, neededCount)) {
-            isOpen[s] = false;
-            price[s] = costs.transfer;
-        } else if (nextUse[s] != UINT32_MAX) {
-            price[s] = nextUse[s] - batchEnd < costs.horizon ? costs.lostSoon : costs.lostLater;
-        }
-        if (isOpen[s]) ++prices.openCount;
+        isOpen[s] = slots.neededAt[s] >= neededCount;
+        const uint32_t next = slots.nextUse[s];
+        price[s] = !isOpen[s]               ? costs.transfer
+                   : next == UINT32_MAX     ? 0
+                   : next - batchEnd < costs.horizon ? costs.lostSoon
+                                                     : costs.lostLater;
     }
     unsigned opened = 0;
     for (unsigned i = 0; i < 2 * size; ++i) {
@@ -264,43 +266,45 @@ void planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t verte
             // last batch draws all the faces left.
             BatchEnd chosen = ends.back();
             Window window;
-            // The first use of each slot's vertex at the batch's beginning
-            // or later, moved on to each end priced in turn.
-            uint32_t useAt[kMaxBuffer], nextUse[kMaxBuffer];
+            SlotUses slotUses;
             for (unsigned s = 0; s < size; ++s) {
                 const uint32_t v = buffer.slots[s];
+                slotUses.neededAt[s] = kNotResident;
+                slotUses.nextUse[s] = UINT32_MAX;
                 if (v == kEmpty) continue;
+                if (needed.stamp[v] == needed.current) slotUses.neededAt[s] = needed.index[v];
                 uses.advance(v, uses.cursor[v], begin);
-                useAt[s] = uses.cursor[v];
+                slotUses.nextUse[s] = uses.useAt(v, uses.cursor[v]);
             }
             auto priceEnd = [&](const BatchEnd& e) {
-                const uint32_t batchEnd = begin + e.faces;
-                for (unsigned s = 0; s < size; ++s) {
-                    const uint32_t v = buffer.slots[s];
-                    nextUse[s] = UINT32_MAX;
-                    if (v == kEmpty) continue;
-                    uses.advance(v, useAt[s], batchEnd);
-                    nextUse[s] = uses.useAt(v, useAt[s]);
-                }
-                priceSlots(buffer, needed, e.neededCount, nextUse, batchEnd, costs, prices);
+                priceSlots(size, slotUses, e.neededCount, begin + e.faces, costs, prices);
                 return bestWindow(e.fresh, prices, costs);
             };
             if (end < orderedFaces) {
+                // The cheapest per face, of equal ones the longest. An end
+                // whose commands and transfers alone already cost more is
+                // not given a window; the longest ends, tried first, are
+                // mostly the cheapest.
                 uint64_t bestCost = 0, bestFaces = 0;
-                for (const BatchEnd& e : ends) {
-                    if (rules.twoTriangles && e.faces % 2 == 1 && e.faces > 1) continue;
-                    const uint32_t triangleCommands = rules.twoTriangles ? (e.faces + 1) / 2 : e.faces;
+                auto cheaper = [&](uint64_t cost, uint32_t faces) {
+                    return bestFaces == 0 || cost * bestFaces < bestCost * faces ||
+                           (cost * bestFaces == bestCost * faces && faces > bestFaces);
+                };
+                for (auto e = ends.rbegin(); e != ends.rend(); ++e) {
+                    if (rules.twoTriangles && e->faces % 2 == 1 && e->faces > 1) continue;
+                    const uint32_t triangleCommands = rules.twoTriangles ? (e->faces + 1) / 2 : e->faces;
                     uint64_t cost = uint64_t(costs.command) * triangleCommands;
                     Window w;
-                    if (e.fresh > 0) {
-                        w = priceEnd(e);
-                        cost += costs.command + uint64_t(costs.transfer) * e.fresh + w.cost;
+                    if (e->fresh > 0) {
+                        cost += costs.command + uint64_t(costs.transfer) * e->fresh;
+                        if (!cheaper(cost, e->faces)) continue;
+                        w = priceEnd(*e);
+                        cost += w.cost;
                     }
-                    if (bestFaces == 0 || cost * bestFaces < bestCost * e.faces ||
-                        (cost * bestFaces == bestCost * e.faces && e.faces > bestFaces)) {
+                    if (cheaper(cost, e->faces)) {
                         bestCost = cost;
-                        bestFaces = e.faces;
-                        chosen = e;
+                        bestFaces = e->faces;
+                        chosen = *e;
                         window = w;
                     }
                 }
