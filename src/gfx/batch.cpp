@@ -126,56 +126,54 @@ struct SlotUses {
 // What a window pays for each slot it covers, for one way to end the batch
 // (after face `batchEnd`, needing the first `neededCount` vertices of its
 // list): a slot whose vertex the batch needs is moved again and makes the
-// window one slot longer; one whose vertex a later face uses is lost. The
-// slots are laid out twice over, so that a window wrapping past the last
-// slot is one run: `prefix` sums their prices, `open` lists the slots a new
-// vertex may take, and `firstOpen[s]` is the first of those at slot s or
-// after.
+// window one slot longer (it is not open to a new vertex); one whose vertex
+// a later face uses is lost.
 struct SlotPrices {
     unsigned size = 0;
-    uint32_t prefix[2 * kMaxBuffer + 1];
-    uint8_t open[2 * kMaxBuffer];
-    uint8_t firstOpen[kMaxBuffer];
+    uint32_t price[kMaxBuffer];
+    uint8_t open[kMaxBuffer];  // 1 or 0
 };
 
 void priceSlots(unsigned size, const SlotUses& slots, unsigned neededCount, uint32_t batchEnd, const Costs& costs,
                 SlotPrices& prices) {
     prices.size = size;
-    prices.prefix[0] = 0;
-    uint32_t price[kMaxBuffer];
-    bool isOpen[kMaxBuffer];
     for (unsigned s = 0; s < size; ++s) {
-        isOpen[s] = slots.neededAt[s] >= neededCount;
+        const bool open = slots.neededAt[s] >= neededCount;
         const uint32_t next = slots.nextUse[s];
-        price[s] = !isOpen[s]               ? costs.transfer
-                   : next == UINT32_MAX     ? 0
-                   : next - batchEnd < costs.horizon ? costs.lostSoon
-                                                     : costs.lostLater;
-    }
-    unsigned opened = 0;
-    for (unsigned i = 0; i < 2 * size; ++i) {
-        const unsigned s = i < size ? i : i - size;
-        prices.prefix[i + 1] = prices.prefix[i] + price[s];
-        if (i < size) prices.firstOpen[i] = uint8_t(opened);
-        if (isOpen[s]) prices.open[opened++] = uint8_t(i);
+        prices.open[s] = open ? 1 : 0;
+        prices.price[s] = !open                            ? costs.transfer
+                          : next == UINT32_MAX             ? 0
+                          : next - batchEnd < costs.horizon ? costs.lostSoon
+                                                            : costs.lostLater;
     }
 }
 
-// The cheapest window for `fresh` new vertices (0 < fresh <= the open
-// slots): from each first slot, the run up to its fresh-th open slot, and a
+// The cheapest window for `fresh` new vertices (fresh > 0; invalid when
+// fewer slots are open): from each first slot, the run up to its fresh-th open slot, and a
 // second load when it wraps past the last slot. The first of equal windows
-// wins.
+// wins. The run slides: dropping its first slot, it grows to the next open
+// one only when the dropped slot was open.
 Window bestWindow(unsigned fresh, const SlotPrices& prices, const Costs& costs) {
+    const unsigned size = prices.size;
     Window best;
-    for (unsigned first = 0; first < prices.size; ++first) {
-        const unsigned last = prices.open[prices.firstOpen[first] + fresh - 1];
-        uint32_t cost = prices.prefix[last + 1] - prices.prefix[first];
-        if (last >= prices.size) cost += costs.command;
+    unsigned last = 0, opens = 0;  // the run is [first, last) over the slots laid out twice
+    uint32_t sum = 0;
+    for (unsigned first = 0; first < size; ++first) {
+        while (opens < fresh && last < first + size) {
+            const unsigned s = last < size ? last : last - size;
+            sum += prices.price[s];
+            opens += prices.open[s];
+            ++last;
+        }
+        if (opens < fresh) return Window{};  // more new vertices than open slots
+        const uint32_t cost = sum + (last > size ? costs.command : 0);
         if (cost < best.cost) {
             best.first = first;
-            best.length = last + 1 - first;
+            best.length = last - first;
             best.cost = cost;
         }
+        sum -= prices.price[first];
+        opens -= prices.open[first];
     }
     return best;
 }
