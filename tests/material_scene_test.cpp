@@ -226,6 +226,25 @@ TEST(MaterialScene, ColourAndTransparencyChunksOfEachKind) {
     }
 }
 
+// A colour or transparency chunk whose length field is below its header's 6
+// bytes (down to the most negative length) ends the walk with the walker's
+// message, as any other chunk of such a length does.
+TEST(MaterialScene, ColourChunkWithALengthBelowItsHeaderIsABadLength) {
+    for (const uint32_t length : {0u, 5u, 0x80000000u, 0xFFFFFFFFu}) {
+        for (const uint16_t id : {uint16_t{0xA020}, uint16_t{0xA050}}) {
+            SCOPED_TRACE(std::to_string(id) + " " + std::to_string(length));
+            testutil::TempDir dir;
+            Chunk bad(id, Bytes{1, 2, 3});
+            bad.withLength(length);
+            const Converted run = convert(dir, sceneOf({materialEntry("M", {bad}), triangle("T", "M")}), {"-g:f3d"});
+            EXPECT_EQ(run.status, 1) << run.console;
+            const std::string message =
+                "\nError: bad chunk length " + std::to_string(static_cast<int32_t>(length)) + "\n";
+            EXPECT_NE(run.console.find(message), std::string::npos) << run.console;
+        }
+    }
+}
+
 TEST(MaterialScene, FaceMaterialTraceAndRecordCapacity) {
     testutil::TempDir dir;
     const Converted run = convert(

@@ -91,12 +91,14 @@ constexpr int32_t kMaxColourBody = 256;
 // its size; -1 when the chunk was skipped instead (no -g, no material entry
 // being read, a body too large) or the read failed (reported).
 int32_t readColourBody(ConversionState& st, uint8_t (&body)[kMaxColourBody]) {
-    const int32_t size = st.walk.chunkLength - 6;
-    if (!materialsDrawn(st) || st.walk.chunkLength < 6 || size > kMaxColourBody || st.registry.currentMaterial < 0 ||
-        st.registry.currentMaterial >= kMaxMaterials) {
+    // A length field below 6 is skipped (and reported) before the body's
+    // size is worked out from it.
+    if (!materialsDrawn(st) || st.walk.chunkLength < 6 || st.walk.chunkLength - 6 > kMaxColourBody ||
+        st.registry.currentMaterial < 0 || st.registry.currentMaterial >= kMaxMaterials) {
         skipChunkBody(st);
         return -1;
     }
+    const int32_t size = st.walk.chunkLength - 6;
     if (!st.streams.input.readExact(body, static_cast<std::size_t>(size))) {
         reportUnexpectedEnd(st);
         return -1;

@@ -25,9 +25,12 @@ inline void putF32(Bytes& b, float f) {
     std::memcpy(&v, &f, 4);
     putU32(b, v);
 }
+// The name and its NUL. Sized first and copied, rather than inserted from
+// the string's range, which g++ 12 at -O3 takes for a copy out of bounds.
 inline void putName(Bytes& b, const std::string& s) {
-    b.insert(b.end(), s.begin(), s.end());
-    b.push_back(0);
+    const std::size_t at = b.size();
+    b.resize(at + s.size() + 1);
+    if (!s.empty()) std::memcpy(b.data() + at, s.data(), s.size());
 }
 
 struct Chunk {
