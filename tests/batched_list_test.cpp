@@ -11,6 +11,7 @@
 
 #include "generated_c.h"
 #include "scene_builder.h"
+#include "scene_run.h"
 #include "test_util.h"
 
 using namespace scene;
@@ -24,20 +25,9 @@ struct Profile {
 };
 const Profile kProfiles[] = {{"-g:f3d", 16, 4}, {"-G:F3DEX", 32, 5}, {"-g:F3dEx2", 32, 5}};
 
-struct Converted {
-    int status = -1;
-    std::string console;
-    std::string output;
-    std::string path;
-};
+using testutil::Converted;
 
-Converted convert(const testutil::TempDir& dir, const Bytes& bytes, std::vector<std::string> options) {
-    EXPECT_TRUE(writeFile(dir.file("in.3ds"), bytes));
-    options.push_back(dir.file("in.3ds"));
-    options.push_back(dir.file("out.c"));
-    const testutil::RunResult run = testutil::runInProcess(options);
-    return Converted{run.status, run.console, testutil::readFile(dir.file("out.c")), dir.file("out.c")};
-}
+using testutil::convertScene;
 
 // A position whose whole units name its vertex: x and y from the index.
 V3 numbered(uint32_t i) { return V3{static_cast<float>(i % 256), static_cast<float>(i / 256), 7.0f}; }
@@ -141,7 +131,7 @@ TEST(BatchedLists, EveryProfileDrawsEachFaceOnceWithTheDefaultVertexValues) {
         for (const bool reversed : {false, true}) {
             std::vector<std::string> base;
             if (reversed) base.push_back("-r");
-            const Converted plain = convert(dir, bytes, base);
+            const Converted plain = convertScene(dir, bytes, base);
             ASSERT_EQ(plain.status, 0) << mesh.label << plain.console;
             const generated::File defaults = generated::parse(plain.output);
             const std::vector<generated::VertexLine>& values = defaults.vertexArrays.at("Vtx_Mesh");
@@ -149,7 +139,7 @@ TEST(BatchedLists, EveryProfileDrawsEachFaceOnceWithTheDefaultVertexValues) {
                 SCOPED_TRACE(std::string(mesh.label) + " " + p.option + (reversed ? " -r" : ""));
                 std::vector<std::string> options = base;
                 options.push_back(p.option);
-                Converted run = convert(dir, bytes, options);
+                Converted run = convertScene(dir, bytes, options);
                 ASSERT_EQ(run.status, 0) << run.console;
                 const generated::File file = generated::parse(run.output);
                 ASSERT_TRUE(file.errors.empty()) << file.errors.front();
@@ -187,7 +177,7 @@ TEST(BatchedLists, MirroredWindingIsReversed) {
     const MeshCase mesh = edgeMeshes()[2];  // the fan
     const Bytes bytes = scene::mainChunk({editor({meshObject("Mesh", mesh.vertices, mesh.faces)}), keyframer()}).bytes();
     for (const Profile& p : kProfiles) {
-        Converted run = convert(dir, bytes, {"-r", p.option});
+        Converted run = convertScene(dir, bytes, {"-r", p.option});
         ASSERT_EQ(run.status, 0) << run.console;
         generated::File file = generated::parse(run.output);
         // -r swaps y and z: put the vertex number back where numbered() had it.
@@ -253,7 +243,7 @@ TEST(BatchedLists, ScenesWhoseDefaultFileIsInvalidCompile) {
     for (const SceneCase& c : cases) {
         for (const Profile& p : kProfiles) {
             SCOPED_TRACE(std::string(c.label) + " " + p.option);
-            const Converted run = convert(dir, c.bytes, {p.option});
+            const Converted run = convertScene(dir, c.bytes, {p.option});
             EXPECT_EQ(run.status, 0) << run.console;
             EXPECT_EQ(run.output.find("[] = {\n};"), std::string::npos) << "an empty array";
             const generated::File file = generated::parse(run.output);
@@ -275,7 +265,7 @@ TEST(BatchedLists, StandInRefusesASlotPastTheBuffer) {
     testutil::TempDir dir;
     const MeshCase mesh = edgeMeshes()[1];  // 32 vertices: slots up to 31
     const Bytes bytes = scene::mainChunk({editor({meshObject("Mesh", mesh.vertices, mesh.faces)}), keyframer()}).bytes();
-    const Converted run = convert(dir, bytes, {"-g:f3dex2"});
+    const Converted run = convertScene(dir, bytes, {"-g:f3dex2"});
     ASSERT_EQ(run.status, 0);
     std::string diagnostics;
     EXPECT_EQ(generated::compile(run.path, diagnostics, "", 5), 0) << diagnostics;
@@ -289,10 +279,10 @@ TEST(BatchedLists, DefaultOutputIsTheSameAfterABatchedRun) {
                                                   object("Loose", {triMesh({faceList({{0, 1, 2}})})})}),
                                           keyframer()})
                             .bytes();
-    const Converted before = convert(dir, bytes, {});
-    const Converted batched = convert(dir, bytes, {"-g:f3dex2"});
+    const Converted before = convertScene(dir, bytes, {});
+    const Converted batched = convertScene(dir, bytes, {"-g:f3dex2"});
     ASSERT_EQ(batched.status, 0);
-    const Converted after = convert(dir, bytes, {});
+    const Converted after = convertScene(dir, bytes, {});
     EXPECT_EQ(before.status, after.status);
     EXPECT_EQ(before.output, after.output);
     EXPECT_EQ(before.console, after.console);
@@ -317,7 +307,7 @@ TEST(BatchedLists, LargeMeshesConvertWithGAndAreRefusedWithAHintWithout) {
                 .bytes();
         const std::string count = std::to_string(n);
         for (const Profile& p : {kProfiles[0], kProfiles[2]}) {
-            const Converted run = convert(dir, bytes, {p.option});
+            const Converted run = convertScene(dir, bytes, {p.option});
             ASSERT_EQ(run.status, 0) << run.console.substr(0, 2000);
             EXPECT_NE(run.console.find("Creating " + count + " VTXS:\n"), std::string::npos);
             EXPECT_NE(run.console.find("Creating " + count + " DLS:\n"), std::string::npos);
@@ -333,7 +323,7 @@ TEST(BatchedLists, LargeMeshesConvertWithGAndAreRefusedWithAHintWithout) {
             const generated::SceneReplay scene = generated::replaySceneList(file, "Wtx_out_dl");
             ASSERT_EQ(scene.draws.size(), 1u);
         }
-        const Converted refused = convert(dir, bytes, {});
+        const Converted refused = convertScene(dir, bytes, {});
         EXPECT_EQ(refused.status, 1);
         const std::string shown = n > 32767 ? std::to_string(static_cast<int16_t>(n)) : count;
         EXPECT_NE(refused.console.find("Object \"Grid\" has too many VTXS\nVertices:" + shown +
@@ -347,13 +337,13 @@ TEST(BatchedLists, FaceIndexPastTheLargerTablesIsRefused) {
     testutil::TempDir dir;
     const Bytes bytes =
         mainChunk({editor({meshObject("Far", numberedVertices(3), {{0, 1, 2}, {0, 1, 65535}})}), keyframer()}).bytes();
-    const Converted run = convert(dir, bytes, {"-g:f3dex"});
+    const Converted run = convertScene(dir, bytes, {"-g:f3dex"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.console.find("\nObject \"Far\" uses vertex 65535 (MAX:65535)\n"), std::string::npos) << run.console;
     // A face whose corner is inside the tables but past the vertex list is not drawn.
     const Bytes past =
         mainChunk({editor({meshObject("Past", numberedVertices(3), {{0, 1, 2}, {0, 1, 40000}})}), keyframer()}).bytes();
-    const Converted drawn = convert(dir, past, {"-g:f3dex"});
+    const Converted drawn = convertScene(dir, past, {"-g:f3dex"});
     EXPECT_EQ(drawn.status, 0) << drawn.console;
     const generated::File file = generated::parse(drawn.output);
     expectDrawsEachFaceOnce(file, "Vtx_Past_dl", {{0, 1, 2}}, 32, false);

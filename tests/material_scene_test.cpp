@@ -11,6 +11,7 @@
 
 #include "generated_c.h"
 #include "scene_builder.h"
+#include "scene_run.h"
 #include "test_util.h"
 
 namespace {
@@ -19,20 +20,9 @@ using scene::Bytes;
 using scene::Chunk;
 using scene::V3;
 
-struct Converted {
-    int status = -1;
-    std::string console;
-    std::string output;
-    std::string path;
-};
+using testutil::Converted;
 
-Converted convert(const testutil::TempDir& dir, const Bytes& bytes, std::vector<std::string> options) {
-    EXPECT_TRUE(scene::writeFile(dir.file("in.3ds"), bytes));
-    options.push_back(dir.file("in.3ds"));
-    options.push_back(dir.file("out.c"));
-    const testutil::RunResult run = testutil::runInProcess(options);
-    return Converted{run.status, run.console, testutil::readFile(dir.file("out.c")), dir.file("out.c")};
-}
+using testutil::convertScene;
 
 std::string sceneListOf(const std::string& output) {
     const std::size_t at = output.find("Gfx Wtx_");
@@ -136,7 +126,7 @@ TEST(MaterialScene, EachObjectIsDrawnInItsMaterialsState) {
         testutil::TempDir dir;
         std::vector<Chunk> chunks = materials();
         for (const auto& o : c.objects) chunks.push_back(triangle(o.first, o.second));
-        const Converted run = convert(dir, sceneOf(std::move(chunks)), {"-g:f3dex"});
+        const Converted run = convertScene(dir, sceneOf(std::move(chunks)), {"-g:f3dex"});
         ASSERT_EQ(run.status, 0) << run.console;
         EXPECT_EQ(sceneListOf(run.output), "Gfx Wtx_out_dl[] = {\n" + c.list + "gsSPEndDisplayList(),\n};\n");
     }
@@ -149,7 +139,7 @@ TEST(MaterialScene, CompiledAndReplayedEveryObjectHasItsMaterialsState) {
              {"A", "Wood"}, {"C", "Red"}, {"D", "Glass"}, {"E", ""}, {"F", "Wood"}, {"G", "Glass"}}) {
         chunks.push_back(triangle(o.first, o.second));
     }
-    const Converted run = convert(dir, sceneOf(std::move(chunks)), {"-g:f3dex2", "-p:lv_"});
+    const Converted run = convertScene(dir, sceneOf(std::move(chunks)), {"-g:f3dex2", "-p:lv_"});
     ASSERT_EQ(run.status, 0) << run.console;
     const generated::File file = generated::parse(run.output);
     ASSERT_TRUE(file.errors.empty()) << file.errors.front();
@@ -217,7 +207,7 @@ TEST(MaterialScene, ColourAndTransparencyChunksOfEachKind) {
         testutil::TempDir dir;
         std::vector<Chunk> chunks = c.chunks;
         const Converted run =
-            convert(dir, sceneOf({materialEntry("M", std::move(chunks)), triangle("T", "M")}), {"-g:f3d"});
+            convertScene(dir, sceneOf({materialEntry("M", std::move(chunks)), triangle("T", "M")}), {"-g:f3d"});
         ASSERT_EQ(run.status, 0) << run.console;
         const std::string list = sceneListOf(run.output);
         EXPECT_NE(list.find(c.colour), std::string::npos) << list;
@@ -236,7 +226,7 @@ TEST(MaterialScene, ColourChunkWithALengthBelowItsHeaderIsABadLength) {
             testutil::TempDir dir;
             Chunk bad(id, Bytes{1, 2, 3});
             bad.withLength(length);
-            const Converted run = convert(dir, sceneOf({materialEntry("M", {bad}), triangle("T", "M")}), {"-g:f3d"});
+            const Converted run = convertScene(dir, sceneOf({materialEntry("M", {bad}), triangle("T", "M")}), {"-g:f3d"});
             EXPECT_EQ(run.status, 1) << run.console;
             const std::string message =
                 "\nError: bad chunk length " + std::to_string(static_cast<int32_t>(length)) + "\n";
@@ -247,7 +237,7 @@ TEST(MaterialScene, ColourChunkWithALengthBelowItsHeaderIsABadLength) {
 
 TEST(MaterialScene, FaceMaterialTraceAndRecordCapacity) {
     testutil::TempDir dir;
-    const Converted run = convert(
+    const Converted run = convertScene(
         dir, sceneOf({materialEntry("Red", {diffuse({rgb(0x0011, 255, 0, 0)})}), triangle("A", "Red"),
                       triangle("B", "Blue")}),
         {"-g:f3d"});
@@ -261,7 +251,7 @@ TEST(MaterialScene, FaceMaterialTraceAndRecordCapacity) {
         std::vector<Chunk> chunks;
         for (int i = 0; i < count; ++i) chunks.push_back(materialEntry("M" + std::to_string(i), {}));
         chunks.push_back(triangle("T", "M63"));
-        const Converted many = convert(dir, sceneOf(std::move(chunks)), {"-g:f3d"});
+        const Converted many = convertScene(dir, sceneOf(std::move(chunks)), {"-g:f3d"});
         if (count == 64) {
             EXPECT_EQ(many.status, 0) << many.console;
             EXPECT_NE(many.console.find("Applying \"M63\" to:\n1 FacesColour material.\n"), std::string::npos);
@@ -287,8 +277,8 @@ TEST(MaterialScene, WithoutTheOptionColourChunksChangeNothing) {
         chunks.push_back(triangle("#lamp", "", 3.0f));
         return sceneOf(std::move(chunks));
     };
-    const Converted plain = convert(dir, build(false), {"-s:2", "-r"});
-    const Converted coloured = convert(dir, build(true), {"-s:2", "-r"});
+    const Converted plain = convertScene(dir, build(false), {"-s:2", "-r"});
+    const Converted coloured = convertScene(dir, build(true), {"-s:2", "-r"});
     ASSERT_EQ(plain.status, 0) << plain.console;
     EXPECT_EQ(plain.output, coloured.output);
     const auto afterSize = [](const std::string& console) { return console.substr(console.find("Defining")); };
@@ -318,7 +308,7 @@ TEST(MaterialScene, WaypointsFollowTheMeshTransform) {
         for (const std::string& o : c.options) label += o + " ";
         SCOPED_TRACE(label);
         testutil::TempDir dir;
-        const Converted run = convert(
+        const Converted run = convertScene(
             dir, sceneOf({triangle("Box", ""), scene::object("#lamp1", {scene::triMesh({scene::vertexList(lamp),
                                                                                       scene::faceList({})})})}),
             c.options);
