@@ -6,12 +6,11 @@
 
 #include "preview/camera.h"
 #include "preview/raster.h"
+#include "preview/target.h"
 
 namespace vorla {
 
 namespace {
-
-constexpr int kMaxSide = 4096;
 
 // A triangle corner in view space with what is interpolated along it.
 struct Corner {
@@ -126,7 +125,7 @@ Rgb waypointColour(const std::string& type) {
 }
 
 bool renderPreview(const PreviewScene& scene, int width, int height, Image& out) {
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+    if (width < 1 || height < 1 || width > kPreviewMaxSide || height > kPreviewMaxSide) {
         out = Image{};
         return false;
     }

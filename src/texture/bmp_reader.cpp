@@ -72,7 +72,7 @@ int8_t readBmpImage(ConversionState& st, const char* fileName, const char* writt
     st.texture.textureWidth = layout.width;
     st.texture.textureHeight = layout.height;
     const TextureSize written = writtenTextureSize(layout.width, layout.height);
-    const bool resized = textureResized(layout.width, layout.height);
+    const bool resized = resizedFrom(written, layout.width, layout.height);
     TexelArrayText text = materialTexelText(st, uint64_t{written.width} * written.height);
     // A resized image's pixels go through the box filter as blue, green, red.
     auto resampled = resampledTexels(text, layout.width, layout.height, written, 3,

@@ -58,8 +58,15 @@ int8_t readPictureImage(ConversionState& st, const char* fileName, const char* w
         reportWrongVersion(st, fileName);
         return -2;
     }
+    // A bitmap is decoded here only when the BMP reader handed it over, and
+    // only bitmaps are: a BMP under another extension is not converted.
+    const bool bitmapFile = got >= 2 && head[0] == 'B' && head[1] == 'M';
+    if (bitmapFile != bitmap) {
+        reportWrongVersion(st, fileName);
+        return -2;
+    }
     const PictureFormat format = bitmap ? PictureFormat::other : pictureFormat(head, got);
-    if (format == PictureFormat::other) return readStbPicture(st, fileName, file, bitmap);
+    if (format == PictureFormat::other) return readStbPicture(st, fileName, file);
     const std::unique_ptr<PixelRows> rows = format == PictureFormat::png ? makePngRows() : makeJpegRows();
     InputFileSource source(file);
     return readPictureRows(st, fileName, *rows, source);

@@ -92,12 +92,9 @@ int8_t wrongVersion(ConversionState& st, const char* fileName) {
 
 }  // namespace
 
-int8_t readStbPicture(ConversionState& st, const char* fileName, InputFile& file, bool bitmap) {
+int8_t readStbPicture(ConversionState& st, const char* fileName, InputFile& file) {
     // The size comes from the header alone, so that a huge picture is
     // refused before anything is decoded.
-    uint8_t magic[2] = {};
-    const bool bitmapFile = file.readExact(magic, 2) && magic[0] == 'B' && magic[1] == 'M';
-    if (bitmapFile != bitmap || !file.seekTo(0)) return wrongVersion(st, fileName);
     Source header(file);
     int width = 0, height = 0, channels = 0;
     if (stbi_info_from_callbacks(&kCallbacks, &header, &width, &height, &channels) == 0 || width < 1 ||

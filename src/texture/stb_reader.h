@@ -13,9 +13,9 @@ namespace vorla {
 
 // Reads the picture in `file`, open at its start; fileName, the upper-cased
 // name, is for the messages. Returns 0 on success, -2 when the file is not a
-// TGA picture (nor, when `bitmap`, a BMP one) that can be decoded, or is too
-// large. On a negative result nothing is written and
-// textureWidth/textureHeight keep their values.
-int8_t readStbPicture(ConversionState& st, const char* fileName, InputFile& file, bool bitmap);
+// TGA or BMP picture that can be decoded, or is too large (the caller has
+// already refused a BMP that the BMP reader did not hand over). On a negative
+// result nothing is written and textureWidth/textureHeight keep their values.
+int8_t readStbPicture(ConversionState& st, const char* fileName, InputFile& file);
 
 }  // namespace vorla

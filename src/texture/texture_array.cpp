@@ -66,7 +66,7 @@ void readMappingFilename(ConversionState& st) {
     // image no reader converts, and a failed reader's array, at 32 x 32.
     const bool converted = result == 0 && kind != TextureKind::none;
     const TextureSize written = converted ? writtenTextureSize(width, height) : kDefaultTextureSize;
-    if (converted && textureResized(width, height)) {
+    if (converted && resizedFrom(written, width, height)) {
         st.streams.console->printf("\nWarning \"%s\" is %dx%d, written as %dx%d to fit the texture memory\n",
                                    record.fileName, width, height, static_cast<int>(written.width),
                                    static_cast<int>(written.height));

@@ -37,8 +37,7 @@ TextureSize writtenTextureSize(uint32_t width, uint32_t height) {
 }
 
 bool textureResized(uint32_t width, uint32_t height) {
-    const TextureSize written = writtenTextureSize(width, height);
-    return written.width != width || written.height != height;
+    return resizedFrom(writtenTextureSize(width, height), width, height);
 }
 
 }  // namespace vorla

@@ -24,5 +24,9 @@ constexpr uint32_t kTextureMemoryTexels = 2048;
 // True when the written size differs from the image's: the image is
 // resampled and the user is told.
 [[nodiscard]] bool textureResized(uint32_t width, uint32_t height);
+// The same, for a size whose written size is already known.
+[[nodiscard]] inline bool resizedFrom(TextureSize written, uint32_t width, uint32_t height) {
+    return written.width != width || written.height != height;
+}
 
 }  // namespace vorla

@@ -11,7 +11,7 @@ TopDownTexels::TopDownTexels(uint16_t width, uint16_t height, bool hasAlpha)
       height_(height),
       hasAlpha_(hasAlpha),
       written_(writtenTextureSize(width, height)),
-      resized_(textureResized(width, height)),
+      resized_(resizedFrom(written_, width, height)),
       // Unused when the picture is written as it is; its rows are at most
       // 256 texels wide either way.
       resampler_(width, height, static_cast<uint16_t>(written_.width), static_cast<uint16_t>(written_.height), 4),

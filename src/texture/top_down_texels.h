@@ -27,10 +27,9 @@ public:
     // The next row from the top, width x 4 bytes of RGBA. Rows past the
     // picture's last are ignored.
     void addRow(const uint8_t* rgba);
-    bool complete() const { return rowsDone_ == written_.height; }
 
     TextureSize written() const { return written_; }
-    // The written rows (complete() or not: missing ones are 0), bottom row
+    // The written rows (those not given are 0), bottom row
     // first, and the closing text, into a text of written() texels.
     void write(TexelArrayText& text) const;
 
