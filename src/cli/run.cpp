@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/names.h"
@@ -16,6 +15,7 @@
 #include "cli/quiet_console.h"
 #include "cli/screen.h"
 #include "geometry/orientation.h"
+#include "output/file_identity.h"
 #include "output/whole_file.h"
 #include "preview/target.h"
 
@@ -181,10 +181,12 @@ void printBanner(TextWriter& con, bool colour) {
 }
 
 bool sameExistingFile(const char* a, const char* b) {
-    struct stat sa, sb;
-    if (::stat(a, &sa) != 0 || ::stat(b, &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    FileIdentity x, y;
+    return identityOfPath(a, x) && identityOfPath(b, y) && x == y;
 }
+
+// The same name, or two names of one existing file.
+bool sameFile(const char* a, const char* b) { return std::strcmp(a, b) == 0 || sameExistingFile(a, b); }
 
 // Source check: the file must open and begin with the main chunk's id.
 int checkSource(ConversionState& st, TextWriter& con) {
@@ -408,9 +410,7 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, TextW
         return kExitNotConverted;
     }
     if (const char* header = st.options.headerPath; header != nullptr) {
-        if (std::strcmp(header, st.options.sourcePath) == 0 || std::strcmp(header, st.options.destinationPath) == 0 ||
-            sameExistingFile(header, st.options.sourcePath) ||
-            sameExistingFile(header, st.options.destinationPath)) {
+        if (sameFile(header, st.options.sourcePath) || sameFile(header, st.options.destinationPath)) {
             con.str("\nError: the header is the source or the destination file\n");
             return kExitNotConverted;
         }
@@ -418,9 +418,8 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, TextW
     if (!st.options.previewPath.empty()) {
         const char* preview = st.options.previewPath.c_str();
         const char* header = st.options.headerPath != nullptr ? st.options.headerPath : "";
-        if (std::strcmp(preview, st.options.sourcePath) == 0 || std::strcmp(preview, st.options.destinationPath) == 0 ||
-            std::strcmp(preview, header) == 0 || sameExistingFile(preview, st.options.sourcePath) ||
-            sameExistingFile(preview, st.options.destinationPath) || sameExistingFile(preview, header)) {
+        if (sameFile(preview, st.options.sourcePath) || sameFile(preview, st.options.destinationPath) ||
+            sameFile(preview, header)) {
             con.str("\nError: the preview is the source, the destination or the header file\n");
             return kExitNotConverted;
         }

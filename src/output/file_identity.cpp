@@ -4,16 +4,12 @@
 
 namespace vorla {
 
-namespace {
-
 FileIdentity identityOf(const struct stat& info) {
     FileIdentity id;
     id.device = static_cast<std::uint64_t>(info.st_dev);
     id.inode = static_cast<std::uint64_t>(info.st_ino);
     return id;
 }
-
-}  // namespace
 
 bool identityOfPath(const char* path, FileIdentity& out) {
     struct stat info;

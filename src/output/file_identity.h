@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 namespace vorla {
 
 struct FileIdentity {
@@ -18,6 +20,8 @@ struct FileIdentity {
     bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
 
+// The identity in a stat record.
+[[nodiscard]] FileIdentity identityOf(const struct stat& info);
 // The file `path` reaches, through any symbolic links; false when it does
 // not exist or cannot be looked at.
 [[nodiscard]] bool identityOfPath(const char* path, FileIdentity& out);
@@ -33,7 +37,6 @@ public:
     // The name the file was first added under, or nullptr.
     const char* find(const FileIdentity& identity) const;
     std::size_t size() const { return entries_.size(); }
-    void clear() { entries_.clear(); }
 
 private:
     struct Entry {

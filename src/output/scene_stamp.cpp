@@ -8,8 +8,7 @@ namespace {
 
 FileStamp stampOf(const struct stat& info) {
     FileStamp s;
-    s.identity.device = static_cast<std::uint64_t>(info.st_dev);
-    s.identity.inode = static_cast<std::uint64_t>(info.st_ino);
+    s.identity = identityOf(info);
     s.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     s.modifiedSeconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
     s.modifiedNanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_nsec);

@@ -129,8 +129,7 @@ bool WholeFileOutput::destinationIdentity(FileIdentity& out) const {
     if (kind_ == DestinationKind::direct || temporaryPath_.empty() || ::lstat(finalPath_.c_str(), &info) != 0) {
         return false;
     }
-    out.device = static_cast<std::uint64_t>(info.st_dev);
-    out.inode = static_cast<std::uint64_t>(info.st_ino);
+    out = identityOf(info);
     return true;
 }
 
