@@ -50,7 +50,7 @@ TEST(WaypointTransform, ScaledAndSwappedLikeAVertexNeverCentred) {
         st.options.scaleY = c.options.sy;
         st.options.scaleZ = c.options.sz;
         st.options.swapAxes = c.options.swap;
-        const vorla::Vec3f at = vorla::transformWaypoint(c.average, vorla::axisTransformOf(st));
+        const vorla::Vec3f at = vorla::transformPosition(c.average, vorla::axisTransformOf(st));
         EXPECT_EQ(show(vorla::waypointArguments(at)), c.arguments) << c.what;
     }
 }

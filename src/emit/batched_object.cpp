@@ -1,6 +1,5 @@
 // An object's batched display list (-g): planned in gfx/object_plan, its
 // vertex array written in the order the loads read it, then the list.
-#include "emit/declarations.h"
 #include "emit/emit.h"
 #include "gfx/object_plan.h"
 
@@ -39,9 +38,7 @@ void writeBatchedObject(ConversionState& st) {
                   st.options.mirrored, st.object.corners, list);
     if (vertexCount != 0) countSaturatedVertices(st);
     if (!list.entryVertex.empty()) writeEntryArray(st, list.entryVertex);
-    writeObjectList(st.streams.output, st.options.prefix, st.object.objectName, list);
-    recordObjectList(st, list);
-    declareArray(st, "Gfx", "Vtx_", st.object.objectName, "_dl");
+    emitObjectList(st, list);
     addListCost(list, st.stats.gfx);
 }
 

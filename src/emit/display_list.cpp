@@ -109,15 +109,15 @@ void writeObjectList(TextWriter& out, const char* prefix, const char* objectName
     out.str("};\n\n");
 }
 
-void recordObjectList(ConversionState& st, const ObjectList& list) {
+void emitObjectList(ConversionState& st, const ObjectList& list) {
+    writeObjectList(st.streams.output, st.options.prefix, st.object.objectName, list);
     if (st.record.active && st.registry.objectCount > 0) st.record.object(st.registry.objectCount - 1u).list = list;
+    declareArray(st, "Gfx", "Vtx_", st.object.objectName, "_dl");
 }
 
 void writeDisplayList(ConversionState& st) {
     planCachedList(st.tables.faceTable, st.object.faceCount, st.options.mirrored, st.object.objectList);
-    writeObjectList(st.streams.output, st.options.prefix, st.object.objectName, st.object.objectList);
-    recordObjectList(st, st.object.objectList);
-    declareArray(st, "Gfx", "Vtx_", st.object.objectName, "_dl");
+    emitObjectList(st, st.object.objectList);
 }
 
 }  // namespace vorla

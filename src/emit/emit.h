@@ -25,9 +25,9 @@ void countSaturatedVertices(ConversionState& st);
 // without a vertex list is left out of the file and of the scene list, with
 // a warning.
 void writeBatchedObject(ConversionState& st);
-// With -v, keeps the list just written for the picture, as the list of the
-// object registered last.
-void recordObjectList(ConversionState& st, const ObjectList& list);
+// The current object's list: its text, its declaration for -d and, with -v,
+// the list kept for the picture as that of the object registered last.
+void emitObjectList(ConversionState& st, const ObjectList& list);
 // The text of one object list: "Gfx Vtx_<prefix><name>_dl[] = {", a line
 // per command, "};" and an empty line.
 void writeObjectList(TextWriter& out, const char* prefix, const char* objectName, const ObjectList& list);

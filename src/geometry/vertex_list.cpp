@@ -42,7 +42,7 @@ bool readWaypoint(ConversionState& st, uint16_t count) {
         st.streams.console->str("********Somethingz Wrong here***********\n");
     }
     // With -g the waypoint stands where the scaled and swapped meshes put it.
-    if (st.options.microcode != Microcode::none) w = transformWaypoint(w, axisTransformOf(st));
+    if (st.options.microcode != Microcode::none) w = transformPosition(w, axisTransformOf(st));
     st.tables.waypointTable[index] = w;
     st.registry.waypointCount = static_cast<uint16_t>(index + 1);
 
@@ -80,21 +80,9 @@ void readMeshVertices(ConversionState& st, uint16_t count) {
         }
     }
 
-    if ((st.options.optionFlags & kOptionScaleAny) == 0 && !st.options.swapAxes) return;
-    const float fx = st.options.scaleX, fy = st.options.scaleY, fz = st.options.scaleZ;
-    for (uint16_t i = 0; i < count; ++i) {
-        const float px = table[i].x * fx;
-        const float py = table[i].y * fy;
-        const float pz = table[i].z * fz;
-        table[i].x = px;
-        if (st.options.swapAxes) {
-            table[i].y = pz;
-            table[i].z = py;
-        } else {
-            table[i].y = py;
-            table[i].z = pz;
-        }
-    }
+    const AxisTransform transform = axisTransformOf(st);
+    if (!transform.scaled && !transform.swapAxes) return;
+    for (uint16_t i = 0; i < count; ++i) table[i] = transformPosition(table[i], transform);
 }
 
 // Vertices are written as whole numbers: a mesh that, placed, fits a box

@@ -6,8 +6,7 @@ namespace vorla {
 
 AxisTransform axisTransformOf(const ConversionState& st) {
     AxisTransform t;
-    t.centre = (st.options.optionFlags & 0x01) != 0;
-    t.scaled = (st.options.optionFlags & 0x0E) != 0;
+    t.scaled = (st.options.optionFlags & kOptionScaleAny) != 0;
     t.scaleX = st.options.scaleX;
     t.scaleY = st.options.scaleY;
     t.scaleZ = st.options.scaleZ;
@@ -15,7 +14,7 @@ AxisTransform axisTransformOf(const ConversionState& st) {
     return t;
 }
 
-Vec3f transformWaypoint(const Vec3f& average, const AxisTransform& transform) {
+Vec3f transformPosition(const Vec3f& average, const AxisTransform& transform) {
     if (!transform.scaled && !transform.swapAxes) return average;
     const float px = average.x * transform.scaleX;
     const float py = average.y * transform.scaleY;

@@ -12,7 +12,6 @@ namespace vorla {
 
 // The options that move a mesh vertex.
 struct AxisTransform {
-    bool centre = false;  // -c; has no effect on a waypoint
     bool scaled = false;  // any of -s, -sx, -sy, -sz given
     float scaleX = 1.0f, scaleY = 1.0f, scaleZ = 1.0f;
     bool swapAxes = false;  // -r
@@ -20,10 +19,11 @@ struct AxisTransform {
 
 AxisTransform axisTransformOf(const ConversionState& st);
 
-// The position as the vertex list's scale and swap pass leaves a vertex:
-// each component times its axis scale in single precision, then Y and Z
-// exchanged with -r.
-Vec3f transformWaypoint(const Vec3f& average, const AxisTransform& transform);
+// The position after the scale and swap pass of a mesh vertex: each
+// component times its axis scale in single precision, then Y and Z
+// exchanged with -r. The vertex list moves its vertices with it, and with -g
+// a waypoint's average.
+Vec3f transformPosition(const Vec3f& average, const AxisTransform& transform);
 
 // The three arguments of a waypoint call, in the call's order: the
 // position's x, z and y, each truncated toward zero and saturated to 32

@@ -44,19 +44,26 @@ bool materialsDrawn(const ConversionState& st) { return st.options.microcode != 
 // A record as its name chunk begins it: mid grey, opaque, not textured.
 void beginRecordColours(MaterialRecord& record) {
     record.textured = false;
-    record.r = record.g = record.b = 128;
+    record.r = kMidGrey.r;
+    record.g = kMidGrey.g;
+    record.b = kMidGrey.b;
     record.alpha = 255;
+}
+
+// Registers the record in work, with or without a texture.
+void completeRecord(ConversionState& st, TextureSize written, bool textured) {
+    MaterialRecord& record = st.tables.materialTable[st.registry.materialCount];
+    record.writtenSize = written;
+    record.textured = textured;
+    st.registry.materialInWork = false;
+    ++st.registry.materialCount;
 }
 
 }  // namespace
 
 void finishMaterialInWork(ConversionState& st) {
     if (!materialsDrawn(st) || !st.registry.materialInWork || st.registry.materialCount >= kMaxMaterials) return;
-    MaterialRecord& record = st.tables.materialTable[st.registry.materialCount];
-    record.textured = false;
-    record.writtenSize = kDefaultTextureSize;
-    st.registry.materialInWork = false;
-    ++st.registry.materialCount;
+    completeRecord(st, kDefaultTextureSize, false);
 }
 
 void readMaterialEntry(ConversionState& st) {
@@ -173,13 +180,7 @@ MaterialRecord* beginMaterialFile(ConversionState& st, char (&writtenName)[sizeo
     return &record;
 }
 
-void completeMaterial(ConversionState& st, TextureSize written) {
-    MaterialRecord& record = st.tables.materialTable[st.registry.materialCount];
-    record.writtenSize = written;
-    record.textured = true;
-    st.registry.materialInWork = false;
-    ++st.registry.materialCount;
-}
+void completeMaterial(ConversionState& st, TextureSize written) { completeRecord(st, written, true); }
 
 void enterTextureMap(ConversionState&) {}
 
