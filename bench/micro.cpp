@@ -230,7 +230,7 @@ struct MeshObject {
         vorla::ConversionState& st = *state;
         vorla::allocateTables(st);
         st.streams.output.attach(file);
-        std::strcpy(st.object.objectName, "Sheet_000");
+        std::strcpy(st.object.name, "Sheet_000");
         uint32_t noise = 0x1234567u;
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 32; ++x) {
@@ -238,10 +238,10 @@ struct MeshObject {
                 noise ^= noise >> 17;
                 noise ^= noise << 5;
                 const float height = static_cast<float>((x - 16) * (x - 16) + (y - 16) * (y - 16)) * 0.75f;
-                st.tables.vertexTable[y * 32 + x] = vorla::Vec3f{-5600.0f + static_cast<float>(x) * 20.5f,
+                st.tables.vertices[y * 32 + x] = vorla::Vec3f{-5600.0f + static_cast<float>(x) * 20.5f,
                                                           -5600.0f + static_cast<float>(y) * 20.5f,
                                                           height + static_cast<float>(noise % 1000) / 100.0f};
-                st.tables.uvTable[y * 32 + x] = vorla::MapCoord{static_cast<float>(x) / 31, static_cast<float>(y) / 31};
+                st.tables.uvs[y * 32 + x] = vorla::MapCoord{static_cast<float>(x) / 31, static_cast<float>(y) / 31};
             }
         }
         st.object.vertexCount = 1024;
@@ -250,13 +250,13 @@ struct MeshObject {
             for (int x = 0; x < 31 && f < 1024; ++x) {
                 const uint16_t a = static_cast<uint16_t>(y * 32 + x), b = static_cast<uint16_t>(a + 1),
                                c = static_cast<uint16_t>(a + 32), d = static_cast<uint16_t>(c + 1);
-                st.tables.faceTable[f++] = vorla::Face{a, b, d, 7};
-                if (f < 1024) st.tables.faceTable[f++] = vorla::Face{a, d, c, 7};
+                st.tables.faces[f++] = vorla::Face{a, b, d, 7};
+                if (f < 1024) st.tables.faces[f++] = vorla::Face{a, d, c, 7};
             }
         }
         st.object.faceCount = f;
-        st.object.objectFlags = 3;
-        for (uint16_t i = 0; i < st.object.faceCount; ++i) vorla::storeFaceNormals(st, st.tables.faceTable[i]);
+        st.object.flags = 3;
+        for (uint16_t i = 0; i < st.object.faceCount; ++i) vorla::storeFaceNormals(st, st.tables.faces[i]);
     }
     ~MeshObject() {
         state->streams.output.attach(nullptr);
@@ -269,7 +269,7 @@ void BM_FaceNormals(benchmark::State& state) {
     MeshObject mesh;
     vorla::ConversionState& st = *mesh.state;
     for (auto _ : state) {
-        for (uint16_t i = 0; i < st.object.faceCount; ++i) vorla::storeFaceNormals(st, st.tables.faceTable[i]);
+        for (uint16_t i = 0; i < st.object.faceCount; ++i) vorla::storeFaceNormals(st, st.tables.faces[i]);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * st.object.faceCount);

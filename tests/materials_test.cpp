@@ -115,7 +115,7 @@ TEST(FindMaterial, MatchesWholeNamesOfCompleteRecordsWithin32Positions) {
     EXPECT_EQ(vorla::findMaterial(h.st(), std::string(31, 'm').c_str()), 2);
     EXPECT_EQ(vorla::findMaterial(h.st(), std::string(32, 'm').c_str()), 255);
     // A record that is being filled is not complete yet.
-    std::strcpy(h.st().tables.materialTable[h.st().registry.materialCount].name, "Pending");
+    std::strcpy(h.st().tables.materials[h.st().registry.materialCount].name, "Pending");
     EXPECT_EQ(vorla::findMaterial(h.st(), "Pending"), 255);
 }
 
@@ -127,11 +127,11 @@ TEST(MaterialName, TraceAndRecordOfEveryMaterialEntry) {
               "Defining a Material:\nName:Brick_Red\n"
               "Filename:plain.tga\n\nWarning \"PLAIN.TGA\" is not a CEL or BMP image\nDim:0,0\n");
     EXPECT_EQ(h.st().registry.materialCount, 1);
-    EXPECT_STREQ(h.st().tables.materialTable[0].name, "Brick_Red");
-    EXPECT_STREQ(h.st().tables.materialTable[0].fileName, "PLAIN.TGA");
+    EXPECT_STREQ(h.st().tables.materials[0].name, "Brick_Red");
+    EXPECT_STREQ(h.st().tables.materials[0].fileName, "PLAIN.TGA");
     // The record is complete with the size its texel array is loaded at.
-    EXPECT_EQ(h.st().tables.materialTable[0].writtenSize.width, 32u);
-    EXPECT_EQ(h.st().tables.materialTable[0].writtenSize.height, 32u);
+    EXPECT_EQ(h.st().tables.materials[0].writtenSize.width, 32u);
+    EXPECT_EQ(h.st().tables.materials[0].writtenSize.height, 32u);
 }
 
 TEST(MaterialName, OverLongNamesKeep31Characters) {
@@ -146,7 +146,7 @@ TEST(MaterialName, OverLongNamesKeep31Characters) {
     const std::string trace = h.console();
     EXPECT_NE(trace.find("Name:" + cut + "\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("Filename:" + std::string(31, 'f') + "\n"), std::string::npos) << trace;
-    EXPECT_STREQ(h.st().tables.materialTable[0].name, cut.c_str());
+    EXPECT_STREQ(h.st().tables.materials[0].name, cut.c_str());
     EXPECT_EQ(h.st().tables.objectMaterial[1], 255) << "a name of 32 or more characters is never found";
     EXPECT_EQ(h.st().walk.errorFlag, 0);
 }
@@ -163,7 +163,7 @@ TEST(MaterialName, LengthBelowSixIsABadChunk) {
 
 TEST(MaterialName, EmptyDataGivesTheEmptyName) {
     Harness h;
-    std::strcpy(h.st().tables.materialTable[0].name, "Stale");
+    std::strcpy(h.st().tables.materials[0].name, "Stale");
     h.walk({Chunk(scene::kMaterialEntry, {}, {Chunk(scene::kMaterialName)})});
     EXPECT_EQ(h.console(), "Defining a Material:\nName:\n");
 }
@@ -195,7 +195,7 @@ TEST(MaterialTable, A65thMaterialIsRefused) {
         EXPECT_EQ(trace.substr(trace.size() - ending.size()), ending) << std::hex << id;
         EXPECT_EQ(h.st().registry.materialCount, 64);
         EXPECT_EQ(h.st().walk.errorFlag, 1);
-        EXPECT_STREQ(h.st().tables.materialTable[63].name, "M63");
+        EXPECT_STREQ(h.st().tables.materials[63].name, "M63");
     }
 }
 
@@ -204,10 +204,10 @@ TEST(DuplicateMaterialName, RenamedToTheFirstFreeNumber) {
     h.registerObject("Box");
     h.walk({textured("Same_2"), textured("Same"), textured("Same"), textured("Same"),
             scene::faceMaterial("Same", {0})});
-    EXPECT_STREQ(h.st().tables.materialTable[0].name, "Same_2");
-    EXPECT_STREQ(h.st().tables.materialTable[1].name, "Same");
-    EXPECT_STREQ(h.st().tables.materialTable[2].name, "Same_3");
-    EXPECT_STREQ(h.st().tables.materialTable[3].name, "Same_4");
+    EXPECT_STREQ(h.st().tables.materials[0].name, "Same_2");
+    EXPECT_STREQ(h.st().tables.materials[1].name, "Same");
+    EXPECT_STREQ(h.st().tables.materials[2].name, "Same_3");
+    EXPECT_STREQ(h.st().tables.materials[3].name, "Same_4");
     EXPECT_EQ(h.st().tables.objectMaterial[0], 1) << "the old name finds the first record";
     const std::string trace = h.console();
     EXPECT_NE(trace.find("Name:Same\nFilename:plain.tga\n\nWarning \"Same\" is a duplicate name, written as "
@@ -225,7 +225,7 @@ TEST(DuplicateMaterialName, LongNameIsCutToFitItsNumber) {
     Harness h;
     const std::string name(31, 'd');
     h.walk({textured(name), textured(name)});
-    EXPECT_STREQ(h.st().tables.materialTable[1].name, (std::string(29, 'd') + "_2").c_str());
+    EXPECT_STREQ(h.st().tables.materials[1].name, (std::string(29, 'd') + "_2").c_str());
 }
 
 TEST(MaterialChunks, PrefixLeadsTheTexelArrayNames) {

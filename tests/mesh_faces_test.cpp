@@ -13,7 +13,7 @@ namespace {
 using N3 = std::array<int, 3>;
 
 N3 normalAt(const vorla::ConversionState& st, int i) {
-    return {st.tables.normalTable[i].x, st.tables.normalTable[i].y, st.tables.normalTable[i].z};
+    return {st.tables.normals[i].x, st.tables.normals[i].y, st.tables.normals[i].z};
 }
 
 struct NormalCase {
@@ -30,9 +30,9 @@ TEST_P(CornerNormals, AreTheScaledCornerVectorsForEveryFlagValue) {
     for (uint16_t flags : {7, 6, 5, 3, 0, 0x8007}) {
         harness::Harness h;
         vorla::ConversionState& st = h.st();
-        st.tables.vertexTable[0] = c.p0;
-        st.tables.vertexTable[1] = c.p1;
-        st.tables.vertexTable[2] = c.p2;
+        st.tables.vertices[0] = c.p0;
+        st.tables.vertices[1] = c.p1;
+        st.tables.vertices[2] = c.p2;
         vorla::storeFaceNormals(st, vorla::Face{0, 1, 2, flags});
         EXPECT_EQ(normalAt(st, 0), c.n0) << "flags " << flags;
         EXPECT_EQ(normalAt(st, 1), c.n1) << "flags " << flags;
@@ -77,9 +77,9 @@ TEST(CornerNormals, MirroredMeshKeepsTheNormalsOutside) {
         harness::Harness h;
         vorla::ConversionState& st = h.st();
         st.options.mirrored = true;
-        st.tables.vertexTable[0] = c.p0;
-        st.tables.vertexTable[1] = c.p1;
-        st.tables.vertexTable[2] = c.p2;
+        st.tables.vertices[0] = c.p0;
+        st.tables.vertices[1] = c.p1;
+        st.tables.vertices[2] = c.p2;
         vorla::storeFaceNormals(st, vorla::Face{0, 1, 2, 7});
         for (int i = 0; i < 3; ++i) EXPECT_EQ(normalAt(st, i), c.expected) << "corner " << i;
     }
@@ -96,7 +96,7 @@ TEST(FaceList, LastFaceAndLaterCornerWinAndFacesAreStoredAsRead) {
     harness::Harness h;
     loadMesh(h, "Tent", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
     vorla::ConversionState& st = h.st();
-    st.tables.normalTable[5] = vorla::Normal{1, 2, 3};
+    st.tables.normals[5] = vorla::Normal{1, 2, 3};
     // (0,1,2) faces +z, (0,1,3) faces -y, and (2,2,0) names vertex 2 twice.
     EXPECT_EQ(h.call(vorla::readFaceList, faceList({{0, 1, 2, 7}, {0, 1, 3, 6}, {2, 2, 0, 0x1234}})), 2u + 24u);
     EXPECT_EQ(h.console(), "Creating 3 DLS:\nConstructing Normals:\n");
@@ -106,8 +106,8 @@ TEST(FaceList, LastFaceAndLaterCornerWinAndFacesAreStoredAsRead) {
     EXPECT_EQ(normalAt(st, 3), (N3{0, -128, 0}));
     EXPECT_EQ(normalAt(st, 5), (N3{1, 2, 3})) << "a vertex no face names keeps its entry";
     EXPECT_EQ(st.object.faceCount, 3);
-    EXPECT_EQ(st.tables.faceTable[2].flags, 0x1234);
-    EXPECT_EQ(st.tables.faceTable[1].c, 3);
+    EXPECT_EQ(st.tables.faces[2].flags, 0x1234);
+    EXPECT_EQ(st.tables.faces[1].c, 3);
 }
 
 TEST(FaceList, RegistersTheObjectAndWritesArrayThenList) {
@@ -117,7 +117,7 @@ TEST(FaceList, RegistersTheObjectAndWritesArrayThenList) {
     h.call(vorla::readFaceList, faceList({{0, 1, 2}, {0, 2, 3}}));
     EXPECT_EQ(st.registry.objectCount, 1);
     EXPECT_EQ(st.registry.nameListLength, 4);
-    EXPECT_EQ(std::string(st.tables.objectNameList, 4), std::string("BOX\0", 4));
+    EXPECT_EQ(std::string(st.tables.nameList, 4), std::string("BOX\0", 4));
     EXPECT_EQ(st.registry.registeredWaypoint[0], -1);
     const std::string out = h.output();
     EXPECT_EQ(out.find("Vtx_tn Vtx_BOX[] VORLA_ALIGN8 = {\n"), 0u) << out;
@@ -156,7 +156,7 @@ TEST(FaceList, WaypointObjectIsRegisteredWithNormalsButWritesNothing) {
     h.call(vorla::readFaceList, faceList({{0, 1, 2}}));
     h.output();
     vorla::ConversionState& st = h.st();
-    st.tables.normalTable[0] = st.tables.normalTable[1] = st.tables.normalTable[2] = vorla::Normal{0, 0, 0};
+    st.tables.normals[0] = st.tables.normals[1] = st.tables.normals[2] = vorla::Normal{0, 0, 0};
 
     h.call(vorla::readObjectBlock, object("#Lamp", {}));
     h.call(vorla::readVertexList, vertexList({{5, 5, 5}}));
@@ -165,7 +165,7 @@ TEST(FaceList, WaypointObjectIsRegisteredWithNormalsButWritesNothing) {
     EXPECT_EQ(h.console(), "Creating WayPoint:\nConstructing Normals:\n");
     EXPECT_EQ(h.output(), "");
     EXPECT_EQ(st.registry.objectCount, 2);
-    EXPECT_EQ(std::string(st.tables.objectNameList, st.registry.nameListLength), std::string("Mesh\0#Lamp\0", 11));
+    EXPECT_EQ(std::string(st.tables.nameList, st.registry.nameListLength), std::string("Mesh\0#Lamp\0", 11));
     EXPECT_EQ(st.registry.registeredWaypoint[1], 0);
     // The normals come from the mesh vertices still in the table.
     EXPECT_EQ(normalAt(st, 0), (N3{0, 0, -128}));
@@ -215,7 +215,7 @@ TEST_P(RepeatedNames, MeshNamesGetTheSmallestFreeSuffix) {
     std::string list, warnings;
     for (std::size_t i = 0; i < c.names.size(); ++i) {
         h.call(vorla::readObjectBlock, object(c.names[i], {}));
-        const std::string stored = h.st().object.objectName;
+        const std::string stored = h.st().object.name;
         h.console();
         h.call(vorla::readFaceList, faceList({}));
         std::string expected = c.names[i][0] == '#' ? "Creating WayPoint:\n" : "Creating 0 DLS:\n";
@@ -224,7 +224,7 @@ TEST_P(RepeatedNames, MeshNamesGetTheSmallestFreeSuffix) {
         }
         expected += "Constructing Normals:\n";
         EXPECT_EQ(h.console(), expected) << i;
-        EXPECT_EQ(std::string(h.st().object.objectName), c.registered[i]) << i;
+        EXPECT_EQ(std::string(h.st().object.name), c.registered[i]) << i;
         const std::string out = h.output();
         if (c.names[i][0] != '#') {
             EXPECT_EQ(out.find("Gfx Vtx_" + c.registered[i] + "_dl[] = {\n"), 0u) << out;
@@ -232,7 +232,7 @@ TEST_P(RepeatedNames, MeshNamesGetTheSmallestFreeSuffix) {
         list += c.registered[i];
         list += '\0';
     }
-    EXPECT_EQ(std::string(h.st().tables.objectNameList, h.st().registry.nameListLength), list);
+    EXPECT_EQ(std::string(h.st().tables.nameList, h.st().registry.nameListLength), list);
 }
 
 const std::string k64(64, 'L');
@@ -298,7 +298,7 @@ TEST(Registry, EachObjectRemembersTheWaypointItsOwnBlockStored) {
     EXPECT_EQ(st.registry.waypointCount, 4);
     const int16_t expected[5] = {0, 1, -1, -1, 3};
     for (int k = 0; k < 5; ++k) EXPECT_EQ(st.registry.registeredWaypoint[k], expected[k]) << k;
-    EXPECT_EQ(st.tables.waypointTable[3].x, 5.0f);
+    EXPECT_EQ(st.tables.waypoints[3].x, 5.0f);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_P(ListLimits, LargestCountFitsLargerOneStopsTheWalk) {
     const LimitCase& c = GetParam();
     harness::Harness h;
     vorla::ConversionState& st = h.st();
-    std::strcpy(st.object.objectName, "Big");
+    std::strcpy(st.object.name, "Big");
     // A count field of 40,000 is refused before anything but the count is read.
     Chunk chunk = listChunk(c.list, c.count > 2000 ? 1 : c.count);
     chunk.payload[0] = static_cast<uint8_t>(c.count);
@@ -51,7 +51,7 @@ TEST_P(ListLimits, LargestCountFitsLargerOneStopsTheWalk) {
     EXPECT_EQ(h.console(), c.console);
     const bool refused = c.count > 1024;
     EXPECT_EQ(st.walk.errorFlag, refused ? 1 : 0);
-    EXPECT_EQ(st.object.objectFlags, refused || c.list == List::faces ? 0 : c.list == List::vertices ? 1 : 2);
+    EXPECT_EQ(st.object.flags, refused || c.list == List::faces ? 0 : c.list == List::vertices ? 1 : 2);
     EXPECT_EQ(st.registry.objectCount, c.list == List::faces && !refused ? 1 : 0);
     if (refused) {
         EXPECT_EQ(h.output(), "");

@@ -25,11 +25,11 @@ TEST_P(MapClamp, ClampsEachComponentAndCountsIt) {
     st.stats.totalMapCount = 40;
     EXPECT_EQ(h.call(vorla::readMappingCoordinates, mapList({c.in})), 10u);
     EXPECT_EQ(h.console(), "Creating 1 MapCoords:\n");
-    EXPECT_EQ(st.tables.uvTable[0].u, c.stored.u);
-    EXPECT_EQ(st.tables.uvTable[0].v, c.stored.v);
+    EXPECT_EQ(st.tables.uvs[0].u, c.stored.u);
+    EXPECT_EQ(st.tables.uvs[0].v, c.stored.v);
     EXPECT_EQ(st.stats.badMapCount, 5 + c.bad);
     EXPECT_EQ(st.stats.totalMapCount, 42u);
-    EXPECT_EQ(st.object.objectFlags & 0x02, 0x02);
+    EXPECT_EQ(st.object.flags & 0x02, 0x02);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MapClamp,
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MapClamp,
 TEST(MapList, NotANumberIsKeptAndNotCounted) {
     harness::Harness h;
     h.call(vorla::readMappingCoordinates, mapList({{NAN, 1.0f}}));
-    EXPECT_TRUE(std::isnan(h.st().tables.uvTable[0].u));
+    EXPECT_TRUE(std::isnan(h.st().tables.uvs[0].u));
     EXPECT_EQ(h.st().stats.badMapCount, 0u);
     EXPECT_EQ(h.st().stats.totalMapCount, 2u);
 }
@@ -51,7 +51,7 @@ TEST(MapList, ZeroPairsSetTheFlagAndCountNothing) {
     harness::Harness h;
     h.call(vorla::readMappingCoordinates, mapList({}));
     EXPECT_EQ(h.console(), "Creating 0 MapCoords:\n");
-    EXPECT_EQ(h.st().object.objectFlags & 0x02, 0x02);
+    EXPECT_EQ(h.st().object.flags & 0x02, 0x02);
     EXPECT_EQ(h.st().stats.totalMapCount, 0u);
 }
 
@@ -68,12 +68,12 @@ TEST(MapList, CountersAccumulateOverObjects) {
 
 TEST(MapList, TruncatedPayloadIsAnError) {
     harness::Harness h;
-    h.st().tables.uvTable[0] = vorla::MapCoord{3, 3};
+    h.st().tables.uvs[0] = vorla::MapCoord{3, 3};
     h.call(vorla::readMappingCoordinates, mapList({{1, 1}}, 2));
     EXPECT_EQ(h.console(), "Creating 2 MapCoords:\n\nError: unexpected end of file\n");
     EXPECT_EQ(h.st().walk.errorFlag, 1);
-    EXPECT_EQ(h.st().tables.uvTable[0].u, 3.0f);
-    EXPECT_EQ(h.st().object.objectFlags & 0x02, 0);
+    EXPECT_EQ(h.st().tables.uvs[0].u, 3.0f);
+    EXPECT_EQ(h.st().object.flags & 0x02, 0);
     EXPECT_EQ(h.st().stats.totalMapCount, 0u);
 }
 

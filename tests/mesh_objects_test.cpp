@@ -20,8 +20,8 @@ TEST_P(ObjectNames, StoresNamePrintsTraceAndLeavesInputAtFirstSubChunk) {
     const NameCase& c = GetParam();
     harness::Harness h;
     vorla::ConversionState& st = h.st();
-    st.object.objectFlags = 0xFF;
-    st.object.objectWaypoint = 3;
+    st.object.flags = 0xFF;
+    st.object.waypoint = 3;
     st.registry.objectCount = 5;
     Bytes payload(c.raw.begin(), c.raw.end());
     payload.push_back(0);
@@ -29,12 +29,12 @@ TEST_P(ObjectNames, StoresNamePrintsTraceAndLeavesInputAtFirstSubChunk) {
 
     const std::size_t consumed = h.call(vorla::readObjectBlock, chunk);
 
-    EXPECT_EQ(std::string(st.object.objectName), c.stored);
+    EXPECT_EQ(std::string(st.object.name), c.stored);
     EXPECT_EQ(consumed, c.raw.size() + 1) << "the whole name and its NUL are read";
     EXPECT_EQ(h.console(), "Object:\"" + c.stored + "\"\nSize:" + std::to_string(payload.size() + 6) + "\n");
-    EXPECT_EQ(st.object.objectFlags, 0xFC) << "bits 0 and 1 cleared, the others kept";
-    EXPECT_EQ(st.object.objectWaypoint, -1);
-    EXPECT_EQ(st.object.objectFirstRegistration, 5);
+    EXPECT_EQ(st.object.flags, 0xFC) << "bits 0 and 1 cleared, the others kept";
+    EXPECT_EQ(st.object.waypoint, -1);
+    EXPECT_EQ(st.object.firstRegistration, 5);
     EXPECT_EQ(st.walk.errorFlag, 0);
 }
 
@@ -66,36 +66,36 @@ TEST(ObjectBlock, LongNameIsReadOverSoTheWalkGoesOnIntoTheMesh) {
     EXPECT_NE(console.find("Object:\"" + std::string(64, 'n') + "\"\n"), std::string::npos) << console;
     EXPECT_NE(console.find("Creating 1 VTXS:\n"), std::string::npos) << console;
     EXPECT_EQ(h.st().walk.errorFlag, 0);
-    EXPECT_EQ(h.st().tables.vertexTable[0].z, 3.0f);
+    EXPECT_EQ(h.st().tables.vertices[0].z, 3.0f);
 }
 
 TEST(ObjectBlock, NameCutShortByTheEndOfTheFileIsAnError) {
     for (const std::string& raw : {std::string("abc"), std::string(66, 'q')}) {
         harness::Harness h;
-        h.st().object.objectFlags = 0x03;
+        h.st().object.flags = 0x03;
         Bytes bytes = Chunk(kObject, Bytes(raw.begin(), raw.end())).bytes();
         h.call(vorla::readObjectBlock, bytes);
         EXPECT_EQ(h.console(), "\nError: unexpected end of file\n") << raw.size();
         EXPECT_EQ(h.st().walk.errorFlag, 1);
-        EXPECT_EQ(h.st().object.objectFlags, 0x03) << "nothing further is done for the chunk";
+        EXPECT_EQ(h.st().object.flags, 0x03) << "nothing further is done for the chunk";
     }
 }
 
 TEST(ObjectBlock, SecondBlockReplacesNameAndClearsFlagsAgain) {
     harness::Harness h;
     h.walk(mainChunk({editor({object("First", {}), object("Second", {})})}).bytes());
-    EXPECT_EQ(std::string(h.st().object.objectName), "Second");
+    EXPECT_EQ(std::string(h.st().object.name), "Second");
     EXPECT_EQ(h.console(), "3ds size:37\nObject:\"First\"\nSize:12\nObject:\"Second\"\nSize:13\n");
 }
 
 TEST(LocalAxes, PrintsLocalsReadsFortyEightBytesAndChangesNothing) {
     harness::Harness h;
     vorla::ConversionState& st = h.st();
-    st.object.objectFlags = 0x01;
+    st.object.flags = 0x01;
     st.object.vertexCount = 7;
     EXPECT_EQ(h.call(vorla::readLocalAxes, localAxes()), 48u);
     EXPECT_EQ(h.console(), "Locals:\n");
-    EXPECT_EQ(st.object.objectFlags, 0x01);
+    EXPECT_EQ(st.object.flags, 0x01);
     EXPECT_EQ(st.object.vertexCount, 7);
     EXPECT_EQ(st.walk.errorFlag, 0);
     EXPECT_EQ(h.output(), "");

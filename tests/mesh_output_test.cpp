@@ -15,14 +15,14 @@ std::string oneVertexLine(vorla::Vec3f position, std::optional<vorla::MapCoord> 
                           uint32_t* badVertices = nullptr) {
     harness::Harness h;
     vorla::ConversionState& st = h.st();
-    std::strcpy(st.object.objectName, "V");
+    std::strcpy(st.object.name, "V");
     st.object.vertexCount = 1;
-    st.tables.vertexTable[0] = position;
-    st.tables.normalTable[0] = normal;
-    st.tables.uvTable[0] = vorla::MapCoord{9, 9};
+    st.tables.vertices[0] = position;
+    st.tables.normals[0] = normal;
+    st.tables.uvs[0] = vorla::MapCoord{9, 9};
     if (uv) {
-        st.tables.uvTable[0] = *uv;
-        st.object.objectFlags = 0x03;
+        st.tables.uvs[0] = *uv;
+        st.object.flags = 0x03;
     }
     vorla::writeVertexArray(st);
     if (badVertices != nullptr) *badVertices = st.stats.badVertexCount;
@@ -79,7 +79,7 @@ TEST(VertexArray, NamesCarryPrefixAndObjectName) {
         harness::Harness h;
         vorla::ConversionState& st = h.st();
         std::strcpy(st.options.prefix, prefix);
-        std::strcpy(st.object.objectName, "BOX_01");
+        std::strcpy(st.object.name, "BOX_01");
         st.object.vertexCount = 0;
         vorla::writeVertexArray(st);
         EXPECT_EQ(h.output(), std::string("Vtx_tn Vtx_") + prefix + "BOX_01[] VORLA_ALIGN8 = {\n};\n\n");
@@ -91,13 +91,13 @@ std::string displayList(const std::vector<std::array<uint16_t, 3>>& faces, bool 
                         const char* prefix = "") {
     harness::Harness h;
     vorla::ConversionState& st = h.st();
-    std::strcpy(st.object.objectName, "BOX");
+    std::strcpy(st.object.name, "BOX");
     std::strcpy(st.options.prefix, prefix);
     st.options.mirrored = mirrored;
     st.object.faceCount = static_cast<uint16_t>(faces.size());
-    for (std::size_t f = 0; f < faces.size(); ++f) st.tables.faceTable[f] = vorla::Face{faces[f][0], faces[f][1], faces[f][2], 7};
+    for (std::size_t f = 0; f < faces.size(); ++f) st.tables.faces[f] = vorla::Face{faces[f][0], faces[f][1], faces[f][2], 7};
     // Whatever the last object left in the list is replaced.
-    vorla::planCachedList(st.tables.faceTable, 1, !mirrored, st.object.objectList);
+    vorla::planCachedList(st.tables.faces, 1, !mirrored, st.object.list);
     vorla::writeDisplayList(st);
     return h.output();
 }

@@ -24,8 +24,8 @@ TEST_P(VertexTransform, StoresTransformedVerticesInSinglePrecision) {
     const TransformCase& c = GetParam();
     harness::Harness h;
     vorla::ConversionState& st = h.st();
-    std::strcpy(st.object.objectName, "Mesh");
-    st.options.optionFlags = c.optionFlags;
+    std::strcpy(st.object.name, "Mesh");
+    st.options.flags = c.optionFlags;
     st.options.scaleX = c.sx;
     st.options.scaleY = c.sy;
     st.options.scaleZ = c.sz;
@@ -34,13 +34,13 @@ TEST_P(VertexTransform, StoresTransformedVerticesInSinglePrecision) {
     EXPECT_EQ(h.call(vorla::readVertexList, vertexList(c.in)), 2 + 12 * c.in.size());
 
     EXPECT_EQ(st.object.vertexCount, c.in.size());
-    EXPECT_EQ(st.object.objectFlags & 0x01, 0x01);
+    EXPECT_EQ(st.object.flags & 0x01, 0x01);
     EXPECT_EQ(h.console(), "Creating " + std::to_string(c.in.size()) + " VTXS:\n");
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
         // Exact: every step is single precision, to the bit.
-        EXPECT_EQ(st.tables.vertexTable[i].x, c.expected[i].x) << i;
-        EXPECT_EQ(st.tables.vertexTable[i].y, c.expected[i].y) << i;
-        EXPECT_EQ(st.tables.vertexTable[i].z, c.expected[i].z) << i;
+        EXPECT_EQ(st.tables.vertices[i].x, c.expected[i].x) << i;
+        EXPECT_EQ(st.tables.vertices[i].y, c.expected[i].y) << i;
+        EXPECT_EQ(st.tables.vertices[i].z, c.expected[i].z) << i;
     }
     EXPECT_EQ(st.registry.waypointCount, 0);
 }
@@ -65,12 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VertexList, ZeroVerticesWarnOnlyWhenCentring) {
     for (const uint8_t flags : {uint8_t{0}, uint8_t{1}}) {
         harness::Harness h;
-        h.st().options.optionFlags = flags;
+        h.st().options.flags = flags;
         h.call(vorla::readVertexList, vertexList({}));
         const std::string expected = flags ? "Creating 0 VTXS:\n********Somethingz Wrong here***********\n"
                                            : "Creating 0 VTXS:\n";
         EXPECT_EQ(h.console(), expected);
-        EXPECT_EQ(h.st().object.objectFlags & 0x01, 0x01);
+        EXPECT_EQ(h.st().object.flags & 0x01, 0x01);
         EXPECT_EQ(h.st().walk.errorFlag, 0);
     }
 }
@@ -88,24 +88,24 @@ TEST_P(WaypointVertices, AppendTheirAverageUntransformed) {
     const WaypointCase& c = GetParam();
     harness::Harness h;
     vorla::ConversionState& st = h.st();
-    std::strcpy(st.object.objectName, "#Lamp");
-    st.options.optionFlags = 0x0F;  // -c -s:10 -r: none of them applies to a waypoint
+    std::strcpy(st.object.name, "#Lamp");
+    st.options.flags = 0x0F;  // -c -s:10 -r: none of them applies to a waypoint
     st.options.scaleX = st.options.scaleY = st.options.scaleZ = 10.0f;
     st.options.swapAxes = true;
-    st.tables.vertexTable[0] = vorla::Vec3f{7, 8, 9};
+    st.tables.vertices[0] = vorla::Vec3f{7, 8, 9};
     st.registry.waypointCount = 2;
 
     h.call(vorla::readVertexList, vertexList(c.in));
 
     EXPECT_EQ(h.console(), c.console);
     EXPECT_EQ(st.registry.waypointCount, 3);
-    EXPECT_EQ(st.object.objectWaypoint, 2);
-    EXPECT_EQ(st.tables.waypointTable[2].x, c.expected.x);
-    EXPECT_EQ(st.tables.waypointTable[2].y, c.expected.y);
-    EXPECT_EQ(st.tables.waypointTable[2].z, c.expected.z);
-    EXPECT_EQ(st.tables.vertexTable[0].x, 7.0f) << "the mesh table is left alone";
+    EXPECT_EQ(st.object.waypoint, 2);
+    EXPECT_EQ(st.tables.waypoints[2].x, c.expected.x);
+    EXPECT_EQ(st.tables.waypoints[2].y, c.expected.y);
+    EXPECT_EQ(st.tables.waypoints[2].z, c.expected.z);
+    EXPECT_EQ(st.tables.vertices[0].x, 7.0f) << "the mesh table is left alone";
     EXPECT_EQ(st.object.vertexCount, c.in.size());
-    EXPECT_EQ(st.object.objectFlags & 0x01, 0x01);
+    EXPECT_EQ(st.object.flags & 0x01, 0x01);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,26 +120,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VertexList, FiveHundredThirteenthWaypointIsAnError) {
     harness::Harness h;
     vorla::ConversionState& st = h.st();
-    std::strcpy(st.object.objectName, "#Tree");
+    std::strcpy(st.object.name, "#Tree");
     st.registry.waypointCount = 512;
     h.call(vorla::readVertexList, vertexList({{1, 1, 1}}));
     EXPECT_EQ(h.console(), "Creating 1 VTXS:\n\nScene has too many waypoints (MAX:512)\n");
     EXPECT_EQ(st.walk.errorFlag, 1);
     EXPECT_EQ(st.registry.waypointCount, 512);
-    EXPECT_EQ(st.object.objectWaypoint, -1);
-    EXPECT_EQ(st.object.objectFlags & 0x01, 0);
+    EXPECT_EQ(st.object.waypoint, -1);
+    EXPECT_EQ(st.object.flags & 0x01, 0);
 }
 
 TEST(VertexList, TruncatedPayloadIsAnErrorAndStoresNothing) {
     harness::Harness h;
     vorla::ConversionState& st = h.st();
-    st.tables.vertexTable[1] = vorla::Vec3f{5, 5, 5};
+    st.tables.vertices[1] = vorla::Vec3f{5, 5, 5};
     Chunk chunk = vertexList({{1, 1, 1}, {2, 2, 2}}, 3);
     h.call(vorla::readVertexList, chunk);
     EXPECT_EQ(h.console(), "Creating 3 VTXS:\n\nError: unexpected end of file\n");
     EXPECT_EQ(st.walk.errorFlag, 1);
-    EXPECT_EQ(st.tables.vertexTable[1].x, 5.0f);
-    EXPECT_EQ(st.object.objectFlags & 0x01, 0);
+    EXPECT_EQ(st.tables.vertices[1].x, 5.0f);
+    EXPECT_EQ(st.object.flags & 0x01, 0);
 
     harness::Harness cut;
     cut.call(vorla::readVertexList, Bytes{0x10, 0x41, 7, 0, 0, 0, 1});  // one byte of the count

@@ -30,17 +30,17 @@ void fill(vorla::ConversionState& st, const ObjectCase& c, uint32_t seed) {
     st.options.mirrored = c.mirrored;
     for (int i = 0; i < vorla::kMaxVertices; ++i) {
         // Coarse coordinates: flat, collinear and repeated points come up.
-        st.tables.vertexTable[i] = vorla::Vec3f{static_cast<float>(static_cast<int>(nextRandom(seed) % 9) - 4) * 2.5f,
+        st.tables.vertices[i] = vorla::Vec3f{static_cast<float>(static_cast<int>(nextRandom(seed) % 9) - 4) * 2.5f,
                                          static_cast<float>(static_cast<int>(nextRandom(seed) % 7) - 3),
                                          static_cast<float>(nextRandom(seed) % 5) * 0.125f};
         // Entries that no face reaches must stay as they were.
-        st.tables.normalTable[i] = vorla::Normal{static_cast<int8_t>(i), static_cast<int8_t>(-i), 5};
+        st.tables.normals[i] = vorla::Normal{static_cast<int8_t>(i), static_cast<int8_t>(-i), 5};
     }
     for (uint16_t f = 0; f < c.faces; ++f) {
         uint16_t v[3];
         for (uint16_t& k : v) k = static_cast<uint16_t>(c.base + nextRandom(seed) % c.vertexSpan);
         if (c.repeatedCorners != 0 && f % c.repeatedCorners == 0) v[nextRandom(seed) % 3] = v[(f / 2) % 3];
-        st.tables.faceTable[f] = vorla::Face{v[0], v[1], v[2], static_cast<uint16_t>(nextRandom(seed) % 8)};
+        st.tables.faces[f] = vorla::Face{v[0], v[1], v[2], static_cast<uint16_t>(nextRandom(seed) % 8)};
     }
 }
 
@@ -59,12 +59,12 @@ TEST(ObjectNormals, SameTableAsFaceAfterFace) {
         harness::Harness faceByFace, whole;
         fill(faceByFace.st(), c, 0xC0FFEEu + c.faces);
         fill(whole.st(), c, 0xC0FFEEu + c.faces);
-        for (uint16_t f = 0; f < c.faces; ++f) vorla::storeFaceNormals(faceByFace.st(), faceByFace.st().tables.faceTable[f]);
+        for (uint16_t f = 0; f < c.faces; ++f) vorla::storeFaceNormals(faceByFace.st(), faceByFace.st().tables.faces[f]);
         vorla::storeObjectNormals(whole.st(), c.faces);
         int differing = 0;
         for (int i = 0; i < vorla::kMaxVertices; ++i) {
-            const vorla::Normal& a = faceByFace.st().tables.normalTable[i];
-            const vorla::Normal& b = whole.st().tables.normalTable[i];
+            const vorla::Normal& a = faceByFace.st().tables.normals[i];
+            const vorla::Normal& b = whole.st().tables.normals[i];
             if (a.x != b.x || a.y != b.y || a.z != b.z) ++differing;
         }
         EXPECT_EQ(differing, 0) << c.what;

@@ -232,7 +232,7 @@ TEST(Waypoints, AddWaypointNameStoresEachNameOnce) {
     EXPECT_TRUE(vorla::addWaypointName(h.st(), ""));
     EXPECT_FALSE(vorla::addWaypointName(h.st(), ""));
     EXPECT_EQ(h.st().registry.waypointNameCount, 4);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(h.st().tables.scratchArea), 17), std::string("DOOR\0DOORWAY\0DOO\0", 17));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(h.st().tables.scratch), 17), std::string("DOOR\0DOORWAY\0DOO\0", 17));
 }
 
 TEST(SceneListAtEndOfWalk, WrittenAtTheKeyframerOrACleanEndButNotAfterAnError) {

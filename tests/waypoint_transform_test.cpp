@@ -45,7 +45,7 @@ TEST(WaypointTransform, ScaledAndSwappedLikeAVertexNeverCentred) {
     for (const auto& c : cases) {
         harness::Harness h;
         vorla::ConversionState& st = h.st();
-        st.options.optionFlags = c.options.flags;
+        st.options.flags = c.options.flags;
         st.options.scaleX = c.options.sx;
         st.options.scaleY = c.options.sy;
         st.options.scaleZ = c.options.sz;

@@ -62,7 +62,7 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
         if (std::strcmp(arg, "--version") == 0) return ParseResult::version;
         switch (lowerAscii(arg[1])) {
         case 'c':
-            st.options.optionFlags |= kOptionCentre;
+            st.options.flags |= kOptionCentre;
             break;
         case 'r':
             st.options.swapAxes = true;
@@ -104,7 +104,7 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
             if (arg[2] == ':') {
                 float value;
                 if (!parseNumber(arg, 3, value)) return ParseResult::syntaxError;
-                st.options.optionFlags |= kOptionScaleAny;
+                st.options.flags |= kOptionScaleAny;
                 st.options.scaleX = st.options.scaleY = st.options.scaleZ = value;
                 break;
             }
@@ -114,13 +114,13 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
             float value;
             if (!parseNumber(arg, 4, value)) return ParseResult::syntaxError;
             if (axis == 'x') {
-                st.options.optionFlags |= kOptionScaleX;
+                st.options.flags |= kOptionScaleX;
                 st.options.scaleX = value;
             } else if (axis == 'y') {
-                st.options.optionFlags |= kOptionScaleY;
+                st.options.flags |= kOptionScaleY;
                 st.options.scaleY = value;
             } else {
-                st.options.optionFlags |= kOptionScaleZ;
+                st.options.flags |= kOptionScaleZ;
                 st.options.scaleZ = value;
             }
             break;
@@ -139,10 +139,10 @@ void echoSettings(const ConversionState& st, TextWriter& con) {
     if (st.options.headerPath != nullptr) con.printf("\nHeader:[%s]", st.options.headerName);
     if (!st.options.previewPath.empty()) con.printf("\nPreview:[%s]", st.options.previewName);
     if (st.options.prefixGiven) con.printf("\nPREFIX:[%s]", st.options.prefix);
-    if (st.options.optionFlags & kOptionCentre) con.str("\nAuto-Center Mode");
-    if (st.options.optionFlags & kOptionScaleX) con.printf("\nScale-X:%f", static_cast<double>(st.options.scaleX));
-    if (st.options.optionFlags & kOptionScaleY) con.printf("\nScale-Y:%f", static_cast<double>(st.options.scaleY));
-    if (st.options.optionFlags & kOptionScaleZ) con.printf("\nScale-Z:%f", static_cast<double>(st.options.scaleZ));
+    if (st.options.flags & kOptionCentre) con.str("\nAuto-Center Mode");
+    if (st.options.flags & kOptionScaleX) con.printf("\nScale-X:%f", static_cast<double>(st.options.scaleX));
+    if (st.options.flags & kOptionScaleY) con.printf("\nScale-Y:%f", static_cast<double>(st.options.scaleY));
+    if (st.options.flags & kOptionScaleZ) con.printf("\nScale-Z:%f", static_cast<double>(st.options.scaleZ));
     if (st.options.swapAxes) con.str("\nRotate Mesh (-90)");
     if (st.options.convertModernTextures) con.str("\nConvert PNG/TGA/JPG Textures");
     if (st.options.microcode != Microcode::none) con.printf("\nDisplay lists for %s", microcodeName(st.options.microcode));

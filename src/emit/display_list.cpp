@@ -13,7 +13,7 @@ namespace {
 // "gsSPVertex(&Vtx_" with the prefix, the object name and "[": the same for
 // every load of one list, so it is put together once.
 struct LoadHead {
-    char text[16 + sizeof Options::prefix + sizeof CurrentObject::objectName + 1];
+    char text[16 + sizeof Options::prefix + sizeof CurrentObject::name + 1];
     std::size_t length = 0;
 
     LoadHead(const char* prefix, const char* objectName) {
@@ -110,14 +110,14 @@ void writeObjectList(TextWriter& out, const char* prefix, const char* objectName
 }
 
 void emitObjectList(ConversionState& st, const ObjectList& list) {
-    writeObjectList(st.streams.output, st.options.prefix, st.object.objectName, list);
+    writeObjectList(st.streams.output, st.options.prefix, st.object.name, list);
     if (st.record.active && st.registry.objectCount > 0) st.record.object(st.registry.objectCount - 1u).list = list;
-    declareArray(st, "Gfx", "Vtx_", st.object.objectName, "_dl");
+    declareArray(st, "Gfx", "Vtx_", st.object.name, "_dl");
 }
 
 void writeDisplayList(ConversionState& st) {
-    planCachedList(st.tables.faceTable, st.object.faceCount, st.options.mirrored, st.object.objectList);
-    emitObjectList(st, st.object.objectList);
+    planCachedList(st.tables.faces, st.object.faceCount, st.options.mirrored, st.object.list);
+    emitObjectList(st, st.object.list);
 }
 
 }  // namespace vorla

@@ -1,4 +1,4 @@
-// Walking the registered names: objectNameList holds objectCount names, each
+// Walking the registered names: nameList holds objectCount names, each
 // NUL-terminated, packed in registration order.
 #pragma once
 
@@ -13,7 +13,7 @@ namespace vorla {
 // early where a name has no terminator within the list.
 template <typename Visit>
 void forEachRegisteredName(const ConversionState& st, Visit&& visit) {
-    const char* list = st.tables.objectNameList;
+    const char* list = st.tables.nameList;
     if (list == nullptr) return;
     std::size_t cursor = 0;
     for (int k = 0; k < st.registry.objectCount && k < kMaxObjects; ++k) {

@@ -86,8 +86,8 @@ DrawnMaterial drawnMaterialOf(const MaterialRecord& record, uint8_t m) {
 }  // namespace
 
 void writeSceneList(ConversionState& st) {
-    if (st.walk.walkEnded || st.tables.objectNameList == nullptr || st.tables.objectMaterial == nullptr ||
-        st.tables.materialTable == nullptr) {
+    if (st.walk.walkEnded || st.tables.nameList == nullptr || st.tables.objectMaterial == nullptr ||
+        st.tables.materials == nullptr) {
         return;
     }
     st.walk.walkEnded = true;
@@ -108,12 +108,12 @@ void writeSceneList(ConversionState& st) {
         const uint16_t complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
         std::array<DrawnMaterial, kMaxMaterials> materials;
         for (uint16_t m = 0; m < complete; ++m) {
-            materials[m] = drawnMaterialOf(st.tables.materialTable[m], static_cast<uint8_t>(m));
+            materials[m] = drawnMaterialOf(st.tables.materials[m], static_cast<uint8_t>(m));
         }
         planMaterialSceneList(objects.data(), count, materials.data(), complete, plan);
     } else {
         std::array<TextureSize, kMaxMaterials> sizes;
-        for (int m = 0; m < kMaxMaterials; ++m) sizes[m] = st.tables.materialTable[m].writtenSize;
+        for (int m = 0; m < kMaxMaterials; ++m) sizes[m] = st.tables.materials[m].writtenSize;
         planSceneList(objects.data(), count, sizes.data(), kMaxMaterials, plan);
     }
 
@@ -121,7 +121,7 @@ void writeSceneList(ConversionState& st) {
     out.printf("Gfx Wtx_%s%s_dl[] = {\n", st.options.prefix, st.options.outputBaseName);
     declareArray(st, "Gfx", "Wtx_", st.options.outputBaseName, "_dl");
     for (const SceneCommand& command : plan) {
-        const char* materialName = command.op == SceneOp::textureLoad ? st.tables.materialTable[command.index].name : "";
+        const char* materialName = command.op == SceneOp::textureLoad ? st.tables.materials[command.index].name : "";
         const char* objectName = command.op == SceneOp::callList ? names[command.index] : "";
         writeSceneCommand(out, st.options.prefix, command, materialName, objectName);
     }

@@ -16,13 +16,13 @@ void writeArrayOpening(ConversionState& st) {
     TextWriter& out = st.streams.output;
     out.str("Vtx_tn Vtx_");
     out.str(st.options.prefix);
-    out.str(st.object.objectName);
+    out.str(st.object.name);
     out.str("[] VORLA_ALIGN8 = {\n");
-    declareArray(st, "Vtx_tn", "Vtx_", st.object.objectName, "");
+    declareArray(st, "Vtx_tn", "Vtx_", st.object.name, "");
 }
 
 const MapCoord* objectUvs(const ConversionState& st) {
-    return (st.object.objectFlags & kObjectMappingRead) != 0 ? st.tables.uvTable : nullptr;
+    return (st.object.flags & kObjectMappingRead) != 0 ? st.tables.uvs : nullptr;
 }
 
 // With -v the entries are kept for the picture, for the object that the
@@ -69,7 +69,7 @@ void writeVertexArray(ConversionState& st) {
     const MapCoord* uvs = objectUvs(st);
     std::vector<VertexEntry>* recorded = recordedEntries(st);
     for (uint16_t i = 0; i < st.object.vertexCount; ++i) {
-        const VertexEntry e = vertexEntry(st.tables.vertexTable, uvs, st.tables.normalTable, i);
+        const VertexEntry e = vertexEntry(st.tables.vertices, uvs, st.tables.normals, i);
         st.stats.badVertexCount += e.saturated;
         if (recorded != nullptr) recorded->push_back(e);
         writeVertexLine(out, e);
@@ -83,7 +83,7 @@ void writeEntryArray(ConversionState& st, const std::vector<uint32_t>& entryVert
     const MapCoord* uvs = objectUvs(st);
     std::vector<VertexEntry>* recorded = recordedEntries(st);
     for (const uint32_t v : entryVertex) {
-        const VertexEntry e = vertexEntry(st.tables.vertexTable, uvs, st.tables.normalTable, static_cast<uint16_t>(v));
+        const VertexEntry e = vertexEntry(st.tables.vertices, uvs, st.tables.normals, static_cast<uint16_t>(v));
         if (recorded != nullptr) recorded->push_back(e);
         writeVertexLine(out, e);
     }
@@ -93,7 +93,7 @@ void writeEntryArray(ConversionState& st, const std::vector<uint32_t>& entryVert
 void countSaturatedVertices(ConversionState& st) {
     const MapCoord* uvs = objectUvs(st);
     for (uint16_t i = 0; i < st.object.vertexCount; ++i) {
-        st.stats.badVertexCount += vertexEntry(st.tables.vertexTable, uvs, st.tables.normalTable, i).saturated;
+        st.stats.badVertexCount += vertexEntry(st.tables.vertices, uvs, st.tables.normals, i).saturated;
     }
 }
 

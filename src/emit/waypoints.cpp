@@ -24,7 +24,7 @@ void waypointTypeName(const char* name, char out[kWaypointTypeMax + 1]) {
 }
 
 bool addWaypointName(ConversionState& st, const char* typeName) {
-    char* area = reinterpret_cast<char*>(st.tables.scratchArea);
+    char* area = reinterpret_cast<char*>(st.tables.scratch);
     std::size_t at = 0;
     for (uint16_t i = 0; i < st.registry.waypointNameCount; ++i) {
         const char* listed = area + at;
@@ -66,7 +66,7 @@ void writeWaypointSection(ConversionState& st) {
         // without a vertex list stands at the origin.
         Vec3f at{0.0f, 0.0f, 0.0f};
         const int16_t stored = st.registry.registeredWaypoint[k];
-        if (stored >= 0 && stored < kMaxWaypoints && st.tables.waypointTable != nullptr) at = st.tables.waypointTable[stored];
+        if (stored >= 0 && stored < kMaxWaypoints && st.tables.waypoints != nullptr) at = st.tables.waypoints[stored];
         const int32_t first = truncToInt32(at.x), second = truncToInt32(at.z), third = truncToInt32(at.y);
         out.printf("Way_%s(%ld,%ld,%ld);\n", type, static_cast<long>(first), static_cast<long>(second),
                    static_cast<long>(third));

@@ -16,12 +16,12 @@ constexpr std::size_t kWaypointTypeMax = 32;
 // the terminator, at most 32 of them.
 void waypointTypeName(const char* name, char out[kWaypointTypeMax + 1]);
 
-// Adds a type name to the declared list in scratchArea. True when it was not
+// Adds a type name to the declared list in scratch. True when it was not
 // listed yet (it must be declared), false when it was.
 bool addWaypointName(ConversionState& st, const char* typeName);
 
 // Writes the declarations and the placing function; the names are walked
-// from objectNameList, each waypoint with the position its own vertex list
+// from nameList, each waypoint with the position its own vertex list
 // stored.
 void writeWaypointSection(ConversionState& st);
 

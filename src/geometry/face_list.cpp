@@ -50,7 +50,7 @@ bool nameRegistered(const char* candidate, const void* context) {
     const ConversionState& st = *static_cast<const ConversionState*>(context);
     std::size_t position = 0;
     while (position < st.registry.nameListLength) {
-        const char* name = st.tables.objectNameList + position;
+        const char* name = st.tables.nameList + position;
         const std::size_t length = strnlen(name, st.registry.nameListLength - position);
         if (std::strcmp(name, candidate) == 0) return true;
         position += length + 1;
@@ -66,7 +66,7 @@ namespace {
 // edge-visibility flags only say which edges a modeller draws; they do not
 // touch the normals.
 void faceEdges(const ConversionState& st, const Face& face, Vec3f e[3]) {
-    const Vec3f p[3] = {st.tables.vertexTable[face.a], st.tables.vertexTable[face.b], st.tables.vertexTable[face.c]};
+    const Vec3f p[3] = {st.tables.vertices[face.a], st.tables.vertices[face.b], st.tables.vertices[face.c]};
     e[0] = difference(p[1], p[0]);
     e[1] = difference(p[2], p[1]);
     e[2] = difference(p[0], p[2]);
@@ -93,7 +93,7 @@ void storeFaceNormals(ConversionState& st, const Face& face) {
     faceEdges(st, face, e);
     Vec3f n[3];
     for (int q = 0; q < 3; ++q) n[q] = cornerVector(st, e, q);
-    for (int q = 0; q < 3; ++q) st.tables.normalTable[corner[q]] = scaledNormal(n[q]);
+    for (int q = 0; q < 3; ++q) st.tables.normals[corner[q]] = scaledNormal(n[q]);
 }
 
 void storeObjectNormals(ConversionState& st, uint16_t count) {
@@ -102,10 +102,10 @@ void storeObjectNormals(ConversionState& st, uint16_t count) {
     // face-by-face order leaves there; the others are never computed.
     // One bit per vertex the tables can hold: 8 KB at the largest.
     uint64_t placed[(kMaxBatchedEntries + 63) / 64];
-    const uint32_t capacity = st.tables.objectCapacity;
+    const uint32_t capacity = st.tables.capacity;
     std::memset(placed, 0, (capacity + 63) / 64 * sizeof placed[0]);
     for (uint16_t f = count; f-- > 0;) {
-        const Face& face = st.tables.faceTable[f];
+        const Face& face = st.tables.faces[f];
         const uint16_t corner[3] = {face.a, face.b, face.c};
         if (face.a >= capacity || face.b >= capacity || face.c >= capacity) continue;  // no entries
         bool needed[3];
@@ -121,7 +121,7 @@ void storeObjectNormals(ConversionState& st, uint16_t count) {
         Vec3f e[3];
         faceEdges(st, face, e);
         for (int q = 0; q < 3; ++q) {
-            if (needed[q]) st.tables.normalTable[corner[q]] = scaledNormal(cornerVector(st, e, q));
+            if (needed[q]) st.tables.normals[corner[q]] = scaledNormal(cornerVector(st, e, q));
         }
     }
 }
@@ -133,10 +133,10 @@ bool registerObject(ConversionState& st) {
         return false;
     }
     char name[kObjectNameMax + 1];
-    std::memcpy(name, st.object.objectName, sizeof name);
+    std::memcpy(name, st.object.name, sizeof name);
     name[kObjectNameMax] = '\0';
     const bool duplicate = !isWaypointName(name) && nameRegistered(name, &st);
-    if (duplicate) makeUniqueName(st.object.objectName, kObjectNameMax, nameRegistered, &st, name);
+    if (duplicate) makeUniqueName(st.object.name, kObjectNameMax, nameRegistered, &st, name);
     const std::size_t bytes = std::strlen(name) + 1;
     if (st.registry.nameListLength + bytes > static_cast<std::size_t>(kNameListBytes)) {
         st.streams.console->str("\nScene has too many object name bytes (MAX:8192)\n");
@@ -144,12 +144,12 @@ bool registerObject(ConversionState& st) {
         return false;
     }
     if (duplicate) {
-        st.streams.console->printf("\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", st.object.objectName, name);
-        std::memcpy(st.object.objectName, name, bytes);
+        st.streams.console->printf("\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", st.object.name, name);
+        std::memcpy(st.object.name, name, bytes);
     }
-    std::memcpy(st.tables.objectNameList + st.registry.nameListLength, name, bytes);
+    std::memcpy(st.tables.nameList + st.registry.nameListLength, name, bytes);
     st.registry.nameListLength = static_cast<uint16_t>(st.registry.nameListLength + bytes);
-    st.registry.registeredWaypoint[st.registry.objectCount] = st.object.objectWaypoint;
+    st.registry.registeredWaypoint[st.registry.objectCount] = st.object.waypoint;
     ++st.registry.objectCount;
     return true;
 }
@@ -159,7 +159,7 @@ void readFaceList(ConversionState& st) {
     static constexpr ListKind kFaces{"Creating %d DLS:\n", "Creating %u DLS:\n", "DLS", "DLS (Triangles)", true};
     static constexpr ListKind kWaypointFaces{"Creating WayPoint:\n", "Creating WayPoint:\n", "DLS",
                                              "DLS (Triangles)", true};
-    const bool waypoint = isWaypointName(st.object.objectName);
+    const bool waypoint = isWaypointName(st.object.name);
     if (!openList(st, waypoint ? kWaypointFaces : kFaces, st.object.faceCount)) return;
     const uint16_t count = st.object.faceCount;
     if (!registerObject(st)) return;
@@ -168,17 +168,17 @@ void readFaceList(ConversionState& st) {
     for (uint16_t f = 0; f < count; ++f) {
         uint8_t bytes[8];
         st.streams.input.readExact(bytes, sizeof bytes);
-        Face& face = st.tables.faceTable[f];
+        Face& face = st.tables.faces[f];
         face = Face{loadU16(bytes), loadU16(bytes + 2), loadU16(bytes + 4), loadU16(bytes + 6)};
         uint16_t largest = face.a;
         if (face.b > largest) largest = face.b;
         if (face.c > largest) largest = face.c;
-        if (largest >= st.tables.objectCapacity) {
+        if (largest >= st.tables.capacity) {
             // The index as the file holds it: unsigned, up to 65535.
-            st.streams.console->printf("\nObject \"%s\" uses vertex ", st.object.objectName);
+            st.streams.console->printf("\nObject \"%s\" uses vertex ", st.object.name);
             st.streams.console->u32(largest);
             st.streams.console->str(" (MAX:");
-            st.streams.console->u32(st.tables.objectCapacity);
+            st.streams.console->u32(st.tables.capacity);
             st.streams.console->str(")\n");
             st.walk.errorFlag = 1;
             storeObjectNormals(st, f);  // the faces before this one
@@ -191,7 +191,7 @@ void readFaceList(ConversionState& st) {
         writeBatchedObject(st);
         return;
     }
-    if ((st.object.objectFlags & kObjectVerticesRead) != 0) writeVertexArray(st);
+    if ((st.object.flags & kObjectVerticesRead) != 0) writeVertexArray(st);
     writeDisplayList(st);
 }
 

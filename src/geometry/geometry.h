@@ -13,13 +13,13 @@ void readMappingCoordinates(ConversionState& st);  // 0x4140
 
 // The reference form of the normals, kept for the tests and the benchmark
 // that check storeObjectNormals against it; the conversion does not call it.
-// Computes the three corner normals of `face` from vertexTable and stores
-// each into normalTable at its corner's vertex index. The corner indices must
-// be below the tables' objectCapacity.
+// Computes the three corner normals of `face` from vertices and stores
+// each into normals at its corner's vertex index. The corner indices must
+// be below the tables' capacity.
 void storeFaceNormals(ConversionState& st, const Face& face);
-// Leaves normalTable as storeFaceNormals called for faceTable entries 0 to
+// Leaves normals as storeFaceNormals called for faces entries 0 to
 // count - 1 in turn would, computing only the corner normals that stay.
-// A face with a corner at or above the tables' objectCapacity is passed over.
+// A face with a corner at or above the tables' capacity is passed over.
 void storeObjectNormals(ConversionState& st, uint16_t count);
 
 // Appends the current object to the scene registry under its registered

@@ -30,14 +30,14 @@ void readMappingCoordinates(ConversionState& st) {
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t bytes[8];
         st.streams.input.readExact(bytes, sizeof bytes);
-        MapCoord& uv = st.tables.uvTable[i];
+        MapCoord& uv = st.tables.uvs[i];
         uv.u = loadF32(bytes);
         uv.v = loadF32(bytes + 4);
         if (clampComponent(uv.u)) ++st.stats.badMapCount;
         if (clampComponent(uv.v)) ++st.stats.badMapCount;
         st.stats.totalMapCount += 2;
     }
-    st.object.objectFlags |= kObjectMappingRead;
+    st.object.flags |= kObjectMappingRead;
 }
 
 }  // namespace vorla

@@ -43,21 +43,21 @@ bool readWaypoint(ConversionState& st, uint16_t count) {
     }
     // With -g the waypoint stands where the scaled and swapped meshes put it.
     if (st.options.microcode != Microcode::none) w = transformPosition(w, axisTransformOf(st));
-    st.tables.waypointTable[index] = w;
+    st.tables.waypoints[index] = w;
     st.registry.waypointCount = static_cast<uint16_t>(index + 1);
 
     // The block's own position, also for a registration that its face list
     // made before this vertex list came.
-    st.object.objectWaypoint = static_cast<int16_t>(index);
-    for (uint16_t k = st.object.objectFirstRegistration; k < st.registry.objectCount && k < kMaxObjects; ++k) {
+    st.object.waypoint = static_cast<int16_t>(index);
+    for (uint16_t k = st.object.firstRegistration; k < st.registry.objectCount && k < kMaxObjects; ++k) {
         st.registry.registeredWaypoint[k] = static_cast<int16_t>(index);
     }
     return true;
 }
 
 void readMeshVertices(ConversionState& st, uint16_t count) {
-    Vec3f* const table = st.tables.vertexTable;
-    if ((st.options.optionFlags & kOptionCentre) == 0) {
+    Vec3f* const table = st.tables.vertices;
+    if ((st.options.flags & kOptionCentre) == 0) {
         for (uint16_t i = 0; i < count; ++i) table[i] = readVertex(st);
     } else {
         float sx = 0.0f, sy = 0.0f, sz = 0.0f;
@@ -90,13 +90,13 @@ void readMeshVertices(ConversionState& st, uint16_t count) {
 void warnIfCollapsing(ConversionState& st, uint16_t count) {
     MeshExtent extent;
     for (uint16_t i = 0; i < count; ++i) {
-        const Vec3f& v = st.tables.vertexTable[i];
+        const Vec3f& v = st.tables.vertices[i];
         extent.add(v.x, v.y, v.z);
     }
     if (!extent.collapses()) return;
     st.streams.console->printf(
         "\nWarning \"%s\" spans only %f units and loses its shape in whole-number vertices; scale the scene with -s\n",
-        st.object.objectName, static_cast<double>(extent.largestSide()));
+        st.object.name, static_cast<double>(extent.largestSide()));
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ void readVertexList(ConversionState& st) {
     if (!openList(st, kVertices, st.object.vertexCount)) return;
     const uint16_t count = st.object.vertexCount;
     if (!listEntriesPresent(st, count, 12)) return;
-    if (isWaypointName(st.object.objectName)) {
+    if (isWaypointName(st.object.name)) {
         if (!readWaypoint(st, count)) return;
     } else {
         // A waypoint only marks a place: it is drawn by nothing and cannot
@@ -114,7 +114,7 @@ void readVertexList(ConversionState& st) {
         readMeshVertices(st, count);
         warnIfCollapsing(st, count);
     }
-    st.object.objectFlags |= kObjectVerticesRead;
+    st.object.flags |= kObjectVerticesRead;
 }
 
 }  // namespace vorla

@@ -6,7 +6,7 @@ namespace vorla {
 
 AxisTransform axisTransformOf(const ConversionState& st) {
     AxisTransform t;
-    t.scaled = (st.options.optionFlags & kOptionScaleAny) != 0;
+    t.scaled = (st.options.flags & kOptionScaleAny) != 0;
     t.scaleX = st.options.scaleX;
     t.scaleY = st.options.scaleY;
     t.scaleZ = st.options.scaleZ;

@@ -52,7 +52,7 @@ void beginRecordColours(MaterialRecord& record) {
 
 // Registers the record in work, with or without a texture.
 void completeRecord(ConversionState& st, TextureSize written, bool textured) {
-    MaterialRecord& record = st.tables.materialTable[st.registry.materialCount];
+    MaterialRecord& record = st.tables.materials[st.registry.materialCount];
     record.writtenSize = written;
     record.textured = textured;
     st.registry.materialInWork = false;
@@ -79,7 +79,7 @@ void readMaterialName(ConversionState& st) {
     }
     finishMaterialInWork(st);
     if (materialTableFull(st)) return;
-    MaterialRecord& record = st.tables.materialTable[st.registry.materialCount];
+    MaterialRecord& record = st.tables.materials[st.registry.materialCount];
     if (!readChunkName(st, record.name, sizeof(MaterialRecord::name))) return;
     makeIdentifier(record.name);
     beginRecordColours(record);
@@ -120,7 +120,7 @@ void readDiffuseColour(ConversionState& st) {
     const int32_t size = readColourBody(st, body);
     if (size < 0) return;
     const ColourRgb colour = diffuseColour(body, static_cast<std::size_t>(size));
-    MaterialRecord& record = st.tables.materialTable[st.registry.currentMaterial];
+    MaterialRecord& record = st.tables.materials[st.registry.currentMaterial];
     record.r = colour.r;
     record.g = colour.g;
     record.b = colour.b;
@@ -130,7 +130,7 @@ void readTransparency(ConversionState& st) {
     uint8_t body[kMaxColourBody];
     const int32_t size = readColourBody(st, body);
     if (size < 0) return;
-    st.tables.materialTable[st.registry.currentMaterial].alpha = transparencyAlpha(body, static_cast<std::size_t>(size));
+    st.tables.materials[st.registry.currentMaterial].alpha = transparencyAlpha(body, static_cast<std::size_t>(size));
 }
 
 namespace {
@@ -163,7 +163,7 @@ MaterialRecord* beginMaterialFile(ConversionState& st, char (&writtenName)[sizeo
         return nullptr;
     }
     if (materialTableFull(st)) return nullptr;
-    MaterialRecord& record = st.tables.materialTable[st.registry.materialCount];
+    MaterialRecord& record = st.tables.materials[st.registry.materialCount];
     // A file name without a name chunk before it begins the record itself.
     if (!st.registry.materialInWork) {
         beginRecordColours(record);
@@ -213,7 +213,7 @@ void readFaceMaterials(ConversionState& st) {
     if (st.registry.objectCount > 0 && st.registry.objectCount <= kMaxObjects) st.tables.objectMaterial[st.registry.objectCount - 1] = found;
     if (found == kNoMaterial) {
         st.streams.console->str("Couldn't Find Material.");
-    } else if (!st.tables.materialTable[found].textured) {
+    } else if (!st.tables.materials[found].textured) {
         st.streams.console->str("Colour material.");
     }
     st.streams.console->put('\n');
@@ -230,7 +230,7 @@ bool sameName32(const char* a, const char* b) {
 uint8_t findMaterial(const ConversionState& st, const char* name) {
     const int complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
     for (int i = 0; i < complete; ++i) {
-        if (sameName32(name, st.tables.materialTable[i].name)) return static_cast<uint8_t>(i);
+        if (sameName32(name, st.tables.materials[i].name)) return static_cast<uint8_t>(i);
     }
     return kNoMaterial;
 }

@@ -20,8 +20,8 @@ char storedNameByte(char c, int position) {
 
 void readObjectBlock(ConversionState& st) {
     // A new block: nothing of it is loaded or registered yet.
-    st.object.objectWaypoint = -1;
-    st.object.objectFirstRegistration = st.registry.objectCount;
+    st.object.waypoint = -1;
+    st.object.firstRegistration = st.registry.objectCount;
     st.registry.currentMaterial = -1;  // colour chunks here belong to no material
 
     int length = 0;
@@ -29,7 +29,7 @@ void readObjectBlock(ConversionState& st) {
     while (length < kObjectNameMax) {
         const int byte = st.streams.input.readByte();
         if (byte < 0) {
-            st.object.objectName[length] = '\0';
+            st.object.name[length] = '\0';
             reportUnexpectedEnd(st);
             return;
         }
@@ -37,10 +37,10 @@ void readObjectBlock(ConversionState& st) {
             terminated = true;
             break;
         }
-        st.object.objectName[length] = storedNameByte(static_cast<char>(byte), length);
+        st.object.name[length] = storedNameByte(static_cast<char>(byte), length);
         ++length;
     }
-    st.object.objectName[length] = '\0';
+    st.object.name[length] = '\0';
     // A name of 64 characters or more keeps its first 64; the rest of it, up
     // to its terminator, is read over so that the next header is the
     // object's first sub-chunk.
@@ -53,9 +53,9 @@ void readObjectBlock(ConversionState& st) {
         terminated = byte == 0;
     }
 
-    st.streams.console->printf("Object:\"%s\"\n", st.object.objectName);
+    st.streams.console->printf("Object:\"%s\"\n", st.object.name);
     st.streams.console->printf("Size:%ld\n", static_cast<long>(st.walk.chunkLength));
-    st.object.objectFlags &= static_cast<uint8_t>(~(kObjectVerticesRead | kObjectMappingRead));
+    st.object.flags &= static_cast<uint8_t>(~(kObjectVerticesRead | kObjectMappingRead));
 }
 
 void readLocalAxes(ConversionState& st) {

@@ -36,28 +36,28 @@ const TableAllocator kHeapAllocator = {heapObtain, heapRelease};
 
 void allocateTables(ConversionState& st) {
     const std::size_t entries = st.options.microcode != Microcode::none ? kMaxBatchedEntries : kMaxVertices;
-    st.tables.objectCapacity = static_cast<uint32_t>(entries);
-    obtain(st, st.tables.vertexTable, sizeof(Vec3f) * entries);
-    obtain(st, st.tables.faceTable, sizeof(Face) * entries);
-    obtain(st, st.tables.uvTable, sizeof(MapCoord) * entries);
-    obtain(st, st.tables.objectNameList, kNameListBytes);
-    obtain(st, st.tables.scratchArea, kScratchBytes);
-    obtain(st, st.tables.waypointTable, sizeof(Vec3f) * kMaxWaypoints);
-    obtain(st, st.tables.normalTable, sizeof(Normal) * entries);
-    obtain(st, st.tables.materialTable, sizeof(MaterialRecord) * kMaxMaterials);
+    st.tables.capacity = static_cast<uint32_t>(entries);
+    obtain(st, st.tables.vertices, sizeof(Vec3f) * entries);
+    obtain(st, st.tables.faces, sizeof(Face) * entries);
+    obtain(st, st.tables.uvs, sizeof(MapCoord) * entries);
+    obtain(st, st.tables.nameList, kNameListBytes);
+    obtain(st, st.tables.scratch, kScratchBytes);
+    obtain(st, st.tables.waypoints, sizeof(Vec3f) * kMaxWaypoints);
+    obtain(st, st.tables.normals, sizeof(Normal) * entries);
+    obtain(st, st.tables.materials, sizeof(MaterialRecord) * kMaxMaterials);
     obtain(st, st.tables.objectMaterial, kMaxObjects);
 }
 
 void releaseTables(ConversionState& st) {
     release(st, st.tables.objectMaterial);
-    release(st, st.tables.materialTable);
-    release(st, st.tables.normalTable);
-    release(st, st.tables.waypointTable);
-    release(st, st.tables.scratchArea);
-    release(st, st.tables.objectNameList);
-    release(st, st.tables.uvTable);
-    release(st, st.tables.faceTable);
-    release(st, st.tables.vertexTable);
+    release(st, st.tables.materials);
+    release(st, st.tables.normals);
+    release(st, st.tables.waypoints);
+    release(st, st.tables.scratch);
+    release(st, st.tables.nameList);
+    release(st, st.tables.uvs);
+    release(st, st.tables.faces);
+    release(st, st.tables.vertices);
 }
 
 }  // namespace vorla

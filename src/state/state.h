@@ -48,14 +48,14 @@ constexpr int kRowBufferBytes = 4096;
 constexpr int kObjectNameMax = 64;
 constexpr uint8_t kNoMaterial = 255;
 
-// Bits of Options::optionFlags: which of -c, -sx, -sy, -sz were
+// Bits of Options::flags: which of -c, -sx, -sy, -sz were
 // given (-s sets all three scale bits).
 constexpr uint8_t kOptionCentre = 0x01;
 constexpr uint8_t kOptionScaleX = 0x02;
 constexpr uint8_t kOptionScaleY = 0x04;
 constexpr uint8_t kOptionScaleZ = 0x08;
 constexpr uint8_t kOptionScaleAny = kOptionScaleX | kOptionScaleY | kOptionScaleZ;
-// Bits of CurrentObject::objectFlags: what the current object block has
+// Bits of CurrentObject::flags: what the current object block has
 // read so far; the other bits are left as they are.
 constexpr uint8_t kObjectVerticesRead = 0x01;
 constexpr uint8_t kObjectMappingRead = 0x02;
@@ -75,7 +75,7 @@ struct Options {
     char destinationName[33] = {};
     bool prefixGiven = false;
     char prefix[33] = {};
-    uint8_t optionFlags = 0;  // kOption... bits
+    uint8_t flags = 0;  // kOption... bits
     float scaleX = 1.0f, scaleY = 1.0f, scaleZ = 1.0f;
     bool swapAxes = false;
     // The scales and the swap together mirror the mesh (their determinant
@@ -129,15 +129,15 @@ struct WalkState {
 
 // The object block being read.
 struct CurrentObject {
-    char objectName[kObjectNameMax + 1] = {};
-    uint8_t objectFlags = 0;  // kObject... bits
+    char name[kObjectNameMax + 1] = {};
+    uint8_t flags = 0;  // kObject... bits
     uint16_t vertexCount = 0;
     uint16_t faceCount = 0;
-    int16_t objectWaypoint = -1;  // waypointTable entry stored by this object block
-    uint16_t objectFirstRegistration = 0;  // objectCount when this object block began
+    int16_t waypoint = -1;  // waypoints entry stored by this object block
+    uint16_t firstRegistration = 0;  // objectCount when this object block began
     // The object's display list, its vectors kept from object to object so
     // that a warm run allocates nothing per object.
-    ObjectList objectList;
+    ObjectList list;
     std::vector<uint32_t> corners;  // the batched plan's working copy of the faces
 };
 
@@ -152,12 +152,12 @@ struct Registries {
     // The record of the material entry being read (-1 outside of one): its
     // colour chunks go there.
     int16_t currentMaterial = -1;
-    // Counts the waypoint positions stored in waypointTable (one per vertex
+    // Counts the waypoint positions stored in waypoints (one per vertex
     // list of a '#' object) while the scene is read; the waypoint section
     // resets it and counts the calls it writes.
     uint16_t waypointCount = 0;
     uint16_t waypointNameCount = 0;
-    // For registered object k, the waypointTable entry its own block stored
+    // For registered object k, the waypoints entry its own block stored
     // (-1 when the block had no vertex list).
     int16_t registeredWaypoint[kMaxObjects] = {};
     // Registered objects that the scene list does not call: a face list
@@ -168,21 +168,21 @@ struct Registries {
 // The nine working tables, obtained together at the start of a conversion
 // and released together (TableHolder).
 struct Tables {
-    Vec3f* vertexTable = nullptr;
-    Face* faceTable = nullptr;
-    MapCoord* uvTable = nullptr;
-    char* objectNameList = nullptr;
+    Vec3f* vertices = nullptr;
+    Face* faces = nullptr;
+    MapCoord* uvs = nullptr;
+    char* nameList = nullptr;
     // Scratch space with two users that never overlap in time: a CEL
     // reader's 256 palette words while its image is converted, and the
     // waypoint section's list of declared type names once the walk is over.
-    uint8_t* scratchArea = nullptr;
-    Vec3f* waypointTable = nullptr;
-    Normal* normalTable = nullptr;
-    MaterialRecord* materialTable = nullptr;
+    uint8_t* scratch = nullptr;
+    Vec3f* waypoints = nullptr;
+    Normal* normals = nullptr;
+    MaterialRecord* materials = nullptr;
     uint8_t* objectMaterial = nullptr;
-    // Entries of each of vertexTable, faceTable, uvTable and normalTable:
+    // Entries of each of vertices, faces, uvs and normals:
     // kMaxVertices, or kMaxBatchedEntries with -g.
-    uint32_t objectCapacity = kMaxVertices;
+    uint32_t capacity = kMaxVertices;
     // Which allocator obtained the tables.
     TableAllocator allocator = kHeapAllocator;
 };

@@ -67,7 +67,7 @@ int8_t readCelImage(ConversionState& st, const char* fileName, const char* writt
         reportWrongVersion(st, fileName);
         return -2;
     }
-    uint16_t* words = reinterpret_cast<uint16_t*>(st.tables.scratchArea);
+    uint16_t* words = reinterpret_cast<uint16_t*>(st.tables.scratch);
     for (int i = 0; i < 256; ++i) words[i] = celPaletteWord(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
 
     st.texture.textureWidth = width;

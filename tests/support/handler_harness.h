@@ -75,10 +75,10 @@ public:
     }
 
     // Registers an object as a face list does: its name, the material it is
-    // bound to and the waypointTable entry its vertex list stored.
+    // bound to and the waypoints entry its vertex list stored.
     void registerObject(const std::string& name, uint8_t material = vorla::kNoMaterial, int16_t waypoint = -1) {
         vorla::ConversionState& s = *state_;
-        std::memcpy(s.tables.objectNameList + s.registry.nameListLength, name.c_str(), name.size() + 1);
+        std::memcpy(s.tables.nameList + s.registry.nameListLength, name.c_str(), name.size() + 1);
         s.registry.nameListLength = static_cast<uint16_t>(s.registry.nameListLength + name.size() + 1);
         s.tables.objectMaterial[s.registry.objectCount] = material;
         s.registry.registeredWaypoint[s.registry.objectCount] = waypoint;
@@ -86,12 +86,12 @@ public:
     }
     // Stores a waypoint position as a waypoint's vertex list does; returns its entry.
     int16_t storeWaypoint(float x, float y, float z) {
-        state_->tables.waypointTable[state_->registry.waypointCount] = {x, y, z};
+        state_->tables.waypoints[state_->registry.waypointCount] = {x, y, z};
         return static_cast<int16_t>(state_->registry.waypointCount++);
     }
     // Completes a material record as its name and mapping file name chunks would.
     void addMaterial(const std::string& name, const std::string& fileName = "X.BMP") {
-        vorla::MaterialRecord& r = state_->tables.materialTable[state_->registry.materialCount++];
+        vorla::MaterialRecord& r = state_->tables.materials[state_->registry.materialCount++];
         std::memset(&r, 0, sizeof r);
         std::strncpy(r.name, name.c_str(), sizeof r.name - 1);
         std::strncpy(r.fileName, fileName.c_str(), sizeof r.fileName - 1);
