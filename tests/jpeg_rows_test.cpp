@@ -23,7 +23,7 @@ namespace {
 
 using decoders::Bytes;
 using decoders::Decoded;
-using vorla::OpenResult;
+using vorla::TextureStatus;
 
 Decoded decodeJpeg(const Bytes& file) {
     return decoders::decodeAll(*vorla::makeJpegRows(), file);
@@ -97,7 +97,7 @@ TEST(JpegRows, AsStbDecodesItWithinTheDecodersDifference) {
         stbi_uc* want = stbi_load_from_memory(files[k].data(), static_cast<int>(files[k].size()), &w, &h, &n, 4);
         ASSERT_NE(want, nullptr);
         const Decoded got = decodeJpeg(files[k]);
-        ASSERT_EQ(got.open, OpenResult::ok);
+        ASSERT_EQ(got.open, TextureStatus::ok);
         EXPECT_EQ(got.info.width, 37u);
         EXPECT_EQ(got.info.height, 29u);
         EXPECT_FALSE(got.info.hasAlpha);
@@ -157,15 +157,15 @@ TEST(JpegRows, DamagedFilesFail) {
         const char* name;
         std::size_t at;
         std::vector<uint8_t> bytes;
-        OpenResult open;
+        TextureStatus open;
     } const damages[] = {
-        {"not a JPEG", 0, {0x89, 'P'}, OpenResult::notThisFormat},
-        {"12-bit samples", sof + 4, {12}, OpenResult::damaged},
-        {"no components", sof + 9, {0}, OpenResult::damaged},
-        {"zero width", sof + 7, {0, 0}, OpenResult::damaged},
+        {"not a JPEG", 0, {0x89, 'P'}, TextureStatus::wrongMagic},
+        {"12-bit samples", sof + 4, {12}, TextureStatus::damaged},
+        {"no components", sof + 9, {0}, TextureStatus::damaged},
+        {"zero width", sof + 7, {0, 0}, TextureStatus::damaged},
         // An EOI marker in the middle of the scan: libjpeg only warns, and
         // would fill the rest with grey.
-        {"end marker inside the scan", sos + (file.size() - sos) / 2, {0xFF, 0xD9}, OpenResult::ok},
+        {"end marker inside the scan", sos + (file.size() - sos) / 2, {0xFF, 0xD9}, TextureStatus::ok},
     };
     for (const Case& c : damages) {
         SCOPED_TRACE(c.name);

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "handler_harness.h"
-#include "texture/readers.h"
-#include "texture/texel_text.h"
+#include "texture/texture_builder.h"
+#include "emit/texel_text.h"
 
 namespace {
 

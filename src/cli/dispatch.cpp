@@ -3,7 +3,6 @@
 #include "emit/emit.h"
 #include "geometry/geometry.h"
 #include "reader/reader.h"
-#include "texture/texture_array.h"
 
 namespace vorla {
 
