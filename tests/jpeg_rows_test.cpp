@@ -11,7 +11,9 @@
 #include "image_builder.h"
 #include "scene_builder.h"
 #include "test_util.h"
+#include "texture/picture_reader.h"
 #include "texture/pixel_rows.h"
+#include "texture_decode.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -144,6 +146,35 @@ std::size_t findMarker(const Bytes& file, uint8_t marker) {
         if (file[i] == 0xFF && file[i + 1] == marker) return i;
     }
     return file.size();
+}
+
+// A baseline file whose end marker is replaced by a segment cut short (a
+// comment that announces 14 bytes and ends the file): every row decodes,
+// and only the markers read after the last one show the damage. The call
+// that gives the last row reads them, so it fails, and so does the picture.
+TEST(JpegRows, EndMarkerReplacedByACutSegmentFails) {
+    const std::vector<Bytes> files = writeJpegs(cases());
+    if (files.empty()) GTEST_SKIP() << "ImageMagick convert not available";
+    for (std::size_t k = 0; k < cases().size(); ++k) {
+        if (cases()[k].progressive) continue;
+        SCOPED_TRACE(cases()[k].name);
+        Bytes file = files[k];
+        ASSERT_GE(file.size(), 2u);
+        ASSERT_EQ(file[file.size() - 2], 0xFF);
+        ASSERT_EQ(file[file.size() - 1], 0xD9);
+        EXPECT_TRUE(decodeJpeg(file).complete) << "the file as written";
+        file.resize(file.size() - 2);
+        for (uint8_t b : {0xFF, 0xFE, 0x00, 0x10}) file.push_back(b);
+        const Decoded d = decodeJpeg(file);
+        EXPECT_EQ(d.open, TextureStatus::ok);
+        EXPECT_EQ(d.rowsGiven, d.info.height - 1) << "every row before the last";
+        EXPECT_FALSE(d.complete);
+        EXPECT_FALSE(d.readAfterEnd);
+        const vorla::DecodedTexture texture = texdecode::decodeBytes(file, [](vorla::InputFile& f) {
+            return vorla::decodePicture(f);
+        });
+        EXPECT_EQ(texture.status, TextureStatus::damaged);
+    }
 }
 
 TEST(JpegRows, DamagedFilesFail) {
