@@ -234,13 +234,6 @@ TEST(PictureReader, FailuresNameTheirCause) {
 // Headers alone show the rule: a picture within it that has no data fails
 // as damaged, one beyond it is refused with its size before any decoding.
 TEST(PictureReader, SizeBound) {
-    Bytes tgaHeader(18, 0);
-    tgaHeader[2] = 2;  // uncompressed true colour
-    tgaHeader[12] = 0xA1;  // 4001 x 4000
-    tgaHeader[13] = 0x0F;
-    tgaHeader[14] = 0xA0;
-    tgaHeader[15] = 0x0F;
-    tgaHeader[16] = 24;
     struct Case {
         const char* what;
         Bytes bytes;
@@ -256,7 +249,7 @@ TEST(PictureReader, SizeBound) {
         {"progressive JPEG of one column more", image::jpegHeaderOnly(4001, 4000, true), TextureStatus::tooLarge, 4001,
          4000},
         {"baseline JPEG at the side limit", image::jpegHeaderOnly(65535, 65535, false), TextureStatus::damaged, 0, 0},
-        {"TGA of one column more", tgaHeader, TextureStatus::tooLarge, 4001, 4000},
+        {"TGA of one column more", image::tgaHeaderOnly(4001, 4000), TextureStatus::tooLarge, 4001, 4000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

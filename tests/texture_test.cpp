@@ -309,13 +309,6 @@ TEST(BmpDecoder, NamesTheCauseOfEachFailure) {
 // walk stopped.
 TEST(MappingFilename, EachFailureIsReportedAndLeavesTheArrayOpen) {
     auto grey = [](int, int) { return Rgb{128, 128, 128}; };
-    scene::Bytes tgaTooLarge(18, 0);
-    tgaTooLarge[2] = 2;  // uncompressed true colour, 4001 x 4000
-    tgaTooLarge[12] = 0xA1;
-    tgaTooLarge[13] = 0x0F;
-    tgaTooLarge[14] = 0xA0;
-    tgaTooLarge[15] = 0x0F;
-    tgaTooLarge[16] = 24;
     const struct {
         const char* what;
         const char* name;
@@ -331,7 +324,7 @@ TEST(MappingFilename, EachFailureIsReportedAndLeavesTheArrayOpen) {
          "\nError \"BAD.BMP\" is wrong Ver.\n"},
         {"BMP of a bad width", "bad.bmp", image::bmp(1, 1, grey, {false, 24, 0, 40, true, 0, -1, 0}), false,
          "\nError \"BAD.BMP\" is wrong Ver.\n"},
-        {"TGA too large with -t", "big.tga", tgaTooLarge, true, "\nError \"BIG.TGA\" is too large (4001x4000)\n"},
+        {"TGA too large with -t", "big.tga", image::tgaHeaderOnly(4001, 4000), true, "\nError \"BIG.TGA\" is too large (4001x4000)\n"},
         {"PNG damaged with -t", "bad.png", scene::Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0}, true,
          "\nError \"BAD.PNG\" is wrong Ver.\n"},
     };

@@ -81,12 +81,7 @@ DecodedTexture decodeBmp(InputFile& file) {
             done += count;
         }
     }
-    DecodedTexture out;
-    out.status = TextureStatus::ok;
-    out.width = layout.width;
-    out.height = layout.height;
-    out.texture = builder.finish();
-    return out;
+    return builder.finish();
 }
 
 }  // namespace vorla

@@ -54,12 +54,7 @@ DecodedTexture decodeCel(InputFile& file) {
         builder.addPixels(rgba, piece);
         left -= piece;
     }
-    DecodedTexture out;
-    out.status = TextureStatus::ok;
-    out.width = width;
-    out.height = height;
-    out.texture = builder.finish();
-    return out;
+    return builder.finish();
 }
 
 }  // namespace vorla

@@ -26,12 +26,7 @@ DecodedTexture decodePictureRows(PixelRows& rows, ByteSource& source) {
         if (!rows.readRow(row.data())) return failedDecode(TextureStatus::damaged);
         builder.addPixels(row.data(), width);
     }
-    DecodedTexture out;
-    out.status = TextureStatus::ok;
-    out.width = width;
-    out.height = height;
-    out.texture = builder.finish();
-    return out;
+    return builder.finish();
 }
 
 PictureFormat pictureFormat(const uint8_t* head, std::size_t count) {

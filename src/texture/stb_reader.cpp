@@ -112,12 +112,7 @@ DecodedTexture decodeStbPicture(InputFile& file) {
     TextureBuilder builder(static_cast<uint16_t>(width), static_cast<uint16_t>(height),
                            hasAlpha ? TexelRule::alphaBit : TexelRule::opaque, RowOrder::topFirst);
     builder.addPixels(pixels.get(), std::size_t{w} * h);
-    DecodedTexture out;
-    out.status = TextureStatus::ok;
-    out.width = w;
-    out.height = h;
-    out.texture = builder.finish();
-    return out;
+    return builder.finish();
 }
 
 }  // namespace vorla

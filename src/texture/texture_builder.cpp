@@ -49,9 +49,14 @@ void TextureBuilder::putRow(const uint8_t* rgba) {
     ++rowsPut_;
 }
 
-WrittenTexture TextureBuilder::finish() {
+DecodedTexture TextureBuilder::finish() {
     if (resized_) resampler_.finish([this](const uint8_t* row) { putRow(row); });
-    return std::move(texture_);
+    DecodedTexture out;
+    out.status = TextureStatus::ok;
+    out.width = width_;
+    out.height = height_;
+    out.texture = std::move(texture_);
+    return out;
 }
 
 }  // namespace vorla

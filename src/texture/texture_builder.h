@@ -13,6 +13,7 @@
 
 #include "gfx/written_texture.h"
 #include "texture/box_resample.h"
+#include "texture/decoded_texture.h"
 
 namespace vorla {
 
@@ -70,8 +71,9 @@ public:
     // `count` pixels of 4 bytes each; pixels past the picture's last row are
     // ignored.
     void addPixels(const uint8_t* rgba, std::size_t count);
-    // The written texture; pixels never given count as 0.
-    [[nodiscard]] WrittenTexture finish();
+    // The decoded picture: its size and the written texture, in which
+    // pixels never given count as 0.
+    [[nodiscard]] DecodedTexture finish();
 
 private:
     // The next written row, texture_.size.width pixels of 4 bytes.
