@@ -36,7 +36,7 @@ void writeObjectList(TextWriter& out, const char* prefix, const char* objectName
 void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& command, const char* materialName,
                        const char* objectName);
 // The scene display list (at 0xB000, and at a clean end of input), followed
-// by the waypoint section when the scene has waypoints.
+// by the waypoint section when the scene has waypoints (with -g always).
 void writeSceneList(ConversionState& st);
 
 }  // namespace vorla

@@ -1,5 +1,6 @@
 // The scene display list's text: the plan of gfx/scene_list.h formatted
-// line by line; when the scene has waypoints, the waypoint section follows.
+// line by line; when the scene has waypoints (with -g always), the waypoint
+// section follows.
 #include "gfx/scene_list.h"
 
 #include <array>
@@ -130,7 +131,8 @@ void writeSceneList(ConversionState& st) {
         st.record.sceneList = plan;
         for (uint16_t k = 0; k < count; ++k) st.record.object(k).material = objects[k].material;
     }
-    if (waypoints) writeWaypointSection(st);
+    // With -g the waypoint function is always there, empty without waypoints.
+    if (waypoints || st.options.microcode != Microcode::none) writeWaypointSection(st);
 }
 
 }  // namespace vorla

@@ -1,6 +1,11 @@
 // The current object's vertex array: one Vtx_tn line per vertex with its
 // position, texture coordinate and normal; with -g one line per entry the
 // batched list loads, in the order it loads them.
+//
+// Vtx_tn's position, texture coordinate and normal are arrays inside the
+// struct. The default form initialises them flat ({x,y,z,0,s,t,nx,ny,nz,255}),
+// which a compiler accepts but -Wmissing-braces reports once per vertex;
+// with -g each array gets its braces ({{x,y,z},0,{s,t},{nx,ny,nz},255}).
 #include <cstring>
 #include <vector>
 
@@ -34,30 +39,35 @@ std::vector<VertexEntry>* recordedEntries(ConversionState& st) {
     return entries;
 }
 
-void writeVertexLine(TextWriter& out, const VertexEntry& e) {
+// Copies `text` (without its terminator) to p; returns its length.
+template <std::size_t N>
+std::size_t put(char* p, const char (&text)[N]) {
+    std::memcpy(p, text, N - 1);
+    return N - 1;
+}
+
+void writeVertexLine(TextWriter& out, const VertexEntry& e, bool braced) {
     // The whole line is formatted in place: ten numbers of at most six
     // characters and their punctuation.
-    char* const line = out.reserve(80);
+    char* const line = out.reserve(96);
     char* p = line;
-    *p++ = '{';
+    p += braced ? put(p, "{{") : put(p, "{");
     p += formatInt16(e.x, p);
     *p++ = ',';
     p += formatInt16(e.y, p);
     *p++ = ',';
     p += formatInt16(e.z, p);
-    std::memcpy(p, ",0,", 3);
-    p += 3;
+    p += braced ? put(p, "},0,{") : put(p, ",0,");
     p += formatInt16(e.s, p);
     *p++ = ',';
     p += formatInt16(e.t, p);
-    *p++ = ',';
+    p += braced ? put(p, "},{") : put(p, ",");
     p += formatInt16(e.nx, p);
     *p++ = ',';
     p += formatInt16(e.ny, p);
     *p++ = ',';
     p += formatInt16(e.nz, p);
-    std::memcpy(p, ",255},\n", 7);
-    p += 7;
+    p += braced ? put(p, "},255},\n") : put(p, ",255},\n");
     out.commit(static_cast<std::size_t>(p - line));
 }
 
@@ -72,7 +82,7 @@ void writeVertexArray(ConversionState& st) {
         const VertexEntry e = vertexEntry(st.tables.vertices, uvs, st.tables.normals, i);
         st.stats.badVertexCount += e.saturated;
         if (recorded != nullptr) recorded->push_back(e);
-        writeVertexLine(out, e);
+        writeVertexLine(out, e, false);
     }
     out.str("};\n\n");
 }
@@ -85,7 +95,7 @@ void writeEntryArray(ConversionState& st, const std::vector<uint32_t>& entryVert
     for (const uint32_t v : entryVertex) {
         const VertexEntry e = vertexEntry(st.tables.vertices, uvs, st.tables.normals, static_cast<uint16_t>(v));
         if (recorded != nullptr) recorded->push_back(e);
-        writeVertexLine(out, e);
+        writeVertexLine(out, e, true);
     }
     out.str("};\n\n");
 }

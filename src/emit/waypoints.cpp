@@ -1,8 +1,11 @@
 // Waypoint objects hand positions to the game: the object #door1 is a
 // waypoint of type DOOR, placed by a call Way_DOOR(x, z, y) inside the
-// function named after the output file.
+// function named after the output file (with -g after the prefix and the
+// output file, and written also when the scene has no waypoint, so that
+// every level of a game has one to call).
 #include "emit/waypoints.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/numeric.h"
@@ -48,16 +51,29 @@ bool addWaypointName(ConversionState& st, const char* typeName) {
     return true;
 }
 
+std::string waypointFunctionName(const Options& options) {
+    std::string name = "Way_";
+    if (options.microcode != Microcode::none) name += options.prefix;
+    return name + options.outputBaseName;
+}
+
 void writeWaypointSection(ConversionState& st) {
     TextWriter& out = st.streams.output;
     char type[kWaypointTypeMax + 1];
     st.registry.waypointNameCount = 0;
+    bool declared = false;
     forEachWaypointName(st, [&](const char* name, int) {
         waypointTypeName(name, type);
-        if (addWaypointName(st, type)) out.printf("extern void Way_%s(int x,int y,int z);\n", type);
+        if (!addWaypointName(st, type)) return;
+        declared = true;
+        char declaration[sizeof "extern void Way_(int x,int y,int z);\n" + kWaypointTypeMax];
+        std::snprintf(declaration, sizeof declaration, "extern void Way_%s(int x,int y,int z);\n", type);
+        writeSharedDeclaration(st, declaration);
     });
-    out.printf("\nvoid Way_%s(void)\n{\n", st.options.outputBaseName);
-    declareWaypointFunction(st);
+    const std::string function = waypointFunctionName(st.options);
+    // The declarations end with an empty line; an empty function has none before it.
+    out.printf("%svoid %s(void)\n{\n", declared ? "\n" : "", function.c_str());
+    declareWaypointFunction(st, function.c_str());
     st.registry.waypointCount = 0;
     st.record.waypoints.clear();
     forEachWaypointName(st, [&](const char* name, int k) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "state/state.h"
 
@@ -19,6 +20,10 @@ void waypointTypeName(const char* name, char out[kWaypointTypeMax + 1]);
 // Adds a type name to the declared list in scratch. True when it was not
 // listed yet (it must be declared), false when it was.
 bool addWaypointName(ConversionState& st, const char* typeName);
+
+// The waypoint function's name: "Way_" and the output name, with -g the
+// prefix between them.
+std::string waypointFunctionName(const Options& options);
 
 // Writes the declarations and the placing function; the names are walked
 // from nameList, each waypoint with the position its own vertex list
