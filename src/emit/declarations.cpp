@@ -11,7 +11,7 @@ void declareArray(ConversionState& st, const char* type, const char* head, const
 void declareWaypointFunction(ConversionState& st, const char* name) {
     TextWriter* out = st.streams.declarations;
     if (out == nullptr) return;
-    out->printf("extern void %s(void);\n", name);
+    out->printf("extern void Way_%s(void);\n", name);
 }
 
 void writeSharedDeclaration(ConversionState& st, const char* line) {
