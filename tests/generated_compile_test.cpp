@@ -6,9 +6,7 @@
 // still has its waypoint function.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "fixture_scenes.h"
@@ -31,17 +29,7 @@ const Profile kProfiles[] = {
 };
 const char* const kCompilers[] = {"gcc", "clang"};
 
-// Runs a shell command; its exit status, its output in `output`.
-int shell(const std::string& command, std::string& output) {
-    output.clear();
-    std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using generated::shell;
 
 const fixtures::Fixture& drawnMaterials() {
     static const fixtures::Fixture f = [] {

@@ -492,6 +492,19 @@ inline SceneReplay replaySceneList(const File& file, const std::string& listName
     return replay;
 }
 
+// Runs a shell command; its exit status, and what it printed on either
+// stream in `output`.
+inline int shell(const std::string& command, std::string& output) {
+    output.clear();
+    std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // How a generated file is compiled against graphics_standin.h.
 struct CompileSetup {
     std::string compiler = "cc";
@@ -531,15 +544,8 @@ inline int compileWith(const std::string& cPath, std::string& diagnostics, const
     if (setup.slotBits != 0) command += " -DSTANDIN_SLOT_BITS=" + std::to_string(setup.slotBits);
     command += " -c -include '" + standin + "'";
     if (!setup.declarations.empty()) command += " -include '" + setup.declarations + "'";
-    command += " -o '" + cPath + ".o' '" + cPath + "' 2>&1";
-    diagnostics.clear();
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) diagnostics.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    command += " -o '" + cPath + ".o' '" + cPath + "'";
+    return shell(command, diagnostics);
 }
 
 // The same with the system compiler: `declarations` as in CompileSetup,
