@@ -19,7 +19,9 @@
 // with the weights stored beside it (0 where it covers fewer). A shrinking
 // filter (srcW >= dstW) has two spans a column, since a pixel is no wider
 // than a texel; an enlarging one has ceil(dstW / srcW) + 1 at most. The
-// inner loop runs over the pixels of a row without a call per pixel.
+// inner loop runs over the pixels of a row without a call per pixel; a
+// shrinking one sums each run of pixels that lie wholly inside one texel
+// as they are and weights the run once.
 #pragma once
 
 #include <algorithm>
@@ -111,6 +113,9 @@ private:
     // Per source column: the first texel it adds to, and its spans_ weights.
     std::vector<uint32_t> firstTexel_;
     std::vector<uint32_t> weights_;
+    // Shrinking: per source column, the column after the run of whole
+    // pixels inside one texel that it begins (itself + 1 when split).
+    std::vector<uint32_t> runEnd_;
     // Horizontal sums of the current source row: per output texel and
     // component, sum of value x overlap; at most 255 x srcWidth. spans_ - 1
     // texels more than the row has take the zero weights past its end.
