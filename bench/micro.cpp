@@ -12,7 +12,7 @@
 #include "common/writer.h"
 #include "geometry/geometry.h"
 #include "emit/emit.h"
-#include "geometry/geometry.h"
+#include "geometry/normals.h"
 #include "common/input.h"
 #include "texture/texel_text.h"
 
@@ -256,7 +256,9 @@ struct MeshObject {
         }
         st.object.faceCount = f;
         st.object.flags = 3;
-        for (uint16_t i = 0; i < st.object.faceCount; ++i) vorla::storeFaceNormals(st, st.tables.faces[i]);
+        for (uint16_t i = 0; i < st.object.faceCount; ++i) {
+            vorla::storeFaceNormals(st.tables.vertices, st.tables.faces[i], st.options.mirrored, st.tables.normals);
+        }
     }
     ~MeshObject() {
         state->streams.output.attach(nullptr);
@@ -269,7 +271,9 @@ void BM_FaceNormals(benchmark::State& state) {
     MeshObject mesh;
     vorla::ConversionState& st = *mesh.state;
     for (auto _ : state) {
-        for (uint16_t i = 0; i < st.object.faceCount; ++i) vorla::storeFaceNormals(st, st.tables.faces[i]);
+        for (uint16_t i = 0; i < st.object.faceCount; ++i) {
+            vorla::storeFaceNormals(st.tables.vertices, st.tables.faces[i], st.options.mirrored, st.tables.normals);
+        }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * st.object.faceCount);
@@ -280,7 +284,8 @@ void BM_ObjectNormals(benchmark::State& state) {
     MeshObject mesh;
     vorla::ConversionState& st = *mesh.state;
     for (auto _ : state) {
-        vorla::storeObjectNormals(st, st.object.faceCount);
+        vorla::storeObjectNormals(st.tables.vertices, st.tables.faces, st.object.faceCount, st.tables.capacity,
+                                  st.options.mirrored, st.tables.normals);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * st.object.faceCount);
