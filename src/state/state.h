@@ -123,6 +123,9 @@ struct Streams {
 struct WalkState {
     int32_t chunkLength = 0;  // length field of the chunk being handled
     int32_t sceneSize = 0;
+    // The byte the main chunk at the start of the file says it ends at: a
+    // walk that finds the input ending before it read a scene cut short.
+    uint32_t mainChunkEnd = 0;
     int16_t errorFlag = 0;
     bool walkEnded = false;  // the scene list has been written; nothing more is read
 };
