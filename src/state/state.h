@@ -14,6 +14,7 @@
 #include "gfx/microcode.h"
 #include "gfx/object_plan.h"
 #include "gfx/texture_load.h"
+#include "gfx/vertex_entry.h"
 #include "common/input.h"
 #include "output/file_identity.h"
 #include "output/scene_stamp.h"
@@ -142,6 +143,7 @@ struct CurrentObject {
     // that a warm run allocates nothing per object.
     ObjectList list;
     std::vector<uint32_t> corners;  // the batched plan's working copy of the faces
+    std::vector<VertexEntry> entries;  // the vertex array's entries, as written
 };
 
 // What the scene has registered so far; the entries live in the tables.
