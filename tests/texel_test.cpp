@@ -97,13 +97,16 @@ TEST(TextureArray, WrittenFromTheTextureValue) {
         "static Gfx Text_lvl_Brick_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n"
         "unsigned short Text_lvl_Brick[] VORLA_ALIGN8 = {\n";
     harness::Harness h;
-    vorla::writeTextureArray(h.st().streams.output, "lvl_", "Brick", &texture);
+    vorla::writeTextureArray(h.st().streams.output, "lvl_", "Brick", true, &texture);
     EXPECT_EQ(h.output(), opening +
                               "0x0,0x1001,0x2002,0x3003,0x4004,0x5005,0x6006,0x7007,0x8008,0x9009,\n"
                               "0xa00a,0xb00b,0xc00c,0xd00d,0xe00e,0xf00f};\n\n");
     harness::Harness open;
-    vorla::writeTextureArray(open.st().streams.output, "lvl_", "Brick", nullptr);
+    vorla::writeTextureArray(open.st().streams.output, "lvl_", "Brick", true, nullptr);
     EXPECT_EQ(open.output(), opening);
+    harness::Harness batched;  // -g: the array alone
+    vorla::writeTextureArray(batched.st().streams.output, "lvl_", "Brick", false, nullptr);
+    EXPECT_EQ(batched.output(), "unsigned short Text_lvl_Brick[] VORLA_ALIGN8 = {\n");
 }
 
 }  // namespace

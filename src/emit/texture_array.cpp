@@ -1,14 +1,16 @@
-// The texel array of a textured material: the aligner list that keeps the
-// array on an 8-byte boundary for the RSP's DMA, the opening line, and the
-// texture's texels with the closing text.
+// The texel array of a textured material: the aligner list that the default
+// file keeps before it, the opening line (VORLA_ALIGN8 keeps the array on an
+// 8-byte boundary for the DMA that fetches it), and the texture's texels
+// with the closing text.
 #include "emit/declarations.h"
 #include "emit/emit.h"
 #include "emit/texel_text.h"
 
 namespace vorla {
 
-void writeTextureArray(TextWriter& out, const char* prefix, const char* materialName, const WrittenTexture* texture) {
-    out.printf("static Gfx Text_%s%s_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n", prefix, materialName);
+void writeTextureArray(TextWriter& out, const char* prefix, const char* materialName, bool aligner,
+                       const WrittenTexture* texture) {
+    if (aligner) out.printf("static Gfx Text_%s%s_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n", prefix, materialName);
     out.printf("unsigned short Text_%s%s[] VORLA_ALIGN8 = {\n", prefix, materialName);
     if (texture == nullptr) return;
     const std::vector<uint16_t>& texels = texture->texels;
@@ -19,7 +21,10 @@ void writeTextureArray(TextWriter& out, const char* prefix, const char* material
 
 void emitTextureArray(ConversionState& st, uint16_t material, const char* materialName,
                       const WrittenTexture* texture) {
-    writeTextureArray(st.streams.output, st.options.prefix, materialName, texture);
+    // The aligner list is an unused static that -Wunused-variable reports:
+    // with -g VORLA_ALIGN8 alone aligns the array.
+    writeTextureArray(st.streams.output, st.options.prefix, materialName, st.options.microcode == Microcode::none,
+                      texture);
     declareArray(st, "unsigned short", "Text_", materialName, "");
     if (texture != nullptr && st.record.active) st.record.texture(material) = *texture;
 }

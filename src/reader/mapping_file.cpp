@@ -90,6 +90,11 @@ void readMappingFilename(ConversionState& st) {
         decoded.status = TextureStatus::ok;
         decoded.texture = blankTexture();
         st.streams.console->printf("\nWarning \"%s\" is not a CEL or BMP image\n", record.fileName);
+        // A picture that -t would read: said once per run.
+        if (!st.texture.decoderHintGiven && textureKind(record.fileName, true) == TextureKind::decoded) {
+            st.texture.decoderHintGiven = true;
+            st.streams.console->str("\nHint: -t converts PNG, TGA and JPEG textures\n");
+        }
     } else {
         decoded = decodeTextureFile(st, kind, record.fileName, writtenName);
         reportFailure(st, record.fileName, decoded);

@@ -14,6 +14,7 @@
 #include "gfx/microcode.h"
 #include "gfx/object_plan.h"
 #include "gfx/texture_load.h"
+#include "gfx/vertex_entry.h"
 #include "common/input.h"
 #include "output/file_identity.h"
 #include "output/scene_stamp.h"
@@ -89,6 +90,9 @@ struct Options {
     // characters for the echo; null when not asked for.
     const char* headerPath = nullptr;
     char headerName[33] = {};
+    // -M:FILE, the make rule naming the scene and its textures: the same.
+    const char* depfilePath = nullptr;
+    char depfileName[33] = {};
     // -v:FILE[,WxH], the picture of the converted scene: the file and its
     // first 32 characters for the echo (empty when not asked for), and the
     // picture's size.
@@ -112,6 +116,9 @@ struct Streams {
     // Every texture file the run opened, under its upper-cased name: the
     // destination must not replace one of them.
     FileIdentitySet textureFiles;
+    // The names the run opened its textures under, each once, in the order
+    // they were first opened: the make rule of -M names them.
+    std::vector<std::string> texturePaths;
     TextWriter output;
     TextWriter* console = nullptr;
     // Receives a declaration of every array and function the C file
@@ -123,6 +130,9 @@ struct Streams {
 struct WalkState {
     int32_t chunkLength = 0;  // length field of the chunk being handled
     int32_t sceneSize = 0;
+    // The byte the main chunk at the start of the file says it ends at: a
+    // walk that finds the input ending before it read a scene cut short.
+    uint32_t mainChunkEnd = 0;
     int16_t errorFlag = 0;
     bool walkEnded = false;  // the scene list has been written; nothing more is read
 };
@@ -139,6 +149,7 @@ struct CurrentObject {
     // that a warm run allocates nothing per object.
     ObjectList list;
     std::vector<uint32_t> corners;  // the batched plan's working copy of the faces
+    std::vector<VertexEntry> entries;  // the vertex array's entries, as written
 };
 
 // What the scene has registered so far; the entries live in the tables.
@@ -186,6 +197,12 @@ struct Tables {
     TableAllocator allocator = kHeapAllocator;
 };
 
+// What the texture handler keeps from one material to the next.
+struct TextureWork {
+    // The console has said that -t reads a picture refused without it.
+    bool decoderHintGiven = false;
+};
+
 // True totals over the run.
 struct Statistics {
     uint32_t badMapCount = 0;
@@ -201,6 +218,7 @@ struct ConversionState {
     CurrentObject object;
     Registries registry;
     Tables tables;
+    TextureWork texture;
     Statistics stats;
     // What the emitters wrote, kept with -v only.
     SceneRecord record;
