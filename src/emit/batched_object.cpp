@@ -34,7 +34,7 @@ void writeBatchedObject(ConversionState& st) {
     const uint32_t vertexCount = (st.object.flags & kObjectVerticesRead) != 0 ? st.object.vertexCount : 0;
     reportFacesPastTheVertices(st, vertexCount);
     ObjectList& list = st.object.list;
-    planFaceTable(st.tables.faces, st.object.faceCount, vertexCount, microcodeRules(st.options.microcode),
+    planFaceTable(st.tables.faces, st.object.faceCount, vertexCount, st.profile.buffer,
                   st.options.mirrored, st.object.corners, list);
     if (vertexCount != 0) countSaturatedVertices(st);
     if (!list.entryVertex.empty()) writeEntryArray(st, list.entryVertex);

@@ -103,7 +103,7 @@ void writeSceneList(ConversionState& st) {
         waypoints = waypoints || waypoint;
     });
     std::vector<SceneCommand> plan;
-    if (st.options.microcode != Microcode::none) {
+    if (st.profile.materialState) {
         // Only complete records are bound; any other index draws unbound.
         const uint16_t complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
         std::array<DrawnMaterial, kMaxMaterials> materials;

@@ -187,7 +187,7 @@ void readFaceList(ConversionState& st) {
     }
     storeObjectNormals(st, count);
     if (waypoint) return;
-    if (st.options.microcode != Microcode::none) {
+    if (st.profile.planner == PlannerKind::batched) {
         writeBatchedObject(st);
         return;
     }
