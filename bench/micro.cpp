@@ -12,7 +12,9 @@
 #include "common/writer.h"
 #include "geometry/geometry.h"
 #include "emit/emit.h"
-#include "geometry/geometry.h"
+#include "gfx/cached_list.h"
+#include "gfx/vertex_entry.h"
+#include "geometry/normals.h"
 #include "common/input.h"
 #include "texture/texel_text.h"
 
@@ -256,7 +258,9 @@ struct MeshObject {
         }
         st.object.faceCount = f;
         st.object.flags = 3;
-        for (uint16_t i = 0; i < st.object.faceCount; ++i) vorla::storeFaceNormals(st, st.tables.faces[i]);
+        for (uint16_t i = 0; i < st.object.faceCount; ++i) {
+            vorla::storeFaceNormals(st.tables.vertices, st.tables.faces[i], st.options.mirrored, st.tables.normals);
+        }
     }
     ~MeshObject() {
         state->streams.output.attach(nullptr);
@@ -269,7 +273,9 @@ void BM_FaceNormals(benchmark::State& state) {
     MeshObject mesh;
     vorla::ConversionState& st = *mesh.state;
     for (auto _ : state) {
-        for (uint16_t i = 0; i < st.object.faceCount; ++i) vorla::storeFaceNormals(st, st.tables.faces[i]);
+        for (uint16_t i = 0; i < st.object.faceCount; ++i) {
+            vorla::storeFaceNormals(st.tables.vertices, st.tables.faces[i], st.options.mirrored, st.tables.normals);
+        }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * st.object.faceCount);
@@ -280,7 +286,8 @@ void BM_ObjectNormals(benchmark::State& state) {
     MeshObject mesh;
     vorla::ConversionState& st = *mesh.state;
     for (auto _ : state) {
-        vorla::storeObjectNormals(st, st.object.faceCount);
+        vorla::storeObjectNormals(st.tables.vertices, st.tables.faces, st.object.faceCount, st.tables.capacity,
+                                  st.options.mirrored, st.tables.normals);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * st.object.faceCount);
@@ -289,14 +296,23 @@ BENCHMARK(BM_ObjectNormals);
 
 void BM_WriteVertexArray(benchmark::State& state) {
     MeshObject mesh;
-    for (auto _ : state) vorla::writeVertexArray(*mesh.state);
+    vorla::ConversionState& st = *mesh.state;
+    for (auto _ : state) {
+        st.stats.badVertexCount += vorla::vertexEntries(st.tables.vertices, st.tables.uvs, st.tables.normals, nullptr,
+                                                        st.object.vertexCount, st.object.entries);
+        vorla::emitVertexArray(st, st.object.entries, vorla::VertexRows::flat);
+    }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * mesh.state->object.vertexCount);
 }
 BENCHMARK(BM_WriteVertexArray);
 
 void BM_WriteDisplayList(benchmark::State& state) {
     MeshObject mesh;
-    for (auto _ : state) vorla::writeDisplayList(*mesh.state);
+    vorla::ConversionState& st = *mesh.state;
+    for (auto _ : state) {
+        vorla::planCachedList(st.tables.faces, st.object.faceCount, st.options.mirrored, st.object.list);
+        vorla::emitObjectList(st, st.object.list);
+    }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * mesh.state->object.faceCount);
 }
 BENCHMARK(BM_WriteDisplayList);

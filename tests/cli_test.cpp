@@ -136,6 +136,7 @@ TEST_F(CommandLine, UsageWhenAFileNameIsMissing) {
         "\t-t Convert PNG/TGA/JPG textures too\n"
         "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
         "\t-d:[file.h] Also write a header declaring what the C file defines\n"
+        "\t-M:[file.d] Also write a make rule naming the scene and its textures\n"
         "\t-q Print only warnings and errors\n"
         "\t-v:[file.png] Write a picture of the converted scene\n";
     const std::vector<ArgsCase> cases = {
@@ -166,18 +167,20 @@ TEST_F(CommandLine, HelpVersionAndQuietConsoles) {
         "\t-t Convert PNG/TGA/JPG textures too\n"
         "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
         "\t-d:[file.h] Also write a header declaring what the C file defines\n"
+        "\t-M:[file.d] Also write a make rule naming the scene and its textures\n"
         "\t-q Print only warnings and errors\n"
         "\t-v:[file.png] Write a picture of the converted scene\n";
     const std::string missing = "\nInsufficient Params:\n\n" + options;
+    const std::string help = options + "\n\tMIT License, Copyright (c) 2026 The VORLA developers (see LICENSE)\n";
     const std::string version = std::string("vorla ") + VORLA_VERSION + "\n";
     const std::vector<ArgsCase> cases = {
-        {{"-h"}, kBanner + options, 0},
-        {{"-H"}, kBanner + options, 0},
-        {{"-help"}, kBanner + options, 0},
-        {{"--help"}, kBanner + options, 0},
+        {{"-h"}, kBanner + help, 0},
+        {{"-H"}, kBanner + help, 0},
+        {{"-help"}, kBanner + help, 0},
+        {{"--help"}, kBanner + help, 0},
         // Help ends the reading of the arguments: nothing is converted.
-        {{"in.3ds", "out.c", "-h"}, kBanner + options, 0},
-        {{"--help", "-x"}, kBanner + options, 0},
+        {{"in.3ds", "out.c", "-h"}, kBanner + help, 0},
+        {{"--help", "-x"}, kBanner + help, 0},
         {{"-x", "--help"}, kBanner + "\nInvalid Parameter (x)\n", 2},
         {{"--HELP"}, kBanner + "\nInvalid Parameter (-)\n", 2},
         {{"--helpme"}, kBanner + "\nInvalid Parameter (-)\n", 2},
@@ -189,7 +192,7 @@ TEST_F(CommandLine, HelpVersionAndQuietConsoles) {
         // Quiet: no banner, echo or trace; the reports as they are.
         {{"-q", "in.3ds", "out.c"}, "", 0},
         {{"in.3ds", "out.c", "-Quiet", "-d:out.h"}, "", 0},
-        {{"-q", "-h"}, options, 0},
+        {{"-q", "-h"}, help, 0},
         {{"-q"}, missing, 2},
         {{"-q", "-x", "in.3ds", "out.c"}, "\nInvalid Parameter (x)\n", 2},
         {{"-x", "-q", "in.3ds", "out.c"}, "\nInvalid Parameter (x)\n", 2},
@@ -310,6 +313,29 @@ TEST_F(CommandLine, DestinationNameCannotInjectCode) {
     std::string diagnostics;
     testutil::writeText("copy.c", text);
     EXPECT_EQ(generated::compile("copy.c", diagnostics), 0) << diagnostics;
+}
+
+// Names from the scene and file names are echoed with their control bytes
+// as '?', so that a scene or a file name cannot send escape sequences to the
+// terminal: the only control bytes on the console are its own line feeds.
+TEST_F(CommandLine, EchoedNamesShowControlBytesAsQuestionMarks) {
+    using namespace scene;
+    const std::string escape = "\x1b]0;owned\x07\x1b[2J";
+    const std::string shown = "?]0;owned??[2J";
+    scene::writeFile("esc.3ds",
+                     mainChunk({editor({material("Skin" + escape, "t" + escape + ".bmp"),
+                                        meshObject("Box" + escape, {{0, 0, 0}, {9, 0, 0}, {0, 9, 0}}, {{0, 1, 2, 7}})}),
+                                keyframer()})
+                         .bytes());
+    const std::string destination = "out" + escape + ".c";
+    const testutil::RunResult r = runInProcess({"esc.3ds", "-d:h" + escape + ".h", destination});
+    EXPECT_EQ(r.status, 1) << r.console;  // the texture cannot be found
+    for (const std::string& echo : {"\nDEST:[out" + shown + ".c]", "\nHeader:[h" + shown + ".h]",
+                                    "Filename:t" + shown + ".bmp\n",
+                                    std::string("\nError \"T?]0;OWNED??[2J.bmp\" can't be located\n")}) {
+        EXPECT_NE(r.console.find(echo), std::string::npos) << echo << "\n" << r.console;
+    }
+    for (char c : r.console) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
 }
 
 TEST(OutputHeader, LineWidthsFollowTheDestinationLength) {

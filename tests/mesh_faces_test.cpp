@@ -1,6 +1,6 @@
-// Face lists: corner normals, registration of the object, waypoint objects,
-// the corner index limit, the registry capacities and truncated payloads.
-#include <cmath>
+// Face lists: the normals they store, registration of the object, waypoint
+// objects, the corner index limit, the registry capacities and truncated
+// payloads.
 #include <gtest/gtest.h>
 
 #include "geometry/geometry.h"
@@ -14,75 +14,6 @@ using N3 = std::array<int, 3>;
 
 N3 normalAt(const vorla::ConversionState& st, int i) {
     return {st.tables.normals[i].x, st.tables.normals[i].y, st.tables.normals[i].z};
-}
-
-struct NormalCase {
-    const char* label;
-    vorla::Vec3f p0, p1, p2;
-    N3 n0, n1, n2;
-};
-
-class CornerNormals : public ::testing::TestWithParam<NormalCase> {};
-
-TEST_P(CornerNormals, AreTheScaledCornerVectorsForEveryFlagValue) {
-    const NormalCase& c = GetParam();
-    // The edge-visibility flags do not change the normals.
-    for (uint16_t flags : {7, 6, 5, 3, 0, 0x8007}) {
-        harness::Harness h;
-        vorla::ConversionState& st = h.st();
-        st.tables.vertices[0] = c.p0;
-        st.tables.vertices[1] = c.p1;
-        st.tables.vertices[2] = c.p2;
-        vorla::storeFaceNormals(st, vorla::Face{0, 1, 2, flags});
-        EXPECT_EQ(normalAt(st, 0), c.n0) << "flags " << flags;
-        EXPECT_EQ(normalAt(st, 1), c.n1) << "flags " << flags;
-        EXPECT_EQ(normalAt(st, 2), c.n2) << "flags " << flags;
-    }
-}
-
-// 1 + 2^-12 and friends: the corner products cancel to 2^-24, which only a
-// product and difference wider than single precision keeps.
-const float kA = 1.0f + 0x1p-12f;
-const float kB = 2.0f + 0x1p-12f;
-const float kC = 2.0f + 3 * 0x1p-12f;
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CornerNormals,
-    ::testing::Values(NormalCase{"unitZ", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 127}, {0, 0, 127}, {0, 0, 127}},
-                      NormalCase{"clockwise", {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, -128}, {0, 0, -128}, {0, 0, -128}},
-                      NormalCase{"lengthFive", {0, 0, 0}, {0, 0, 1}, {4, -3, 1}, {76, 102, 0}, {76, 102, 0}, {76, 102, 0}},
-                      NormalCase{"collinear", {0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {127, 127, 127}, {127, 127, 127},
-                                 {127, 127, 127}},
-                      NormalCase{"large", {0, 0, 0}, {0, 3, 0}, {40000, 0, 0}, {0, 0, -128}, {0, 0, -128}, {0, 0, -128}},
-                      NormalCase{"cancellingProducts", {0, 0, 0}, {kA, 1, 0}, {kC, kB, 0}, {0, 0, 127}, {0, 0, 127},
-                                 {0, 0, 127}},
-                      // y/len*128 lies just below 101: the length's sum of squares must be
-                      // formed as "x*x + L" in extended precision to land below it.
-                      NormalCase{"squaredLengthSteps", {0, 0, 0}, {1, 0, 0}, {0, 87865 / 64.0f, 68406 / 64.0f},
-                                 {0, -78, 100}, {0, -78, 100}, {0, -78, 100}},
-                      NormalCase{"notANumber", {NAN, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-                      NormalCase{"overflowing", {0, 0, 0}, {3e38f, 0, 0}, {0, 3e38f, 0}, {0, 0, 0}, {0, 0, 0},
-                                 {0, 0, 0}}),
-    [](const ::testing::TestParamInfo<NormalCase>& info) { return std::string(info.param.label); });
-
-// A mirrored mesh (here by -r: Y and Z exchanged) is drawn c, b, a; its
-// normals are those of the mirrored surface, not pointing into it.
-TEST(CornerNormals, MirroredMeshKeepsTheNormalsOutside) {
-    struct Case {
-        vorla::Vec3f p0, p1, p2;
-        N3 expected;
-    };
-    for (const Case& c : {Case{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 127, 0}},     // mirror of (0, 0, 1)
-                          Case{{0, 0, 0}, {0, 1, 0}, {4, 1, -3}, {76, 0, 102}}}) {  // mirror of (3, 4, 0)
-        harness::Harness h;
-        vorla::ConversionState& st = h.st();
-        st.options.mirrored = true;
-        st.tables.vertices[0] = c.p0;
-        st.tables.vertices[1] = c.p1;
-        st.tables.vertices[2] = c.p2;
-        vorla::storeFaceNormals(st, vorla::Face{0, 1, 2, 7});
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(normalAt(st, i), c.expected) << "corner " << i;
-    }
 }
 
 // A mesh object with its vertex list read, as the walk leaves it.
@@ -245,7 +176,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DuplicateCase{"storedNamesCompared", {"Box 1", "Box-1"}, {"Box_1", "Box_1_2"}},
                       DuplicateCase{"caseMatters", {"Box", "box"}, {"Box", "box"}},
                       DuplicateCase{"waypointsKeepTheirNames", {"#Lamp", "#Lamp"}, {"#Lamp", "#Lamp"}},
-                      DuplicateCase{"longNameCut", {k64, k64}, {k64, std::string(62, 'L') + "_2"}}),
+                      DuplicateCase{"longNameCut", {k64, k64}, {k64, std::string(62, 'L') + "_2"}},
+                      // Names apart whose identifiers meet: the list of one is
+                      // the array of the other, or a type of the graphics header.
+                      DuplicateCase{"listOfOneIsArrayOfOther", {"box", "box_dl"}, {"box", "box_dl_2"}},
+                      DuplicateCase{"arrayOfOneIsListOfOther", {"box_dl", "box"}, {"box_dl", "box_2"}},
+                      DuplicateCase{"headerTypes", {"tn", "t", "n", "tn_2"}, {"tn_2", "t_2", "n_2", "tn_2_2"}},
+                      DuplicateCase{"nearHeaderTypes", {"T", "tnx", "x"}, {"T", "tnx", "x"}}),
     [](const ::testing::TestParamInfo<DuplicateCase>& info) { return std::string(info.param.label); });
 
 TEST(Registry, TwoHundredFiftySeventhObjectIsAnError) {

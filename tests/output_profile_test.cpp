@@ -19,6 +19,10 @@ void expectSameProfile(const OutputProfile& a, const OutputProfile& b) {
     EXPECT_EQ(a.materialState, b.materialState);
     EXPECT_EQ(a.coloursRead, b.coloursRead);
     EXPECT_EQ(a.waypointsTransformed, b.waypointsTransformed);
+    EXPECT_EQ(a.waypointFunctionAlways, b.waypointFunctionAlways);
+    EXPECT_EQ(a.waypointFunctionPrefixed, b.waypointFunctionPrefixed);
+    EXPECT_EQ(a.bracedVertexRows, b.bracedVertexRows);
+    EXPECT_EQ(a.textureAligners, b.textureAligners);
     EXPECT_EQ(a.echoesMicrocode, b.echoesMicrocode);
     EXPECT_EQ(a.reportsListCost, b.reportsListCost);
 }
@@ -50,6 +54,10 @@ TEST(OutputProfile, EachMicrocodesBufferPlannerAndTables) {
         EXPECT_EQ(p.materialState, c.drawn);
         EXPECT_EQ(p.coloursRead, c.drawn);
         EXPECT_EQ(p.waypointsTransformed, c.drawn);
+        EXPECT_EQ(p.waypointFunctionAlways, c.drawn);
+        EXPECT_EQ(p.waypointFunctionPrefixed, c.drawn);
+        EXPECT_EQ(p.bracedVertexRows, c.drawn);
+        EXPECT_EQ(p.textureAligners, !c.drawn);
         EXPECT_EQ(p.echoesMicrocode, c.drawn);
         EXPECT_EQ(p.reportsListCost, c.drawn);
     }

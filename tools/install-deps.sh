@@ -9,6 +9,7 @@ packages=(
   libgtest-dev googletest                # the test suite
   imagemagick assimp-testmodels          # test pictures and real scenes
   clang libclang-rt-14-dev               # the fuzz target
+  mupen64plus-ui-console mupen64plus-rsp-hle mupen64plus-video-rice mupen64plus-video-glide64mk2 mupen64plus-input-all mupen64plus-audio-all xvfb xauth libgl1-mesa-dri binutils-mips-linux-gnu python3  # the emulator comparisons (../shared/emu/README.md)
 )
 missing=()
 for p in "${packages[@]}"; do

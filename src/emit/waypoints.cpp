@@ -1,10 +1,14 @@
 // Waypoint objects hand positions to the game: the object #door1 is a
 // waypoint of type DOOR, placed by a call Way_DOOR(x, z, y) inside the
-// function named after the output file.
+// function named after the output file (with -g after the prefix and the
+// output file, and written also when the scene has no waypoint, so that
+// every level of a game has one to call).
 #include "emit/waypoints.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "common/names.h"
 #include "common/numeric.h"
 #include "emit/declarations.h"
 #include "emit/name_walk.h"
@@ -48,16 +52,55 @@ bool addWaypointName(ConversionState& st, const char* typeName) {
     return true;
 }
 
+namespace {
+
+// The scene function "Way_<name>" must not be the placing function of a
+// waypoint type (a scene DOOR.c with a waypoint #door1), nor a name the
+// graphics header or the C library defines.
+bool sceneFunctionTaken(const char* candidate, const void* context) {
+    const ConversionState& st = *static_cast<const ConversionState*>(context);
+    char identifier[4 + kWaypointFunctionMax + 1] = "Way_";
+    std::strncat(identifier, candidate, kWaypointFunctionMax);
+    if (isReservedIdentifier(identifier)) return true;
+    bool taken = false;
+    char type[kWaypointTypeMax + 1];
+    forEachWaypointName(st, [&](const char* name, int) {
+        waypointTypeName(name, type);
+        taken = taken || std::strcmp(type, candidate) == 0;
+    });
+    return taken;
+}
+
+}  // namespace
+
+void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionMax + 1]) {
+    char base[kWaypointFunctionMax + 1] = "";
+    if (st.profile.waypointFunctionPrefixed) std::strcat(base, st.options.prefix);
+    std::strcat(base, st.options.outputBaseName);
+    std::strcpy(out, base);
+    if (!sceneFunctionTaken(out, &st)) return;
+    makeUniqueName(base, kWaypointFunctionMax, sceneFunctionTaken, &st, out);
+    st.streams.console->printf("\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", base, out);
+}
+
 void writeWaypointSection(ConversionState& st) {
     TextWriter& out = st.streams.output;
     char type[kWaypointTypeMax + 1];
     st.registry.waypointNameCount = 0;
+    bool declared = false;
     forEachWaypointName(st, [&](const char* name, int) {
         waypointTypeName(name, type);
-        if (addWaypointName(st, type)) out.printf("extern void Way_%s(int x,int y,int z);\n", type);
+        if (!addWaypointName(st, type)) return;
+        declared = true;
+        char declaration[sizeof "extern void Way_(int x,int y,int z);\n" + kWaypointTypeMax];
+        std::snprintf(declaration, sizeof declaration, "extern void Way_%s(int x,int y,int z);\n", type);
+        writeSharedDeclaration(st, declaration);
     });
-    out.printf("\nvoid Way_%s(void)\n{\n", st.options.outputBaseName);
-    declareWaypointFunction(st);
+    char function[kWaypointFunctionMax + 1];
+    waypointFunctionName(st, function);
+    // The declarations end with an empty line; an empty function has none before it.
+    out.printf("%svoid Way_%s(void)\n{\n", declared ? "\n" : "", function);
+    declareWaypointFunction(st, function);
     st.registry.waypointCount = 0;
     st.record.waypoints.clear();
     forEachWaypointName(st, [&](const char* name, int k) {

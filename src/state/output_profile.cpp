@@ -14,6 +14,10 @@ OutputProfile outputProfileOf(Microcode microcode) {
     p.materialState = true;
     p.coloursRead = true;
     p.waypointsTransformed = true;
+    p.waypointFunctionAlways = true;
+    p.waypointFunctionPrefixed = true;
+    p.bracedVertexRows = true;
+    p.textureAligners = false;
     p.echoesMicrocode = true;
     p.reportsListCost = true;
     return p;

@@ -43,6 +43,15 @@ struct OutputProfile {
     bool coloursRead = false;
     // Waypoints stand where the scaled and swapped meshes put them.
     bool waypointsTransformed = false;
+    // The waypoint function is always written (empty without waypoints) and
+    // its name carries the prefix: Way_<prefix><name>.
+    bool waypointFunctionAlways = false;
+    bool waypointFunctionPrefixed = false;
+    // The file compiles without a warning: vertex rows are braced, and no
+    // unused aligner list stands before a texel array (VORLA_ALIGN8 alone
+    // aligns it).
+    bool bracedVertexRows = false;
+    bool textureAligners = true;
     // The settings echo names the microcode ("Display lists for F3DEX2") and
     // the summary adds the lists' cost ("GFX: N loads, ...").
     bool echoesMicrocode = false;

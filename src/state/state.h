@@ -13,6 +13,7 @@
 #include "gfx/scene_record.h"
 #include "gfx/object_plan.h"
 #include "gfx/texture_load.h"
+#include "gfx/vertex_entry.h"
 #include "common/input.h"
 #include "output/file_identity.h"
 #include "output/scene_stamp.h"
@@ -87,6 +88,9 @@ struct Options {
     // characters for the echo; null when not asked for.
     const char* headerPath = nullptr;
     char headerName[33] = {};
+    // -M:FILE, the make rule naming the scene and its textures: the same.
+    const char* depfilePath = nullptr;
+    char depfileName[33] = {};
     // -v:FILE[,WxH], the picture of the converted scene: the file and its
     // first 32 characters for the echo (empty when not asked for), and the
     // picture's size.
@@ -110,6 +114,9 @@ struct Streams {
     // Every texture file the run opened, under its upper-cased name: the
     // destination must not replace one of them.
     FileIdentitySet textureFiles;
+    // The names the run opened its textures under, each once, in the order
+    // they were first opened: the make rule of -M names them.
+    std::vector<std::string> texturePaths;
     TextWriter output;
     TextWriter* console = nullptr;
     // Receives a declaration of every array and function the C file
@@ -121,6 +128,9 @@ struct Streams {
 struct WalkState {
     int32_t chunkLength = 0;  // length field of the chunk being handled
     int32_t sceneSize = 0;
+    // The byte the main chunk at the start of the file says it ends at: a
+    // walk that finds the input ending before it read a scene cut short.
+    uint32_t mainChunkEnd = 0;
     int16_t errorFlag = 0;
     bool walkEnded = false;  // the scene list has been written; nothing more is read
 };
@@ -137,6 +147,7 @@ struct CurrentObject {
     // that a warm run allocates nothing per object.
     ObjectList list;
     std::vector<uint32_t> corners;  // the batched plan's working copy of the faces
+    std::vector<VertexEntry> entries;  // the vertex array's entries, as written
 };
 
 // What the scene has registered so far; the entries live in the tables.
@@ -188,6 +199,8 @@ struct Tables {
 struct TextureWork {
     uint16_t textureWidth = 0;
     uint16_t textureHeight = 0;
+    // The console has said that -t reads a picture refused without it.
+    bool decoderHintGiven = false;
     uint8_t rowBuffer[kRowBufferBytes] = {};
 };
 

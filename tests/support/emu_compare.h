@@ -1,0 +1,213 @@
+// Draws a converted scene in a Nintendo 64 emulator and compares the picture
+// with the converter's own preview (-v).
+//
+// The emulator tool lives beside the project, in ../shared/emu of the source
+// tree: its render.sh builds a cartridge image around the C file, runs it in
+// mupen64plus under Xvfb, and with --preview prints ImageMagick's RMSE of the
+// two pictures and the number of pixels that differ by more than 10 %. Where
+// the tool or one of the programs it runs is missing (a clone of the project
+// used on its own), a comparison test is skipped with the reason:
+//
+//     TEST(EmulatorScene, Example) {
+//         VORLA_SKIP_WITHOUT_EMULATOR();
+//         testutil::TempDir dir;
+//         const emu::Comparison c = emu::convertAndCompare(dir, scenePath, {"-g:f3dex"}, {});
+//         EXPECT_TRUE(emu::agrees(c, emu::kMatching)) << emu::describe(c);
+//     }
+//
+// Each run works in its own temporary directory, so the tests run in
+// parallel (the tool itself picks a free X display for each run).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace emu {
+
+// The tool's folder: ../shared/emu beside the source tree, unless
+// VORLA_EMU_DIR names another one.
+inline std::string toolDir() {
+    if (const char* dir = std::getenv("VORLA_EMU_DIR"); dir != nullptr && *dir != '\0') return dir;
+    return testutil::sourceDir() + "/../shared/emu";
+}
+
+// True when `command` (a fixed text of this file) exits with status 0 under sh.
+inline bool shellSucceeds(const std::string& command) {
+    return std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Why the emulator cannot be run here, or "" when it can: the tool's script
+// and headers, and each program it runs. Worked out once per test process.
+inline const std::string& missingReason() {
+    static const std::string reason = [] {
+        const std::string dir = toolDir();
+        if (!testutil::fileExists(dir + "/render.sh") || !testutil::fileExists(dir + "/include/PR/gbi.h")) {
+            return "the emulator tool is not there (no " + dir + "/render.sh or its include/PR/gbi.h)";
+        }
+        struct Need {
+            const char* what;
+            const char* probe;
+        };
+        static const Need needs[] = {
+            {"mupen64plus (package mupen64plus-ui-console)",
+             "command -v mupen64plus || dpkg -L mupen64plus-ui-console | grep -q '/mupen64plus$'"},
+            {"the high-level RSP plugin (package mupen64plus-rsp-hle)",
+             "ls /usr/lib/*/mupen64plus/mupen64plus-rsp-hle.so || ls /usr/lib/mupen64plus/mupen64plus-rsp-hle.so"},
+            {"the Rice video plugin (package mupen64plus-video-rice)",
+             "ls /usr/lib/*/mupen64plus/mupen64plus-video-rice.so || ls /usr/lib/mupen64plus/mupen64plus-video-rice.so"},
+            {"xvfb-run (package xvfb)", "command -v xvfb-run"},
+            {"ImageMagick's convert and compare (package imagemagick)", "command -v convert && command -v compare"},
+            {"python3", "command -v python3"},
+            {"the MIPS binutils (package binutils-mips-linux-gnu)",
+             "command -v mips-linux-gnu-ld && command -v mips-linux-gnu-objcopy && command -v mips-linux-gnu-nm"},
+            {"a MIPS compiler (gcc-mips-linux-gnu or clang)", "command -v mips-linux-gnu-gcc || command -v clang"},
+        };
+        for (const Need& need : needs) {
+            if (!shellSucceeds(need.probe)) return std::string("the emulator cannot run: ") + need.what + " is not installed";
+        }
+        return std::string();
+    }();
+    return reason;
+}
+
+#define VORLA_SKIP_WITHOUT_EMULATOR()                                                          \
+    do {                                                                                        \
+        if (!::emu::missingReason().empty()) GTEST_SKIP() << ::emu::missingReason();            \
+    } while (0)
+
+// How render.sh draws the file. An empty ucode is taken from the options the
+// scene was converted with (-g:NAME; f3dex2 for a file written without -g).
+struct RenderOptions {
+    std::string ucode;
+    bool waypoints = false;    // --waypoints: the calls' crosses as the preview draws them
+    std::string wayOrder;      // --way-order xzy|xyz; empty: the tool's default (xzy)
+    std::vector<std::string> extra;  // any other options of render.sh
+};
+
+struct Comparison {
+    bool ran = false;       // the conversion and the emulator both worked, and the figures were read
+    std::string failure;    // why not, when !ran
+    int status = -1;        // the conversion's exit status
+    double rmse = 1;        // 0..1
+    long offPixels = 0;     // pixels differing by more than 10 %
+    long pixels = 0;        // in the picture
+    std::string log;        // render.sh's standard output
+    std::string sidePicture;  // preview | emulator, while the directory lives
+
+    double offFraction() const { return pixels > 0 ? static_cast<double>(offPixels) / static_cast<double>(pixels) : 1; }
+};
+
+// What two pictures of one scene measure when they match: the limits a test
+// compares with.
+struct Limits {
+    double rmse;
+    double offFraction;
+};
+
+// Matching pictures. Measured with Rice on the example scene and the
+// fixture scenes: an RMSE of 0.000-0.031 with 0.0-2.4 % of the pixels off by
+// more than 10 %, all of them at edges, because the emulator draws a 320 x 240
+// picture that is scaled up (its edges are steps of two pixels) and Rice leaves
+// the top row black. A scene drawn with one object in the wrong colour or with
+// holes measures 0.05 or more (the untextured pyramid of the example painted
+// grey where the console draws it brown: 0.052), so the limits sit between.
+constexpr Limits kMatching{0.040, 0.03};
+
+inline bool agrees(const Comparison& c, const Limits& limits) {
+    return c.ran && c.rmse <= limits.rmse && c.offFraction() <= limits.offFraction;
+}
+
+inline std::string describe(const Comparison& c) {
+    if (!c.ran) return "no comparison: " + c.failure + "\n" + c.log;
+    char text[200];
+    std::snprintf(text, sizeof text, "RMSE %.4f, %ld of %ld pixels (%.2f %%) off by more than 10 %%", c.rmse, c.offPixels,
+                  c.pixels, 100.0 * c.offFraction());
+    return text + std::string("\n") + c.log;
+}
+
+// Reads "RMSE 1900.06 (0.0289931); pixels differing by more than 10%: 6392 of
+// 307200" off render.sh's output.
+inline bool parseFigures(const std::string& log, Comparison& c) {
+    const std::size_t at = log.find("; RMSE ");
+    if (at == std::string::npos) return false;
+    const std::size_t open = log.find('(', at);
+    const std::size_t off = log.find("more than 10%: ", at);
+    if (open == std::string::npos || off == std::string::npos) return false;
+    double rmse = 0;
+    long differing = 0, total = 0;
+    if (std::sscanf(log.c_str() + open, "(%lf)", &rmse) != 1) return false;
+    if (std::sscanf(log.c_str() + off, "more than 10%%: %ld of %ld", &differing, &total) != 2) return false;
+    if (!(rmse >= 0 && rmse <= 1) || total <= 0 || differing < 0 || differing > total) return false;
+    c.rmse = rmse;
+    c.offPixels = differing;
+    c.pixels = total;
+    return true;
+}
+
+// The microcode a file converted with `options` was written for.
+inline std::string ucodeOf(const std::vector<std::string>& options) {
+    std::string ucode = "f3dex2";
+    for (const std::string& o : options) {
+        if (o.size() > 3 && (o[0] == '-') && (o[1] == 'g' || o[1] == 'G') && o[2] == ':') ucode = o.substr(3);
+    }
+    for (char& ch : ucode) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    return ucode;
+}
+
+// Runs render.sh on dir/cFile beside the preview dir/previewPng.
+inline Comparison compareFiles(const testutil::TempDir& dir, const std::string& cFile, const std::string& previewPng,
+                               const RenderOptions& render) {
+    Comparison c;
+    std::vector<std::string> args{toolDir() + "/render.sh", cFile, "emu.png", "--preview", previewPng,
+                                  "--ucode", render.ucode.empty() ? "f3dex2" : render.ucode};
+    if (render.waypoints) args.push_back("--waypoints");
+    if (!render.wayOrder.empty()) {
+        args.push_back("--way-order");
+        args.push_back(render.wayOrder);
+    }
+    args.insert(args.end(), render.extra.begin(), render.extra.end());
+    // Xvfb may fail to start when many runs pick a display at once: one more try.
+    for (int attempt = 0; attempt < 2 && !c.ran; ++attempt) {
+        const testutil::RunResult run = testutil::runProcess("/bin/bash", args, dir.path(), 240);
+        c.log = run.console;
+        if (run.status != 0) {
+            c.failure = "render.sh ended with status " + std::to_string(run.status);
+        } else if (!parseFigures(run.console, c)) {
+            c.failure = "render.sh printed no RMSE and pixel count";
+        } else {
+            c.ran = true;
+        }
+    }
+    c.sidePicture = dir.file("emu-side.png");
+    return c;
+}
+
+// Converts the scene at scenePath (a file the test has written into dir, or
+// any other) with options and -v:dir/preview.png into dir/scene.c, then
+// compares the emulator's picture of it with the preview.
+inline Comparison convertAndCompare(const testutil::TempDir& dir, const std::string& scenePath,
+                                    std::vector<std::string> options, RenderOptions render) {
+    if (render.ucode.empty()) render.ucode = ucodeOf(options);
+    options.push_back("-q");
+    options.push_back("-v:" + dir.file("preview.png"));
+    options.push_back(scenePath);
+    options.push_back(dir.file("scene.c"));
+    const testutil::RunResult run = testutil::runInProcess(options);
+    if (run.status != 0) {
+        Comparison c;
+        c.status = run.status;
+        c.failure = "the conversion ended with status " + std::to_string(run.status) + ": " + run.console;
+        return c;
+    }
+    Comparison c = compareFiles(dir, "scene.c", "preview.png", render);
+    c.status = run.status;
+    return c;
+}
+
+}  // namespace emu
