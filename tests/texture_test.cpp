@@ -120,7 +120,7 @@ TEST(MappingFilename, FailedReaderShowsThePreviousSizeAndStopsTheWalk) {
     };
     for (const auto& c : cases) {
         TextureRun run;
-        if (c.drawn) run.h.st().options.microcode = vorla::Microcode::f3dex;
+        if (c.drawn) run.h.st().profile = vorla::outputProfileOf(vorla::Microcode::f3dex);
         run.image("FIRST.CEL", image::cel(3, 2, knownPalette, [](int, int) -> uint8_t { return 1; }));
         std::vector<Chunk> chunks = c.materials;
         chunks.push_back(scene::material("C", "x.tga"));

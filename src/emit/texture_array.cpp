@@ -23,7 +23,7 @@ void emitTextureArray(ConversionState& st, uint16_t material, const char* materi
                       const WrittenTexture* texture) {
     // The aligner list is an unused static that -Wunused-variable reports:
     // with -g VORLA_ALIGN8 alone aligns the array.
-    writeTextureArray(st.streams.output, st.options.prefix, materialName, st.options.microcode == Microcode::none,
+    writeTextureArray(st.streams.output, st.options.prefix, materialName, st.profile.textureAligners,
                       texture);
     declareArray(st, "unsigned short", "Text_", materialName, "");
     if (texture != nullptr && st.record.active) st.record.texture(material) = *texture;
