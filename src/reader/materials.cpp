@@ -39,8 +39,6 @@ bool materialTableFull(ConversionState& st) {
 
 namespace {
 
-bool materialsDrawn(const ConversionState& st) { return st.options.microcode != Microcode::none; }
-
 // A record as its name chunk begins it: mid grey, opaque, not textured.
 void beginRecordColours(MaterialRecord& record) {
     record.textured = false;
@@ -64,13 +62,13 @@ void completeRecord(ConversionState& st, TextureSize written, bool textured) {
     record.textured = textured;
     st.registry.materialInWork = false;
     ++st.registry.materialCount;
-    if (materialsDrawn(st)) warnIfInvisible(st, record);
+    if (st.profile.invisibleMaterialsWarned) warnIfInvisible(st, record);
 }
 
 }  // namespace
 
 void finishMaterialInWork(ConversionState& st) {
-    if (!materialsDrawn(st) || !st.registry.materialInWork || st.registry.materialCount >= kMaxMaterials) return;
+    if (!st.profile.materialState || !st.registry.materialInWork || st.registry.materialCount >= kMaxMaterials) return;
     completeRecord(st, kDefaultTextureSize, false);
 }
 
@@ -108,7 +106,7 @@ constexpr int32_t kMaxColourBody = 256;
 int32_t readColourBody(ConversionState& st, uint8_t (&body)[kMaxColourBody]) {
     // A length field below 6 is skipped (and reported) before the body's
     // size is worked out from it.
-    if (!materialsDrawn(st) || st.walk.chunkLength < 6 || st.walk.chunkLength - 6 > kMaxColourBody ||
+    if (!st.profile.coloursRead || st.walk.chunkLength < 6 || st.walk.chunkLength - 6 > kMaxColourBody ||
         st.registry.currentMaterial < 0 || st.registry.currentMaterial >= kMaxMaterials) {
         skipChunkBody(st);
         return -1;
@@ -143,7 +141,9 @@ void readTransparency(ConversionState& st) {
     record.alpha = transparencyAlpha(body, static_cast<std::size_t>(size));
     // A record completed already (its texture file came first) was checked
     // with the alpha it had then.
-    if (st.registry.currentMaterial < st.registry.materialCount && before != 0) warnIfInvisible(st, record);
+    if (st.profile.invisibleMaterialsWarned && st.registry.currentMaterial < st.registry.materialCount && before != 0) {
+        warnIfInvisible(st, record);
+    }
 }
 
 namespace {
