@@ -7,6 +7,8 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
+#include <poll.h>
 #include <functional>
 #include <set>
 #include <string>
@@ -97,6 +99,12 @@ public:
     }
     ~RunningConverter() { wait(); }
     pid_t pid() const { return pid_; }
+    int console() const { return console_[0]; }
+    // Reads what the console holds now; false at its end.
+    bool drain() {
+        char buffer[4096];
+        return console_[0] >= 0 && ::read(console_[0], buffer, sizeof buffer) > 0;
+    }
     bool exited() {
         if (waited_) return true;
         int status;
@@ -126,6 +134,31 @@ private:
     bool waited_ = false;
     int status_ = -1;
 };
+
+// Waits for every run, reading all their consoles as they come: runs into
+// one destination take turns, and the run holding the lock may be stopped
+// on a full console while the others wait for it.
+std::vector<int> waitAll(std::vector<std::unique_ptr<RunningConverter>>& runs) {
+    std::vector<bool> open(runs.size(), true);
+    for (std::size_t left = runs.size(); left > 0;) {
+        std::vector<pollfd> fds;
+        std::vector<std::size_t> which;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (!open[i]) continue;
+            fds.push_back(pollfd{runs[i]->console(), POLLIN, 0});
+            which.push_back(i);
+        }
+        if (::poll(fds.data(), fds.size(), 1000) < 0) break;
+        for (std::size_t k = 0; k < fds.size(); ++k) {
+            if (fds[k].revents == 0 || runs[which[k]]->drain()) continue;
+            open[which[k]] = false;
+            --left;
+        }
+    }
+    std::vector<int> statuses;
+    for (auto& run : runs) statuses.push_back(run->wait());
+    return statuses;
+}
 
 // A run killed while its temporary file exists (held in the middle of its
 // trace) ends by the signal, leaves the old destination (or none) and no
@@ -184,10 +217,7 @@ TEST(WholeOutput, ParallelRunsLeaveOneWholeConversion) {
         for (int i = 0; i < kRuns; ++i) {
             runs.emplace_back(new RunningConverter(dir.path(), {"s" + std::to_string(i) + ".3ds", "out.c"}));
         }
-        for (auto& run : runs) {
-            const int status = run->wait();
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        }
+        for (const int status : waitAll(runs)) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         EXPECT_EQ(conversions.count(readFile(dir.file("out.c"))), 1u) << "round " << round;
         EXPECT_EQ(temporaries(dir.path(), "out.c"), std::set<std::string>{});
     }

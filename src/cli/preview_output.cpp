@@ -7,19 +7,14 @@
 
 namespace vorla {
 
-bool writeScenePreview(const ConversionState& st, TextWriter& con) {
+bool writeScenePreview(const ConversionState& st, std::FILE* file) {
     PreviewScene scene;
     // The buffer the lists were planned for: -g's, or the default list's.
     const uint8_t slots =
         st.options.microcode == Microcode::none ? kPreviewBufferSlots : microcodeRules(st.options.microcode).bufferSize;
     buildPreviewScene(st.record, slots, scene);
     Image image;
-    if (!renderPreview(scene, st.options.previewWidth, st.options.previewHeight, image) ||
-        !writePng(st.options.previewPath, image)) {
-        con.printf("\nError \"%s\" can't be created\n", st.options.previewPath.c_str());
-        return false;
-    }
-    return true;
+    return renderPreview(scene, st.options.previewWidth, st.options.previewHeight, image) && writePng(file, image);
 }
 
 }  // namespace vorla
