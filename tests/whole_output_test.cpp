@@ -12,6 +12,7 @@
 #include <memory>
 #include <poll.h>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -88,6 +89,10 @@ struct OutputFiles {
     bool operator==(const OutputFiles& o) const { return c == o.c && h == o.h && png == o.png; }
     bool operator<(const OutputFiles& o) const { return std::tie(c, h, png) < std::tie(o.c, o.h, o.png); }
 };
+std::ostream& operator<<(std::ostream& out, const OutputFiles& f) {
+    auto shown = [](const std::string& text) { return text.size() < 16 ? "\"" + text + "\"" : std::to_string(text.size()) + " bytes"; };
+    return out << "{C file " << shown(f.c) << ", header " << shown(f.h) << ", picture " << shown(f.png) << "}";
+}
 const std::vector<std::string> kThreeOutputs = {"-d:h.h", "-v:p.png,64x48", "out.c"};
 OutputFiles readOutputs(const testutil::TempDir& dir) {
     return {readFile(dir.file("out.c")), readFile(dir.file("h.h")), readFile(dir.file("p.png"))};
@@ -263,6 +268,40 @@ TEST(WholeOutput, KilledRunLeavesEveryOldOutput) {
     }
 }
 
+// Runs killed at moments spread over a conversion whose picture takes most
+// of its time (a large one): every kill that ends the run leaves the three
+// old files, whole, never a picture cut short; a run that ended before its
+// kill leaves the three new ones.
+TEST(WholeOutput, KilledWhileThePictureIsMadeKeepsTheOldPicture) {
+    testutil::TempDir dir, reference;
+    const std::vector<std::string> args = {"in.3ds", "-d:h.h", "-v:p.png,2048x2048", "out.c"};
+    for (const testutil::TempDir* d : {&dir, &reference}) {
+        ASSERT_TRUE(scene::writeFile(d->file("in.3ds"), largeScene(2, 64)));
+    }
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_EQ(runProcess(testutil::vorlaBinary(), args, reference.path()).status, 0);
+    const auto took = std::chrono::steady_clock::now() - began;
+    const OutputFiles converted = readOutputs(reference);
+    int killed = 0;
+    for (int tenth = 1; tenth <= 9; ++tenth) {
+        SCOPED_TRACE("killed after " + std::to_string(tenth) + "/10 of a run");
+        writeOldOutputs(dir);
+        RunningConverter run(dir.path(), args);
+        std::this_thread::sleep_for(took * tenth / 10);
+        ::kill(run.pid(), SIGTERM);
+        const int status = run.wait();
+        const OutputFiles left = readOutputs(dir);
+        if (WIFSIGNALED(status)) {
+            ++killed;
+            EXPECT_EQ(left, kOldOutputs);
+        } else {
+            EXPECT_EQ(left, converted);
+        }
+        EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"h.h", "in.3ds", "out.c", "p.png"}));
+    }
+    EXPECT_GT(killed, 0) << "no kill came before the end of its run";
+}
+
 // Eight runs of different scenes into one destination at once, all held in
 // the middle of their output and then let go one after the other: every run
 // succeeds and the destination is one of the eight conversions, whole.
@@ -288,9 +327,31 @@ TEST(WholeOutput, ParallelRunsLeaveOneWholeConversion) {
     }
 }
 
-// Eight runs with -d and -v into the same three files at once: each run
-// commits its three files together, so whatever the order, the files on
-// disk are the three of one run.
+// A run of the converter in a forked copy of this process, in `dir`, with
+// the test hooks of `settings`; it starts when the pipe `start` reads its
+// end, and exits with 100 for a conversion (status 0).
+pid_t forkRun(const std::string& dir, const std::vector<std::string>& args, const vorla::RunSettings& settings,
+              const int* start = nullptr) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    if (start != nullptr) ::close(start[1]);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+    ::alarm(60);
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    char byte;
+    if (start != nullptr && ::read(start[0], &byte, 1) < 0) ::_exit(127);
+    std::vector<const char*> argv{"vorla"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    std::FILE* console = std::fopen("/dev/null", "w");
+    const int status = vorla::runVorla(static_cast<int>(argv.size() - 1), argv.data(), console, settings);
+    ::_exit(status == 0 ? 100 : status);
+}
+
+// Eight runs with -d and -v into the same three files at once, each made
+// slow between its renames by the test hook: runs into one destination
+// commit one after the other, so the files on disk are the three of one
+// run, whatever the order.
 TEST(WholeOutput, ParallelRunsLeaveTheFilesOfOneRun) {
     testutil::TempDir dir;
     constexpr int kRuns = 8;
@@ -298,7 +359,7 @@ TEST(WholeOutput, ParallelRunsLeaveTheFilesOfOneRun) {
     std::set<std::string> pictures;
     for (int i = 0; i < kRuns; ++i) {
         const std::string name = "s" + std::to_string(i) + ".3ds";
-        ASSERT_TRUE(scene::writeFile(dir.file(name), shapedScene(96 + 8 * i, i)));
+        ASSERT_TRUE(scene::writeFile(dir.file(name), shapedScene(2 + i, i)));
         std::vector<std::string> args = kThreeOutputs;
         args.insert(args.begin(), name);
         ASSERT_EQ(runProcess(testutil::vorlaBinary(), args, dir.path()).status, 0);
@@ -307,19 +368,31 @@ TEST(WholeOutput, ParallelRunsLeaveTheFilesOfOneRun) {
     }
     ASSERT_EQ(conversions.size(), static_cast<std::size_t>(kRuns));
     ASSERT_EQ(pictures.size(), static_cast<std::size_t>(kRuns)) << "two scenes give one picture";
-    for (int round = 0; round < 5; ++round) {
-        std::vector<std::unique_ptr<RunningConverter>> runs;
+    vorla::RunSettings slow;
+    slow.betweenRenames = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+    int mixed = 0;
+    for (int round = 0; round < 20; ++round) {
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<pid_t> runs;
         for (int i = 0; i < kRuns; ++i) {
             std::vector<std::string> args = kThreeOutputs;
             args.insert(args.begin(), "s" + std::to_string(i) + ".3ds");
-            runs.emplace_back(new RunningConverter(dir.path(), args));
+            runs.push_back(forkRun(dir.path(), args, slow, start));
         }
-        for (const int status : waitAll(runs)) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        EXPECT_EQ(conversions.count(readOutputs(dir)), 1u) << "round " << round;
+        ::close(start[0]);
+        ::close(start[1]);  // all runs start at once
+        for (const pid_t pid : runs) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 100) << status;
+        }
+        if (conversions.count(readOutputs(dir)) != 1) ++mixed;
         for (const char* name : {"out.c", "h.h", "p.png"}) {
             EXPECT_EQ(temporaries(dir.path(), name), std::set<std::string>{}) << name;
         }
     }
+    EXPECT_EQ(mixed, 0) << "rounds of 20 that left files of several runs";
 }
 
 // A signal that comes between the renames of a run's outputs (injected by
@@ -338,20 +411,9 @@ TEST(WholeOutput, SignalBetweenRenamesCommitsTheWholeSet) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE("signal " + std::to_string(signal));
         writeOldOutputs(dir);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
-            ::alarm(60);
-            if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
-            vorla::RunSettings settings;
-            settings.betweenRenames = [signal] { ::kill(::getpid(), signal); };
-            std::vector<const char*> argv{"vorla"};
-            for (const std::string& a : args) argv.push_back(a.c_str());
-            argv.push_back(nullptr);
-            std::FILE* console = std::fopen("/dev/null", "w");
-            const int status = vorla::runVorla(static_cast<int>(argv.size() - 1), argv.data(), console, settings);
-            ::_exit(status == 0 ? 100 : status);
-        }
+        vorla::RunSettings settings;
+        settings.betweenRenames = [signal] { ::kill(::getpid(), signal); };
+        const pid_t pid = forkRun(dir.path(), args, settings);
         ASSERT_GT(pid, 0);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
