@@ -161,12 +161,13 @@ TEST(BatchedLists, EveryProfileDrawsEachFaceOnceWithTheDefaultVertexValues) {
                     EXPECT_EQ(run.output.find("gsSP2Triangles"), std::string::npos);
                 }
                 // The scene list draws the unbound mesh lit white, its call as
-                // without -g.
+                // without -g; the waypoint function follows, empty.
                 EXPECT_EQ(run.output.substr(run.output.find("Gfx Wtx_")),
                           "Gfx Wtx_out_dl[] = {\ngsDPPipeSync(),\n"
                           "gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_OFF),\n"
                           "gsDPSetCombineMode(G_CC_SHADE, G_CC_SHADE),\n"
-                          "gsSPDisplayList(Vtx_Mesh_dl),\ngsSPEndDisplayList(),\n};\n\n");
+                          "gsSPDisplayList(Vtx_Mesh_dl),\ngsSPEndDisplayList(),\n};\n\n"
+                          "void Way_out(void)\n{\n}\n");
             }
         }
     }
@@ -288,6 +289,26 @@ TEST(BatchedLists, DefaultOutputIsTheSameAfterABatchedRun) {
     EXPECT_EQ(before.console, after.console);
     EXPECT_EQ(before.console.find("GFX"), std::string::npos);
     EXPECT_NE(before.output, batched.output);
+}
+
+// The summary's BAD VTXS counts the position components of the object's
+// vertex list, whether the array writes every vertex (the default) or only
+// those the batched list loads: vertex 3 is used by no face, vertex 1 by two.
+TEST(BatchedLists, SaturatedVerticesAreCountedOverTheVertexList) {
+    testutil::TempDir dir;
+    const Bytes bytes =
+        mainChunk({editor({meshObject("Far", {{0, 0, 0}, {40000, -40000, 0}, {0, 1, 0}, {50000, 0, 0}},
+                                      {{0, 1, 2}, {1, 2, 0}})}),
+                   keyframer()})
+            .bytes();
+    for (const char* option : {"", "-g:f3d", "-g:f3dex2"}) {
+        SCOPED_TRACE(option);
+        std::vector<std::string> options;
+        if (*option != '\0') options.push_back(option);
+        const Converted run = convertScene(dir, bytes, options);
+        ASSERT_EQ(run.status, 0) << run.console;
+        EXPECT_NE(run.console.find("\nBAD VTXS:3"), std::string::npos) << run.console;
+    }
 }
 
 TEST(BatchedLists, LargeMeshesConvertWithGAndAreRefusedWithAHintWithout) {

@@ -1,6 +1,6 @@
 #include "cli/dispatch.h"
 
-#include "emit/emit.h"
+#include "convert/scene_output.h"
 #include "geometry/geometry.h"
 #include "reader/reader.h"
 #include "texture/texture_array.h"

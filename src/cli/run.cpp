@@ -12,6 +12,7 @@
 #include "common/names.h"
 #include "cli/declarations_header.h"
 #include "cli/dispatch.h"
+#include "cli/make_rule.h"
 #include "cli/preview_output.h"
 #include "cli/quiet_console.h"
 #include "cli/screen.h"
@@ -77,14 +78,22 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
             break;
         case 'h':
             return ParseResult::help;
-        case 'g':
+        case 'g': {
             // -g:NAME; a missing or unknown NAME is reported with the whole argument.
-            if (arg[2] != ':' || !microcodeNamed(arg + 3, st.options.microcode)) return ParseResult::invalidName;
+            Microcode microcode = Microcode::none;
+            if (arg[2] != ':' || !microcodeNamed(arg + 3, microcode)) return ParseResult::invalidName;
+            st.profile = outputProfileOf(microcode);
             break;
+        }
         case 'd':
             if (arg[2] != ':' || arg[3] == '\0') return ParseResult::syntaxError;
             st.options.headerPath = arg + 3;
             copyCut(st.options.headerName, arg + 3, 32);
+            break;
+        case 'm':
+            if (arg[2] != ':' || arg[3] == '\0') return ParseResult::syntaxError;
+            st.options.depfilePath = arg + 3;
+            copyCut(st.options.depfileName, arg + 3, 32);
             break;
         case 'v': {
             if (arg[2] != ':') return ParseResult::syntaxError;
@@ -139,6 +148,7 @@ void echoSettings(const ConversionState& st, TextWriter& con) {
     if (st.options.sourceGiven) con.printf("\nSRC:[%s]", st.options.sourceName);
     if (st.options.destinationGiven) con.printf("\nDEST:[%s]", st.options.destinationName);
     if (st.options.headerPath != nullptr) con.printf("\nHeader:[%s]", st.options.headerName);
+    if (st.options.depfilePath != nullptr) con.printf("\nDepfile:[%s]", st.options.depfileName);
     if (!st.options.previewPath.empty()) con.printf("\nPreview:[%s]", st.options.previewName);
     if (st.options.prefixGiven) con.printf("\nPREFIX:[%s]", st.options.prefix);
     if (st.options.flags & kOptionCentre) con.str("\nAuto-Center Mode");
@@ -147,11 +157,12 @@ void echoSettings(const ConversionState& st, TextWriter& con) {
     if (st.options.flags & kOptionScaleZ) con.printf("\nScale-Z:%f", static_cast<double>(st.options.scaleZ));
     if (st.options.swapAxes) con.str("\nRotate Mesh (-90)");
     if (st.options.convertModernTextures) con.str("\nConvert PNG/TGA/JPG Textures");
-    if (st.options.microcode != Microcode::none) con.printf("\nDisplay lists for %s", microcodeName(st.options.microcode));
+    if (st.profile.echoesMicrocode) con.printf("\nDisplay lists for %s", microcodeName(st.profile.microcode));
     con.put('\n');
 }
 
-// The usage text; a help request gets it without its first line.
+// The usage text; a help request gets it without its first line and with
+// the licence at its end.
 void printUsage(TextWriter& con, const char* programName, bool paramsMissing) {
     if (paramsMissing) con.str("\nInsufficient Params:\n\n");
     con.printf("\tUsage: %s [options] <mesh.3ds> <mesh.c>\n", programName);
@@ -166,8 +177,10 @@ void printUsage(TextWriter& con, const char* programName, bool paramsMissing) {
     con.str("\t-t Convert PNG/TGA/JPG textures too\n");
     con.str("\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n");
     con.str("\t-d:[file.h] Also write a header declaring what the C file defines\n");
+    con.str("\t-M:[file.d] Also write a make rule naming the scene and its textures\n");
     con.str("\t-q Print only warnings and errors\n");
     con.str("\t-v:[file.png] Write a picture of the converted scene\n");
+    if (!paramsMissing) con.str("\n\tMIT License, Copyright (c) 2026 The VORLA developers (see LICENSE)\n");
 }
 
 void printBanner(TextWriter& con, bool colour) {
@@ -212,6 +225,10 @@ std::vector<RunFile> runFiles(const ConversionState& st) {
         files.push_back(
             {st.options.previewPath.c_str(), "\nError: the preview is the source, the destination or the header file\n"});
     }
+    if (st.options.depfilePath != nullptr) {
+        files.push_back({st.options.depfilePath,
+                         "\nError: the dependency file is the source, the destination, the header or the preview file\n"});
+    }
     return files;
 }
 
@@ -254,7 +271,7 @@ void printSummary(const ConversionState& st, TextWriter& con) {
         con.str("\nBAD VTXS:");
         con.u32(st.stats.badVertexCount);
     }
-    if (st.options.microcode != Microcode::none) {
+    if (st.profile.reportsListCost) {
         const ListCost& gfx = st.stats.gfx;
         con.printf("\nGFX: %ld loads, %ld vertices, %ld triangle commands", static_cast<long>(gfx.loads),
                    static_cast<long>(gfx.vertices), static_cast<long>(gfx.triangleCommands));
@@ -267,6 +284,7 @@ const char* roleWord(OutputRole role) {
     case OutputRole::destination: return "destination";
     case OutputRole::header: return "header";
     case OutputRole::preview: return "preview";
+    case OutputRole::dependency: return "dependency file";
     }
     return "output";
 }
@@ -284,6 +302,23 @@ const char* textureReplaced(const ConversionState& st, const PlannedOutput& outp
     FileIdentity replaced;
     if (!output.file.destinationIdentity(replaced)) return nullptr;
     return st.streams.textureFiles.find(replaced);
+}
+
+// The make rule of -M into its temporary file; false when a name cannot
+// stand in a rule (said on the console) or the text could not be written.
+bool writeDepfile(const ConversionState& st, TextWriter& con, PlannedOutput& depfile) {
+    TextWriter rule(kConsoleBufferBytes);
+    rule.attach(depfile.file.file());
+    std::string unnamed;
+    if (!writeMakeRule(rule, st.options.destinationPath, st.options.sourcePath, st.streams.texturePaths, unnamed)) {
+        con.printf("\nError: \"%s\" cannot stand in a make rule\n", unnamed.c_str());
+        rule.attach(nullptr);
+        return false;
+    }
+    rule.flush();
+    const bool written = !rule.failed();
+    rule.attach(nullptr);
+    return written;
 }
 
 // The end of a run that got as far as the walk. A complete conversion
@@ -319,6 +354,11 @@ int finishOutputs(ConversionState& st, TextWriter& con, OutputSet& outputs, Text
                preview != nullptr && !writeScenePreview(st, preview->file.file())) {
         outputs.abandon();
         reportUnwritten(con, *preview);
+        return kExitConversionFailed;
+    } else if (PlannedOutput* depfile = outputs.find(OutputRole::dependency);
+               depfile != nullptr && !writeDepfile(st, con, *depfile)) {
+        outputs.abandon();
+        reportUnwritten(con, *depfile);
         return kExitConversionFailed;
     }
     for (const auto& output : outputs.outputs()) {
@@ -362,6 +402,7 @@ int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
     outputs.plan(OutputRole::destination, st.options.destinationPath);
     if (st.options.headerPath != nullptr) outputs.plan(OutputRole::header, st.options.headerPath);
     if (st.record.active) outputs.plan(OutputRole::preview, st.options.previewPath.c_str());
+    if (st.options.depfilePath != nullptr) outputs.plan(OutputRole::dependency, st.options.depfilePath);
     std::vector<std::string> removed;
     PlannedOutput* notMade = outputs.open(removed);
     for (const std::string& path : removed) {
@@ -375,14 +416,14 @@ int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
     TextWriter declarations(kConsoleBufferBytes);
     if (PlannedOutput* header = outputs.find(OutputRole::header)) {
         declarations.attach(header->file.file());
-        writeHeaderOpening(declarations, headerGuard(st.options.headerPath));
+        writeHeaderOpening(declarations, headerGuard(st.options.prefix, st.options.headerPath));
         st.streams.declarations = &declarations;
     }
     // A scene whose stamp cannot be taken is read unchecked, as before.
     (void)st.streams.sceneStamp.take(st.streams.input.descriptor(), st.options.sourcePath);
     if (settings.afterFilesOpened) settings.afterFilesOpened();
     st.streams.output.attach(outputs.find(OutputRole::destination)->file.file());
-    writeOutputHeader(st.streams.output, st.options.destinationPath);
+    writeOutputHeader(st.streams.output, st.options.destinationPath, st.profile.microcode);
     st.object.vertexCount = 0;
     st.object.faceCount = 0;
 

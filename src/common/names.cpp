@@ -81,4 +81,13 @@ void makeUniqueName(const char* base, std::size_t maxLength, NameTaken taken, co
     }
 }
 
+bool sameLettersAnyCase(const char* text, const char* lower) {
+    for (; *lower != '\0'; ++text, ++lower) {
+        char c = *text;
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (c != *lower) return false;
+    }
+    return *text == '\0';
+}
+
 }  // namespace vorla

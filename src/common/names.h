@@ -37,4 +37,8 @@ void objectIdentifiers(const char* prefix, const char* name, ObjectIdentifiers& 
 using NameTaken = bool (*)(const char* candidate, const void* context);
 void makeUniqueName(const char* base, std::size_t maxLength, NameTaken taken, const void* context, char* out);
 
+// True when `text` is `lower` (a name in lower-case letters and digits) with
+// its letters in any case: option values such as -g:F3DEX or -f:ci4.
+bool sameLettersAnyCase(const char* text, const char* lower);
+
 }  // namespace vorla

@@ -1,6 +1,6 @@
 // The files one run writes, each whole (output/whole_file.h), committed
-// together: the C file, the declarations header and the picture, in the
-// order they were planned. A lock file beside the destination, ".NAME.lock",
+// together: the C file, the declarations header, the picture and the
+// dependency file, in the order they were planned. A lock file beside the destination, ".NAME.lock",
 // is held (flock) from before the first temporary file is made until the
 // last rename, so that runs into one destination write and commit one after
 // the other and the files on disk always come from one run. The renames run
@@ -23,7 +23,7 @@
 
 namespace vorla {
 
-enum class OutputRole { destination, header, preview };
+enum class OutputRole { destination, header, preview, dependency };
 
 struct PlannedOutput {
     OutputRole role;

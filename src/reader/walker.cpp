@@ -1,7 +1,7 @@
 #include "reader/walker.h"
 
 #include "common/input.h"
-#include "emit/emit.h"
+#include "convert/scene_output.h"
 
 namespace vorla {
 
