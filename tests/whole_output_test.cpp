@@ -424,8 +424,8 @@ TEST(WholeOutput, SignalBetweenRenamesCommitsTheWholeSet) {
     }
 }
 
-// Outputs that name one file, as written or once resolved (./, .., links,
-// also to files that do not exist yet), are refused before anything is
+// Outputs (the C file, -d, -v, -M) that name one file, as written or once
+// resolved (./, .., links, also to files that do not exist yet), are refused before anything is
 // written, with exit 2; an output that is a texture the scene reads is
 // refused after the walk, with exit 1, and nothing is committed.
 TEST(WholeOutput, OutputsThatNameOneFileAreRefused) {
@@ -453,6 +453,9 @@ TEST(WholeOutput, OutputsThatNameOneFileAreRefused) {
         {{"-d:sub/../out.c", "in.3ds", "out.c"}, 2, header},
         {{"-d:sub/new.c", "in.3ds", "deep.c"}, 2, header},
         {{"in.3ds", "sub/../in.3ds"}, 2, "\nError: source and destination are the same file\n"},
+        {{"-M:./h.h", "-d:h.h", "in.3ds", "out.c"}, 2,
+         "\nError: the dependency file is the source, the destination, the header or the preview file\n"},
+        {{"-M:TEX1.BMP", "in.3ds", "out.c"}, 1, "\nError: dependency file \"TEX1.BMP\" is the texture \"TEX1.BMP\"\n"},
         {{"-d:TEX1.BMP", "in.3ds", "out.c"}, 1, "\nError: header \"TEX1.BMP\" is the texture \"TEX1.BMP\"\n"},
         {{"-v:./TEX1.BMP", "in.3ds", "out.c"}, 1, "\nError: preview \"./TEX1.BMP\" is the texture \"TEX1.BMP\"\n"},
         {{"-v:tex.png", "-d:h.h", "in.3ds", "out.c"}, 1, "\nError: preview \"tex.png\" is the texture \"TEX1.BMP\"\n"},
