@@ -135,6 +135,7 @@ TEST_F(CommandLine, UsageWhenAFileNameIsMissing) {
         "\t-r Rotate Mesh to compensate for 3ds -> n64\n"
         "\t-t Convert PNG/TGA/JPG textures too\n"
         "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
+        "\t-f:[auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4] Texel format with -g (default auto)\n"
         "\t-d:[file.h] Also write a header declaring what the C file defines\n"
         "\t-q Print only warnings and errors\n"
         "\t-v:[file.png] Write a picture of the converted scene\n";
@@ -165,6 +166,7 @@ TEST_F(CommandLine, HelpVersionAndQuietConsoles) {
         "\t-r Rotate Mesh to compensate for 3ds -> n64\n"
         "\t-t Convert PNG/TGA/JPG textures too\n"
         "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
+        "\t-f:[auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4] Texel format with -g (default auto)\n"
         "\t-d:[file.h] Also write a header declaring what the C file defines\n"
         "\t-q Print only warnings and errors\n"
         "\t-v:[file.png] Write a picture of the converted scene\n";
