@@ -137,6 +137,7 @@ TEST_F(CommandLine, UsageWhenAFileNameIsMissing) {
         "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
         "\t-f:[auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4] Texel format with -g (default auto)\n"
         "\t-d:[file.h] Also write a header declaring what the C file defines\n"
+        "\t-M:[file.d] Also write a make rule naming the scene and its textures\n"
         "\t-q Print only warnings and errors\n"
         "\t-v:[file.png] Write a picture of the converted scene\n";
     const std::vector<ArgsCase> cases = {
@@ -168,18 +169,20 @@ TEST_F(CommandLine, HelpVersionAndQuietConsoles) {
         "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
         "\t-f:[auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4] Texel format with -g (default auto)\n"
         "\t-d:[file.h] Also write a header declaring what the C file defines\n"
+        "\t-M:[file.d] Also write a make rule naming the scene and its textures\n"
         "\t-q Print only warnings and errors\n"
         "\t-v:[file.png] Write a picture of the converted scene\n";
     const std::string missing = "\nInsufficient Params:\n\n" + options;
+    const std::string help = options + "\n\tMIT License, Copyright (c) 2026 The VORLA developers (see LICENSE)\n";
     const std::string version = std::string("vorla ") + VORLA_VERSION + "\n";
     const std::vector<ArgsCase> cases = {
-        {{"-h"}, kBanner + options, 0},
-        {{"-H"}, kBanner + options, 0},
-        {{"-help"}, kBanner + options, 0},
-        {{"--help"}, kBanner + options, 0},
+        {{"-h"}, kBanner + help, 0},
+        {{"-H"}, kBanner + help, 0},
+        {{"-help"}, kBanner + help, 0},
+        {{"--help"}, kBanner + help, 0},
         // Help ends the reading of the arguments: nothing is converted.
-        {{"in.3ds", "out.c", "-h"}, kBanner + options, 0},
-        {{"--help", "-x"}, kBanner + options, 0},
+        {{"in.3ds", "out.c", "-h"}, kBanner + help, 0},
+        {{"--help", "-x"}, kBanner + help, 0},
         {{"-x", "--help"}, kBanner + "\nInvalid Parameter (x)\n", 2},
         {{"--HELP"}, kBanner + "\nInvalid Parameter (-)\n", 2},
         {{"--helpme"}, kBanner + "\nInvalid Parameter (-)\n", 2},
@@ -191,7 +194,7 @@ TEST_F(CommandLine, HelpVersionAndQuietConsoles) {
         // Quiet: no banner, echo or trace; the reports as they are.
         {{"-q", "in.3ds", "out.c"}, "", 0},
         {{"in.3ds", "out.c", "-Quiet", "-d:out.h"}, "", 0},
-        {{"-q", "-h"}, options, 0},
+        {{"-q", "-h"}, help, 0},
         {{"-q"}, missing, 2},
         {{"-q", "-x", "in.3ds", "out.c"}, "\nInvalid Parameter (x)\n", 2},
         {{"-x", "-q", "in.3ds", "out.c"}, "\nInvalid Parameter (x)\n", 2},

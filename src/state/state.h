@@ -11,7 +11,6 @@
 #include "common/writer.h"
 #include "gfx/commands.h"
 #include "gfx/scene_record.h"
-#include "gfx/microcode.h"
 #include "gfx/texture_format.h"
 #include "gfx/object_plan.h"
 #include "gfx/texture_load.h"
@@ -19,6 +18,7 @@
 #include "common/input.h"
 #include "output/file_identity.h"
 #include "output/scene_stamp.h"
+#include "state/output_profile.h"
 
 namespace vorla {
 
@@ -35,12 +35,10 @@ struct MaterialRecord {
     uint8_t r, g, b, alpha;
 };
 
-// Capacities of the working tables.
-constexpr int kMaxVertices = 1024;
+// Capacities of the working tables (kMaxVertices and kMaxBatchedEntries,
+// the per-object tables without and with -g, are in state/output_profile.h).
 constexpr int kMaxFaces = 1024;
 constexpr int kMaxMapCoords = 1024;
-// With -g the per-object tables hold what a chunk's 16-bit count can give.
-constexpr int kMaxBatchedEntries = 65535;
 constexpr int kMaxObjects = 256;
 constexpr int kNameListBytes = 8192;
 constexpr int kScratchBytes = 8192;
@@ -86,7 +84,7 @@ struct Options {
     bool mirrored = false;
     bool convertModernTextures = false;  // -t
     bool quiet = false;                   // -q: only warnings and errors on the console
-    Microcode microcode = Microcode::none;  // -g:NAME, batched lists for that microcode
+    // -g:NAME is kept as the profile derived from it (ConversionState::profile).
     // -f:NAME (only with -g): every texture in one texel format; without it,
     // or with -f:auto, each picture's own (texture/format_choice.h).
     // formatOption is the argument as given, for its message.
@@ -97,6 +95,9 @@ struct Options {
     // characters for the echo; null when not asked for.
     const char* headerPath = nullptr;
     char headerName[33] = {};
+    // -M:FILE, the make rule naming the scene and its textures: the same.
+    const char* depfilePath = nullptr;
+    char depfileName[33] = {};
     // -v:FILE[,WxH], the picture of the converted scene: the file and its
     // first 32 characters for the echo (empty when not asked for), and the
     // picture's size.
@@ -120,6 +121,9 @@ struct Streams {
     // Every texture file the run opened, under its upper-cased name: the
     // destination must not replace one of them.
     FileIdentitySet textureFiles;
+    // The names the run opened its textures under, each once, in the order
+    // they were first opened: the make rule of -M names them.
+    std::vector<std::string> texturePaths;
     TextWriter output;
     TextWriter* console = nullptr;
     // Receives a declaration of every array and function the C file
@@ -192,8 +196,8 @@ struct Tables {
     Normal* normals = nullptr;
     MaterialRecord* materials = nullptr;
     uint8_t* objectMaterial = nullptr;
-    // Entries of each of vertices, faces, uvs and normals:
-    // kMaxVertices, or kMaxBatchedEntries with -g.
+    // Entries of each of vertices, faces, uvs and normals: the profile's
+    // tableEntries.
     uint32_t capacity = kMaxVertices;
     // Which allocator obtained the tables.
     TableAllocator allocator = kHeapAllocator;
@@ -202,6 +206,8 @@ struct Tables {
 struct TextureWork {
     uint16_t textureWidth = 0;
     uint16_t textureHeight = 0;
+    // The console has said that -t reads a picture refused without it.
+    bool decoderHintGiven = false;
     uint8_t rowBuffer[kRowBufferBytes] = {};
 };
 
@@ -215,6 +221,8 @@ struct Statistics {
 
 struct ConversionState {
     Options options;
+    // Made once from -g:NAME while the command line is read.
+    OutputProfile profile;
     Streams streams;
     WalkState walk;
     CurrentObject object;
