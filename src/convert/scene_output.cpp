@@ -12,9 +12,17 @@ namespace vorla {
 
 namespace {
 
-// What material m draws with, with -g.
+// What material m draws with, with -g: a texture as its map's flags repeat
+// it.
 DrawnMaterial drawnMaterialOf(const MaterialRecord& record, uint8_t m) {
-    if (record.textured) return DrawnMaterial::textured(m, textureLoad(record.writtenSize), record.alpha);
+    if (record.textured) {
+        TextureLoad load = textureLoad(record.writtenSize);
+        load.mirror = mapMirrored(record.map.tiling);
+        load.clamp = mapClamped(record.map.tiling);
+        // Every texture is written as 16-bit RGBA and drawn opaque; the map
+        // may still say so whatever the texels hold.
+        return DrawnMaterial::textured(m, load, record.alpha, mapTextureAlpha(TextureAlpha::opaque, record.map.tiling));
+    }
     return DrawnMaterial::colour(m, record.r, record.g, record.b, record.alpha);
 }
 
