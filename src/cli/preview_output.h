@@ -9,6 +9,6 @@ namespace vorla {
 
 // Draws st.record and writes it to the preview file. False, with
 // "Error "FILE" can't be created" on the console, when it cannot be written.
-[[nodiscard]] bool writeScenePreview(const ConversionState& st, TextWriter& con);
+[[nodiscard]] bool writeScenePreview(const ConversionState& st, Console& con);
 
 }  // namespace vorla

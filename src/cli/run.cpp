@@ -13,7 +13,6 @@
 #include "cli/dispatch.h"
 #include "cli/make_rule.h"
 #include "cli/preview_output.h"
-#include "cli/quiet_console.h"
 #include "cli/screen.h"
 #include "geometry/orientation.h"
 #include "output/file_identity.h"
@@ -142,54 +141,55 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
     return ParseResult::ok;
 }
 
-void echoSettings(const ConversionState& st, TextWriter& con) {
-    if (st.options.sourceGiven) con.printf("\nSRC:[%s]", st.options.sourceName);
-    if (st.options.destinationGiven) con.printf("\nDEST:[%s]", st.options.destinationName);
-    if (st.options.headerPath != nullptr) con.printf("\nHeader:[%s]", st.options.headerName);
-    if (st.options.depfilePath != nullptr) con.printf("\nDepfile:[%s]", st.options.depfileName);
-    if (!st.options.previewPath.empty()) con.printf("\nPreview:[%s]", st.options.previewName);
-    if (st.options.prefixGiven) con.printf("\nPREFIX:[%s]", st.options.prefix);
-    if (st.options.flags & kOptionCentre) con.str("\nAuto-Center Mode");
-    if (st.options.flags & kOptionScaleX) con.printf("\nScale-X:%f", static_cast<double>(st.options.scaleX));
-    if (st.options.flags & kOptionScaleY) con.printf("\nScale-Y:%f", static_cast<double>(st.options.scaleY));
-    if (st.options.flags & kOptionScaleZ) con.printf("\nScale-Z:%f", static_cast<double>(st.options.scaleZ));
-    if (st.options.swapAxes) con.str("\nRotate Mesh (-90)");
-    if (st.options.convertModernTextures) con.str("\nConvert PNG/TGA/JPG Textures");
-    if (st.profile.echoesMicrocode) con.printf("\nDisplay lists for %s", microcodeName(st.profile.microcode));
-    con.put('\n');
+void echoSettings(const ConversionState& st, Console& con) {
+    if (st.options.sourceGiven) report(con, LineKind::trace, "\nSRC:[%s]", st.options.sourceName);
+    if (st.options.destinationGiven) report(con, LineKind::trace, "\nDEST:[%s]", st.options.destinationName);
+    if (st.options.headerPath != nullptr) report(con, LineKind::trace, "\nHeader:[%s]", st.options.headerName);
+    if (st.options.depfilePath != nullptr) report(con, LineKind::trace, "\nDepfile:[%s]", st.options.depfileName);
+    if (!st.options.previewPath.empty()) report(con, LineKind::trace, "\nPreview:[%s]", st.options.previewName);
+    if (st.options.prefixGiven) report(con, LineKind::trace, "\nPREFIX:[%s]", st.options.prefix);
+    if (st.options.flags & kOptionCentre) report(con, LineKind::trace, "\nAuto-Center Mode");
+    if (st.options.flags & kOptionScaleX) report(con, LineKind::trace, "\nScale-X:%f", static_cast<double>(st.options.scaleX));
+    if (st.options.flags & kOptionScaleY) report(con, LineKind::trace, "\nScale-Y:%f", static_cast<double>(st.options.scaleY));
+    if (st.options.flags & kOptionScaleZ) report(con, LineKind::trace, "\nScale-Z:%f", static_cast<double>(st.options.scaleZ));
+    if (st.options.swapAxes) report(con, LineKind::trace, "\nRotate Mesh (-90)");
+    if (st.options.convertModernTextures) report(con, LineKind::trace, "\nConvert PNG/TGA/JPG Textures");
+    if (st.profile.echoesMicrocode) report(con, LineKind::trace, "\nDisplay lists for %s", microcodeName(st.profile.microcode));
+    report(con, LineKind::trace, "\n");
 }
 
 // The usage text; a help request gets it without its first line and with
 // the licence at its end.
-void printUsage(TextWriter& con, const char* programName, bool paramsMissing) {
-    if (paramsMissing) con.str("\nInsufficient Params:\n\n");
-    con.printf("\tUsage: %s [options] <mesh.3ds> <mesh.c>\n", programName);
-    con.str("\n\toptions:-\n");
-    con.str("\t-p:[name] Add prefix [name] to each object\n");
-    con.str("\t-c Auto-center each object based on average vtxs\n");
-    con.str("\t-s:[long] X/Y/Z scale factor\n");
-    con.str("\t-sx:[long] X scale factor\n");
-    con.str("\t-sy:[long] Y scale factor\n");
-    con.str("\t-sz:[long] Z scale factor\n");
-    con.str("\t-r Rotate Mesh to compensate for 3ds -> n64\n");
-    con.str("\t-t Convert PNG/TGA/JPG textures too\n");
-    con.str("\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n");
-    con.str("\t-d:[file.h] Also write a header declaring what the C file defines\n");
-    con.str("\t-M:[file.d] Also write a make rule naming the scene and its textures\n");
-    con.str("\t-q Print only warnings and errors\n");
-    con.str("\t-v:[file.png] Write a picture of the converted scene\n");
-    if (!paramsMissing) con.str("\n\tMIT License, Copyright (c) 2026 The VORLA developers (see LICENSE)\n");
+void printUsage(Console& con, const char* programName, bool paramsMissing) {
+    if (paramsMissing) report(con, LineKind::report, "\nInsufficient Params:\n\n");
+    report(con, LineKind::report, "\tUsage: %s [options] <mesh.3ds> <mesh.c>\n", programName);
+    report(con, LineKind::report, "\n\toptions:-\n");
+    report(con, LineKind::report, "\t-p:[name] Add prefix [name] to each object\n");
+    report(con, LineKind::report, "\t-c Auto-center each object based on average vtxs\n");
+    report(con, LineKind::report, "\t-s:[long] X/Y/Z scale factor\n");
+    report(con, LineKind::report, "\t-sx:[long] X scale factor\n");
+    report(con, LineKind::report, "\t-sy:[long] Y scale factor\n");
+    report(con, LineKind::report, "\t-sz:[long] Z scale factor\n");
+    report(con, LineKind::report, "\t-r Rotate Mesh to compensate for 3ds -> n64\n");
+    report(con, LineKind::report, "\t-t Convert PNG/TGA/JPG textures too\n");
+    report(con, LineKind::report, "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n");
+    report(con, LineKind::report, "\t-d:[file.h] Also write a header declaring what the C file defines\n");
+    report(con, LineKind::report, "\t-M:[file.d] Also write a make rule naming the scene and its textures\n");
+    report(con, LineKind::report, "\t-q Print only warnings and errors\n");
+    report(con, LineKind::report, "\t-v:[file.png] Write a picture of the converted scene\n");
+    if (!paramsMissing) report(con, LineKind::report, "\n\tMIT License, Copyright (c) 2026 The VORLA developers (see LICENSE)\n");
 }
 
-void printBanner(TextWriter& con, bool colour) {
+void printBanner(Console& con, bool colour) {
     TextScreen screen;
     screen.print(0, kBannerLine);
     highlightOnScreen(screen, "VORLA");
     if (colour) {
-        con.str(renderAnsi(screen, 0, static_cast<int>(std::strlen(kBannerLine)) - 1).c_str());
-        con.put('\n');
+        // The colour codes pass as they are.
+        reportText(con, LineKind::trace, renderAnsi(screen, 0, static_cast<int>(std::strlen(kBannerLine)) - 1).c_str());
+        report(con, LineKind::trace, "\n");
     } else {
-        con.str(kBannerLine);
+        report(con, LineKind::trace, kBannerLine);
     }
 }
 
@@ -202,36 +202,32 @@ bool sameExistingFile(const char* a, const char* b) {
 bool sameFile(const char* a, const char* b) { return std::strcmp(a, b) == 0 || sameExistingFile(a, b); }
 
 // Source check: the file must open and begin with the main chunk's id.
-int checkSource(ConversionState& st, TextWriter& con) {
+int checkSource(ConversionState& st, Console& con) {
     InputFile& probe = st.streams.input;
     if (!probe.open(st.options.sourcePath)) {
-        con.str("\nHey, no file!!!\n");
+        report(con, LineKind::error, "\nHey, no file!!!\n");
         return kExitNotConverted;
     }
     uint16_t id = 0;
     const bool read = probe.readU16(id);
     probe.close();
     if (!read || id != 0x4D4D) {
-        con.str("\nHey, that ain't no 3ds file!!\n");
+        report(con, LineKind::error, "\nHey, that ain't no 3ds file!!\n");
         return kExitNotConverted;
     }
     return kExitConverted;
 }
 
-void printSummary(const ConversionState& st, TextWriter& con) {
+void printSummary(const ConversionState& st, Console& con) {
     if (st.stats.badMapCount != 0) {
-        con.str("\nBAD MAPS:");
-        con.u32(st.stats.badMapCount);
-        con.str("\nTOTAL MAPS:");
-        con.u32(st.stats.totalMapCount);
+        report(con, LineKind::trace, "\nBAD MAPS:%u\nTOTAL MAPS:%u", st.stats.badMapCount, st.stats.totalMapCount);
     }
     if (st.stats.badVertexCount != 0) {
-        con.str("\nBAD VTXS:");
-        con.u32(st.stats.badVertexCount);
+        report(con, LineKind::trace, "\nBAD VTXS:%u", st.stats.badVertexCount);
     }
     if (st.profile.reportsListCost) {
         const ListCost& gfx = st.stats.gfx;
-        con.printf("\nGFX: %ld loads, %ld vertices, %ld triangle commands", static_cast<long>(gfx.loads),
+        report(con, LineKind::trace, "\nGFX: %ld loads, %ld vertices, %ld triangle commands", static_cast<long>(gfx.loads),
                    static_cast<long>(gfx.vertices), static_cast<long>(gfx.triangleCommands));
     }
 }
@@ -239,7 +235,7 @@ void printSummary(const ConversionState& st, TextWriter& con) {
 // The end of a run that got as far as the walk: the C text becomes the
 // destination, unless it could not be written or the destination is one of
 // the textures the run read (the rename would destroy it).
-int finishOutput(ConversionState& st, TextWriter& con, WholeFileOutput& output) {
+int finishOutput(ConversionState& st, Console& con, WholeFileOutput& output) {
     st.streams.output.flush();
     const bool written = !st.streams.output.failed();
     st.streams.output.attach(nullptr);
@@ -248,12 +244,12 @@ int finishOutput(ConversionState& st, TextWriter& con, WholeFileOutput& output) 
     if (written && output.destinationIdentity(replaced)) texture = st.streams.textureFiles.find(replaced);
     if (texture != nullptr) {
         output.abandon();
-        con.printf("\nError: destination \"%s\" is the texture \"%s\"\n", st.options.destinationPath, texture);
+        report(con, LineKind::error, "\nError: destination \"%s\" is the texture \"%s\"\n", st.options.destinationPath, texture);
         return kExitConversionFailed;
     }
     if (!written) output.abandon();
     if (!written || output.commit() != CommitResult::committed) {
-        con.printf("\nError \"%s\" can't be written\n", st.options.destinationPath);
+        report(con, LineKind::error, "\nError \"%s\" can't be written\n", st.options.destinationPath);
         return kExitConversionFailed;
     }
     return st.walk.errorFlag != 0 ? kExitConversionFailed : kExitConverted;
@@ -269,31 +265,31 @@ public:
     TextWriter& text() { return text_; }
 
     // False, with "can't be created", when it cannot be made.
-    [[nodiscard]] bool open(TextWriter& con) {
+    [[nodiscard]] bool open(Console& con) {
         if (file_.open(path_) != OpenResult::opened) {
-            con.printf("\nError \"%s\" can't be created\n", path_);
+            report(con, LineKind::error, "\nError \"%s\" can't be created\n", path_);
             return false;
         }
         text_.attach(file_.file());
         return true;
     }
     // False, with "can't be written", when its text or the rename failed.
-    [[nodiscard]] bool commit(TextWriter& con) {
+    [[nodiscard]] bool commit(Console& con) {
         text_.flush();
         const bool written = !text_.failed();
         text_.attach(nullptr);
         if (!written) return abandon(con);
         if (file_.commit() != CommitResult::committed) {
-            con.printf("\nError \"%s\" can't be written\n", path_);
+            report(con, LineKind::error, "\nError \"%s\" can't be written\n", path_);
             return false;
         }
         return true;
     }
     // Leaves the old file or none, with "can't be written"; false.
-    bool abandon(TextWriter& con) {
+    bool abandon(Console& con) {
         text_.attach(nullptr);
         file_.abandon();
-        con.printf("\nError \"%s\" can't be written\n", path_);
+        report(con, LineKind::error, "\nError \"%s\" can't be written\n", path_);
         return false;
     }
 
@@ -304,20 +300,20 @@ private:
 };
 
 // The make rule of -M, once the C file is in place.
-bool writeDepfile(const ConversionState& st, TextWriter& con, SideFile& depfile) {
+bool writeDepfile(const ConversionState& st, Console& con, SideFile& depfile) {
     std::string unnamed;
     if (!writeMakeRule(depfile.text(), st.options.destinationPath, st.options.sourcePath,
                        st.streams.texturePaths, unnamed)) {
-        con.printf("\nError: \"%s\" cannot stand in a make rule\n", unnamed.c_str());
+        report(con, LineKind::error, "\nError: \"%s\" cannot stand in a make rule\n", unnamed.c_str());
         return depfile.abandon(con);
     }
     return depfile.commit(con);
 }
 
-int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
+int convert(ConversionState& st, Console& con, const RunSettings& settings) {
     st.walk.errorFlag = 0;
     const TableHolder tables(st);
-    if (st.walk.errorFlag != 0) con.printf("Not enough CONV MEM (%d)", st.walk.errorFlag);
+    if (st.walk.errorFlag != 0) report(con, LineKind::error, "Not enough CONV MEM (%d)", st.walk.errorFlag);
     st.registry.waypointCount = 0;
     st.registry.objectCount = 0;
     st.registry.nameListLength = 0;
@@ -328,7 +324,7 @@ int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
     makeOutputBaseName(st.options.destinationPath, st.options.outputBaseName);
 
     if (!st.streams.input.open(st.options.sourcePath)) {
-        con.printf("\nError \"%s\" can't be opened\n", st.options.sourcePath);
+        report(con, LineKind::error, "\nError \"%s\" can't be opened\n", st.options.sourcePath);
         return kExitConversionFailed;
     }
     // The declarations header is made before the C file, so that a header
@@ -352,7 +348,7 @@ int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
     // text goes to a temporary file renamed over it at the end.
     WholeFileOutput output;
     if (output.open(st.options.destinationPath) != OpenResult::opened) {
-        con.printf("\nError \"%s\" can't be created\n", st.options.destinationPath);
+        report(con, LineKind::error, "\nError \"%s\" can't be created\n", st.options.destinationPath);
         st.streams.input.close();
         return kExitConversionFailed;
     }
@@ -428,15 +424,13 @@ bool parseNumber(const char* text, int start, float& value) {
 
 namespace {
 
-// The run once the console is set up: `direct` is the console itself,
-// `con` the writer that all but the usage text goes through.
-int runWithConsole(ConversionState& st, int argc, const char* const* argv, TextWriter& con, TextWriter& direct,
-                   const RunSettings& settings) {
+// The run once the console is set up.
+int runWithConsole(ConversionState& st, int argc, const char* const* argv, Console& con, const RunSettings& settings) {
     const char* programName = argc > 0 && argv[0] != nullptr ? argv[0] : "vorla";
     const char* offending = "";
     const ParseResult parsed = parseArguments(st, argc, argv, offending);
     if (parsed == ParseResult::version) {
-        direct.str("vorla " VORLA_VERSION "\n");
+        report(con, LineKind::report, "vorla " VORLA_VERSION "\n");
         return kExitConverted;
     }
     // A quiet run shows no banner; a help request shows the usage text even
@@ -447,34 +441,32 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, TextW
     case ParseResult::version:
         break;
     case ParseResult::help:
-        con.flush();
-        printUsage(direct, programName, false);
+        printUsage(con, programName, false);
         return kExitConverted;
     case ParseResult::syntaxError:
-        con.printf("\nSyntax Error!!!!(%s)\n", offending);
+        report(con, LineKind::error, "\nSyntax Error!!!!(%s)\n", offending);
         return kExitNotConverted;
     case ParseResult::invalidParameter:
-        con.printf("\nInvalid Parameter (%c)\n", offending[1]);
+        report(con, LineKind::error, "\nInvalid Parameter (%c)\n", offending[1]);
         return kExitNotConverted;
     case ParseResult::invalidName:
-        con.printf("\nInvalid Parameter(%s)\n", offending);
+        report(con, LineKind::error, "\nInvalid Parameter(%s)\n", offending);
         return kExitNotConverted;
     }
     echoSettings(st, con);
     if (!st.options.sourceGiven || !st.options.destinationGiven) {
         // The usage text is the report of a missing file name, quiet or not.
-        con.flush();
-        printUsage(direct, programName, true);
+        printUsage(con, programName, true);
         return kExitNotConverted;
     }
     if (int status = checkSource(st, con); status != kExitConverted) return status;
     if (sameExistingFile(st.options.sourcePath, st.options.destinationPath)) {
-        con.str("\nError: source and destination are the same file\n");
+        report(con, LineKind::error, "\nError: source and destination are the same file\n");
         return kExitNotConverted;
     }
     if (const char* header = st.options.headerPath; header != nullptr) {
         if (sameFile(header, st.options.sourcePath) || sameFile(header, st.options.destinationPath)) {
-            con.str("\nError: the header is the source or the destination file\n");
+            report(con, LineKind::error, "\nError: the header is the source or the destination file\n");
             return kExitNotConverted;
         }
     }
@@ -483,7 +475,7 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, TextW
         const char* header = st.options.headerPath != nullptr ? st.options.headerPath : "";
         if (sameFile(preview, st.options.sourcePath) || sameFile(preview, st.options.destinationPath) ||
             sameFile(preview, header)) {
-            con.str("\nError: the preview is the source, the destination or the header file\n");
+            report(con, LineKind::error, "\nError: the preview is the source, the destination or the header file\n");
             return kExitNotConverted;
         }
     }
@@ -491,7 +483,7 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, TextW
         const char* header = st.options.headerPath != nullptr ? st.options.headerPath : "";
         if (sameFile(depfile, st.options.sourcePath) || sameFile(depfile, st.options.destinationPath) ||
             sameFile(depfile, header) || sameFile(depfile, st.options.previewPath.c_str())) {
-            con.str("\nError: the dependency file is the source, the destination, the header or the preview file\n");
+            report(con, LineKind::error, "\nError: the dependency file is the source, the destination, the header or the preview file\n");
             return kExitNotConverted;
         }
     }
@@ -511,23 +503,12 @@ int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSet
     direct.flushAsItGoes(terminal);
     direct.showControlBytesInNames(true);
     direct.attach(console);
-    // With -q the run's console text passes through the report filter.
+    // With -q only the kinds it keeps reach the console.
     bool quiet = false;
     for (int i = 1; i < argc; ++i) quiet = quiet || isQuietOption(argv[i]);
-    std::FILE* filtered = quiet ? openQuietConsole(console) : nullptr;
-    TextWriter quietCon(filtered != nullptr ? kConsoleBufferBytes : 0);
-    TextWriter& con = filtered != nullptr ? quietCon : direct;
-    if (filtered != nullptr) {
-        quietCon.flushAsItGoes(terminal);
-        quietCon.showControlBytesInNames(true);
-        quietCon.attach(filtered);
-    }
+    Console con(direct, quiet);
     st.streams.console = &con;
-    const int status = runWithConsole(st, argc, argv, con, direct, settings);
-    if (filtered != nullptr) {
-        quietCon.attach(nullptr);
-        std::fclose(filtered);
-    }
+    const int status = runWithConsole(st, argc, argv, con, settings);
     direct.flush();
     return status;
 }

@@ -21,7 +21,7 @@ Vec3f readVertex(ConversionState& st) {
 
 bool readWaypoint(ConversionState& st, uint16_t count) {
     if (st.registry.waypointCount >= kMaxWaypoints) {
-        st.streams.console->str("\nScene has too many waypoints (MAX:512)\n");
+        report(st, LineKind::error, "\nScene has too many waypoints (MAX:512)\n");
         st.walk.errorFlag = 1;
         return false;
     }
@@ -39,7 +39,7 @@ bool readWaypoint(ConversionState& st, uint16_t count) {
         w.y = w.y / n;
         w.z = w.z / n;
     } else {
-        st.streams.console->str("********Somethingz Wrong here***********\n");
+        report(st, LineKind::trace, "********Somethingz Wrong here***********\n");
     }
     // With -g the waypoint stands where the scaled and swapped meshes put it.
     if (st.profile.waypointsTransformed) w = transformPosition(w, axisTransformOf(st));
@@ -76,7 +76,7 @@ void readMeshVertices(ConversionState& st, uint16_t count) {
                 table[i].z = table[i].z - az;
             }
         } else {
-            st.streams.console->str("********Somethingz Wrong here***********\n");
+            report(st, LineKind::trace, "********Somethingz Wrong here***********\n");
         }
     }
 
@@ -94,9 +94,9 @@ void warnIfCollapsing(ConversionState& st, uint16_t count) {
         extent.add(v.x, v.y, v.z);
     }
     if (!extent.collapses()) return;
-    st.streams.console->printf(
-        "\nWarning \"%s\" spans only %f units and loses its shape in whole-number vertices; scale the scene with -s\n",
-        st.object.name, static_cast<double>(extent.largestSide()));
+    report(st, LineKind::warning,
+           "\nWarning \"%s\" spans only %f units and loses its shape in whole-number vertices; scale the scene with -s\n",
+           st.object.name, static_cast<double>(extent.largestSide()));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ void writeResampledCel(ConversionState& st, InputFile& file, uint16_t width, uin
 }  // namespace
 
 int8_t readCelImage(ConversionState& st, const char* fileName, const char* writtenName) {
-    st.streams.console->str("<CEL Fmt>\n");
+    report(st, LineKind::trace, "<CEL Fmt>\n");
     ReaderImage image(st, fileName, writtenName);
     if (!image.opened()) return -1;
     InputFile& file = image.file();

@@ -6,7 +6,7 @@
 namespace vorla {
 
 void reportNotLocated(ConversionState& st, const char* fileName) {
-    st.streams.console->printf("\nError \"%s\" can't be located\n", fileName);
+    report(st, LineKind::error, "\nError \"%s\" can't be located\n", fileName);
 }
 
 ReaderImage::ReaderImage(ConversionState& st, const char* fileName, const char* writtenName)
@@ -15,11 +15,11 @@ ReaderImage::ReaderImage(ConversionState& st, const char* fileName, const char* 
 }
 
 void reportWrongVersion(ConversionState& st, const char* fileName) {
-    st.streams.console->printf("\nError \"%s\" is wrong Ver.\n", fileName);
+    report(st, LineKind::error, "\nError \"%s\" is wrong Ver.\n", fileName);
 }
 
 void reportTooLarge(ConversionState& st, const char* fileName, uint32_t width, uint32_t height) {
-    st.streams.console->printf("\nError \"%s\" is too large (%ux%u)\n", fileName, static_cast<unsigned>(width),
+    report(st, LineKind::error, "\nError \"%s\" is too large (%ux%u)\n", fileName, static_cast<unsigned>(width),
                                static_cast<unsigned>(height));
 }
 

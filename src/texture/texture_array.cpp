@@ -58,23 +58,23 @@ void readMappingFilename(ConversionState& st) {
         break;
     case TextureKind::none:
         writeBlankBody(st);
-        st.streams.console->printf("\nWarning \"%s\" is not a CEL or BMP image\n", record.fileName);
+        report(st, LineKind::warning, "\nWarning \"%s\" is not a CEL or BMP image\n", record.fileName);
         // A picture that -t would read: said once per run.
         if (!st.texture.decoderHintGiven && textureKind(record.fileName, true) == TextureKind::decoded) {
             st.texture.decoderHintGiven = true;
-            st.streams.console->str("\nHint: -t converts PNG, TGA and JPEG textures\n");
+            report(st, LineKind::warning, "\nHint: -t converts PNG, TGA and JPEG textures\n");
         }
         break;
     }
     if (result < 0) st.walk.errorFlag = 1;
     const uint16_t width = st.texture.textureWidth, height = st.texture.textureHeight;
-    st.streams.console->printf("Dim:%d,%d\n", width, height);
+    report(st, LineKind::trace, "Dim:%d,%d\n", width, height);
     // A converted image is loaded at its written size; the blank body of an
     // image no reader converts, and a failed reader's array, at 32 x 32.
     const bool converted = result == 0 && kind != TextureKind::none;
     const TextureSize written = converted ? writtenTextureSize(width, height) : kDefaultTextureSize;
     if (converted && resizedFrom(written, width, height)) {
-        st.streams.console->printf("\nWarning \"%s\" is %dx%d, written as %dx%d to fit the texture memory\n",
+        report(st, LineKind::warning, "\nWarning \"%s\" is %dx%d, written as %dx%d to fit the texture memory\n",
                                    record.fileName, width, height, static_cast<int>(written.width),
                                    static_cast<int>(written.height));
     }
