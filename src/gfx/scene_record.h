@@ -12,12 +12,9 @@
 #include "gfx/commands.h"
 #include "gfx/scene_list.h"
 #include "gfx/vertex_entry.h"
+#include "gfx/written_texture.h"
 
 namespace vorla {
-
-// A texture load reads at most 256 x 256 texels (the largest side a load
-// names), so no more of a texel array is kept.
-constexpr std::size_t kMaxRecordedTexels = 256 * 256;
 
 // A registered object: its vertex array's entries as written and its
 // display list; `material` its material record when the scene list was
@@ -28,16 +25,18 @@ struct RecordedObject {
     uint8_t material = 255;
 };
 
-// A waypoint call Way_TYPE(first, second, third) as written.
+// A waypoint call as written: the position it passes, whatever the order
+// of its arguments, in the frame the vertex arrays are drawn in (without -g
+// the scene's own).
 struct RecordedWaypoint {
-    int32_t first = 0, second = 0, third = 0;
+    int32_t x = 0, y = 0, z = 0;
     std::string type;
 };
 
 struct SceneRecord {
     bool active = false;
     std::vector<RecordedObject> objects;            // by registered object
-    std::vector<std::vector<uint16_t>> texels;      // by material record
+    std::vector<WrittenTexture> textures;           // by material record
     std::vector<SceneCommand> sceneList;
     std::vector<RecordedWaypoint> waypoints;
 
@@ -46,12 +45,10 @@ struct SceneRecord {
         if (objects.size() <= k) objects.resize(k + 1);
         return objects[k];
     }
-    // The texels of material record m, emptied; null when not recording.
-    std::vector<uint16_t>* beginTexels(std::size_t m) {
-        if (!active) return nullptr;
-        if (texels.size() <= m) texels.resize(m + 1);
-        texels[m].clear();
-        return &texels[m];
+    // The texture of material record m, grown to hold it.
+    WrittenTexture& texture(std::size_t m) {
+        if (textures.size() <= m) textures.resize(m + 1);
+        return textures[m];
     }
 };
 

@@ -1,7 +1,7 @@
 // Material chunks, the material record and the binding of objects to
 // materials. A material's name and its texture file meet in record
 // materialCount: the name chunk fills the name, the mapping file name chunk
-// (texture/texture_array.cpp) begins the file's part, writes the texel array
+// (reader/mapping_file.cpp) begins the file's part, writes the texel array
 // and completes the record. A face material list binds the object registered
 // last.
 #include <cstring>
@@ -48,20 +48,29 @@ void beginRecordColours(MaterialRecord& record) {
     record.alpha = 255;
 }
 
+// A material of alpha 0 (a transparency of 100 %) blends nothing of its
+// colour over what lies behind it: the objects it colours are invisible.
+void warnIfInvisible(ConversionState& st, const MaterialRecord& record) {
+    if (record.alpha != 0) return;
+    report(st, LineKind::warning, "\nWarning \"%s\" is fully transparent; what it colours draws nothing\n", record.name);
+}
+
 // Registers the record in work, with or without a texture.
-void completeRecord(ConversionState& st, TextureSize written, bool textured) {
+void completeRecord(ConversionState& st, TextureSize written, TextureSize pictureSize, bool textured) {
     MaterialRecord& record = st.tables.materials[st.registry.materialCount];
     record.writtenSize = written;
+    record.pictureSize = pictureSize;
     record.textured = textured;
     st.registry.materialInWork = false;
     ++st.registry.materialCount;
+    if (st.profile.invisibleMaterialsWarned) warnIfInvisible(st, record);
 }
 
 }  // namespace
 
 void finishMaterialInWork(ConversionState& st) {
     if (!st.profile.materialState || !st.registry.materialInWork || st.registry.materialCount >= kMaxMaterials) return;
-    completeRecord(st, kDefaultTextureSize, false);
+    completeRecord(st, kDefaultTextureSize, TextureSize{0, 0}, false);
 }
 
 void readMaterialEntry(ConversionState& st) {
@@ -128,7 +137,14 @@ void readTransparency(ConversionState& st) {
     uint8_t body[kMaxColourBody];
     const int32_t size = readColourBody(st, body);
     if (size < 0) return;
-    st.tables.materials[st.registry.currentMaterial].alpha = transparencyAlpha(body, static_cast<std::size_t>(size));
+    MaterialRecord& record = st.tables.materials[st.registry.currentMaterial];
+    const uint8_t before = record.alpha;
+    record.alpha = transparencyAlpha(body, static_cast<std::size_t>(size));
+    // A record completed already (its texture file came first) was checked
+    // with the alpha it had then.
+    if (st.profile.invisibleMaterialsWarned && st.registry.currentMaterial < st.registry.materialCount && before != 0) {
+        warnIfInvisible(st, record);
+    }
 }
 
 namespace {
@@ -178,7 +194,17 @@ MaterialRecord* beginMaterialFile(ConversionState& st, char (&writtenName)[sizeo
     return &record;
 }
 
-void completeMaterial(ConversionState& st, TextureSize written) { completeRecord(st, written, true); }
+void completeMaterial(ConversionState& st, TextureSize written, TextureSize pictureSize) {
+    completeRecord(st, written, pictureSize, true);
+}
+
+TextureSize lastPictureSize(const ConversionState& st) {
+    const int complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
+    for (int i = complete; i-- > 0;) {
+        if (st.tables.materials[i].textured) return st.tables.materials[i].pictureSize;
+    }
+    return TextureSize{0, 0};
+}
 
 void enterTextureMap(ConversionState&) {}
 
