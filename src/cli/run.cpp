@@ -328,9 +328,9 @@ int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
         con.printf("\nError \"%s\" can't be opened\n", st.options.sourcePath);
         return kExitConversionFailed;
     }
-    // The declarations header is made before the C file, so that a header
-    // that cannot be made leaves the destination as it was. Both are
-    // written whole or not at all.
+    // The declarations header and the make rule are made before the C file,
+    // so that one that cannot be made leaves the destination as it was. All
+    // are written whole or not at all.
     SideFile header(st.options.headerPath);
     SideFile depfile(st.options.depfilePath);
     for (SideFile* side : {&header, &depfile}) {
