@@ -38,7 +38,7 @@ void writeSceneList(ConversionState& st) {
         waypoints = waypoints || waypoint;
     });
     std::vector<SceneCommand> plan;
-    if (st.options.microcode != Microcode::none) {
+    if (st.profile.materialState) {
         // Only complete records are bound; any other index draws unbound.
         const uint16_t complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
         std::array<DrawnMaterial, kMaxMaterials> materials;
@@ -56,8 +56,7 @@ void writeSceneList(ConversionState& st) {
         st.record.sceneList = plan;
         for (uint16_t k = 0; k < count; ++k) st.record.object(k).material = objects[k].material;
     }
-    // With -g the waypoint function is always there, empty without waypoints.
-    if (waypoints || st.options.microcode != Microcode::none) writeWaypointSection(st);
+    if (waypoints || st.profile.waypointFunctionAlways) writeWaypointSection(st);
 }
 
 }  // namespace vorla
