@@ -226,13 +226,14 @@ TEST(ConvertedScene, FaultyListsAndMissingRecordsDrawNothing) {
     EXPECT_EQ(scene.triangles.size(), 1u);
 }
 
-TEST(ConvertedScene, WaypointCallsArePlacedAtXYZ) {
+TEST(ConvertedScene, WaypointsStandAtTheirRecordedPositions) {
+    // The record keeps a call's position in the vertices' frame, whatever
+    // the order the call passes it in (x, z, y without -g, x, y, z with it).
     SceneRecord record;
-    record.waypoints = {{10, 5, -3, "DOOR"}, {-1, 200000, 7, ""}};
+    record.waypoints = {{10, -3, 5, "DOOR"}, {-1, 7, 200000, ""}};
     PreviewScene scene;
     buildPreviewScene(record, 16, scene);
     ASSERT_EQ(scene.waypoints.size(), 2u);
-    // Way_TYPE(x, z, y): the second argument is z, the third y.
     EXPECT_EQ(scene.waypoints[0].x, 10);
     EXPECT_EQ(scene.waypoints[0].y, -3);
     EXPECT_EQ(scene.waypoints[0].z, 5);
