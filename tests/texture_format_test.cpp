@@ -150,7 +150,7 @@ TEST(TexelPacking, EachFormatAgainstHandWorkedElements) {
         {TextureFormat::ci8, {0, 1, 2, 3}, TextureAlpha::cutOut},
     };
     for (const auto& c : cases) {
-        const vorla::PackedTexture packed = vorla::packTexture(c.format, {4, 1}, kFour.data());
+        const vorla::WrittenTexture packed = vorla::packTexture(c.format, {4, 1}, kFour.data());
         const char* name = vorla::formatInfo(c.format).name;
         EXPECT_EQ(packed.elements, c.elements) << name;
         EXPECT_EQ(packed.alpha, c.alpha) << name;
@@ -302,7 +302,7 @@ std::vector<uint8_t> direct(const Picture& p, vorla::TextureSize size) {
     return out;
 }
 
-vorla::PackedTexture built(const Picture& p, const TextureFormat* forced, std::size_t piece) {
+vorla::WrittenTexture built(const Picture& p, const TextureFormat* forced, std::size_t piece) {
     vorla::FormattedTextureBuilder builder(static_cast<uint16_t>(p.width), static_cast<uint16_t>(p.height), forced,
                                            true);
     const std::size_t pixels = std::size_t{p.width} * p.height;
@@ -326,14 +326,14 @@ TEST(FormattedTexture, TexelsOfOneFilterStraightToTheWrittenSize) {
             if (kind == 1) return colour(random() % 12);
             return std::vector<uint8_t>{v, static_cast<uint8_t>(random()), 9, static_cast<uint8_t>(random())};
         });
-        const vorla::PackedTexture automatic = built(p, nullptr, static_cast<std::size_t>(piece(random)));
-        const vorla::PackedTexture expected =
+        const vorla::WrittenTexture automatic = built(p, nullptr, static_cast<std::size_t>(piece(random)));
+        const vorla::WrittenTexture expected =
             vorla::packTexture(automatic.format, automatic.size, direct(p, automatic.size).data());
         ASSERT_EQ(automatic.elements, expected.elements) << w << "x" << h << " " << kind;
         ASSERT_EQ(automatic.palette, expected.palette) << w << "x" << h;
         // Forced formats take their own size.
         const TextureFormat forced = static_cast<TextureFormat>(trial % vorla::kTextureFormatCount);
-        const vorla::PackedTexture f = built(p, &forced, 4096);
+        const vorla::WrittenTexture f = built(p, &forced, 4096);
         EXPECT_EQ(f.format, forced);
         const vorla::TextureSize size = vorla::writtenTextureSize(w, h, forced);
         EXPECT_EQ(f.size.width, size.width);
@@ -345,7 +345,7 @@ TEST(FormattedTexture, TexelsOfOneFilterStraightToTheWrittenSize) {
 TEST(FormattedTexture, AutoFormatRowOrderAndExactPalette) {
     // 64 x 32 of 16 colours: kept as it is, CI4 with the exact palette.
     const Picture p = picture(64, 32, [](uint32_t i) { return colour((i / 64 + i % 64) % 16); });
-    const vorla::PackedTexture t = built(p, nullptr, 100);
+    const vorla::WrittenTexture t = built(p, nullptr, 100);
     EXPECT_EQ(t.format, TextureFormat::ci4);
     EXPECT_EQ(t.size.width, 64u);
     EXPECT_EQ(t.size.height, 32u);
@@ -361,7 +361,7 @@ TEST(FormattedTexture, AutoFormatRowOrderAndExactPalette) {
     });
     vorla::FormattedTextureBuilder topFirst(8, 4, &i8, false);
     topFirst.addPixels(rows.rgba.data(), 32);
-    const vorla::PackedTexture flipped = topFirst.finish();
+    const vorla::WrittenTexture flipped = topFirst.finish();
     EXPECT_EQ(flipped.elements[0], 150u);
     EXPECT_EQ(flipped.elements[31], 0u);
 }

@@ -53,7 +53,7 @@ void FormattedTextureBuilder::addPixels(const uint8_t* rgba, std::size_t count) 
     resampler_.addPixelsExact(rgba, count, [this](const uint64_t* sums) { keepRow(sums); });
 }
 
-PackedTexture FormattedTextureBuilder::finish() {
+WrittenTexture FormattedTextureBuilder::finish() {
     resampler_.finishExact([this](const uint64_t* sums) { keepRow(sums); });
     const TextureFormat format = forced_ ? format_ : chooseTextureFormat(scan_.traits(), width_, height_);
     const TextureSize size = writtenTextureSize(width_, height_, format);

@@ -34,7 +34,7 @@ public:
     // `count` pixels of 4 bytes each; pixels past the last row are ignored.
     void addPixels(const uint8_t* rgba, std::size_t count);
     // The packed texture; pixels never given count as 0.
-    [[nodiscard]] PackedTexture finish();
+    [[nodiscard]] WrittenTexture finish();
 
     const PictureTraits& traits() const { return scan_.traits(); }
 
