@@ -16,12 +16,12 @@ namespace {
 // it.
 DrawnMaterial drawnMaterialOf(const MaterialRecord& record, uint8_t m) {
     if (record.textured) {
-        TextureLoad load = textureLoad(record.writtenSize);
+        TextureLoad load = textureLoad(record.writtenSize, record.format);
         load.mirror = mapMirrored(record.map.tiling);
         load.clamp = mapClamped(record.map.tiling);
-        // Every texture is written as 16-bit RGBA and drawn opaque; the map
-        // may still say so whatever the texels hold.
-        return DrawnMaterial::textured(m, load, record.alpha, mapTextureAlpha(TextureAlpha::opaque, record.map.tiling));
+        // A map that ignores its alpha is drawn opaque whatever its texels
+        // ask.
+        return DrawnMaterial::textured(m, load, record.alpha, mapTextureAlpha(record.textureAlpha, record.map.tiling));
     }
     return DrawnMaterial::colour(m, record.r, record.g, record.b, record.alpha);
 }
