@@ -57,6 +57,12 @@ bool applyStateCommand(const SceneCommand& command, ListDrawState& state) {
         break;
     case SceneOp::renderTranslucent: state.translucent = true; break;
     case SceneOp::renderOpaque: state.translucent = false; break;
+    case SceneOp::renderCutOut: state.translucent = false; break;
+    case SceneOp::lutRgba16:
+    case SceneOp::lutNone:
+    case SceneOp::paletteLoad: break;
+    case SceneOp::combineIntensity:
+    case SceneOp::combineIntensityAlpha: state.combiner = PreviewCombiner::texel; break;
     }
     return true;
 }
