@@ -71,7 +71,7 @@ RecordedObject object(int k, uint8_t material) {
 TEST(ConvertedScene, ListCallsDrawTheBufferedEntriesWithTheLoadedTexture) {
     SceneRecord record;
     record.objects = {object(0, 0), object(1, 255), object(2, 0), object(3, 0)};
-    record.texels = {{0x1111, 0x2223}};  // shorter than its load
+    record.texture(0).texels = {0x1111, 0x2223};  // shorter than its load
     TextureLoad small;
     small.width = 4;
     small.height = 2;
