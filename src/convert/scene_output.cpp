@@ -3,9 +3,9 @@
 #include <array>
 #include <vector>
 
+#include "convert/waypoints.h"
 #include "emit/emit.h"
 #include "emit/name_walk.h"
-#include "emit/waypoints.h"
 #include "gfx/scene_list.h"
 
 namespace vorla {
@@ -39,7 +39,7 @@ void writeSceneList(ConversionState& st) {
     uint16_t count = 0;
     bool waypoints = false;
     forEachRegisteredName(st, [&](const char* name, int k) {
-        const bool waypoint = name[0] == '#';
+        const bool waypoint = isWaypointName(name);
         // An object left out draws nothing, as a waypoint does.
         objects[count] = SceneObject{waypoint || st.registry.leftOut[k], st.tables.objectMaterial[k]};
         names[count++] = name;
