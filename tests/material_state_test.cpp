@@ -10,43 +10,43 @@
 namespace {
 
 using vorla::DrawnMaterial;
-using vorla::MaterialOp;
-using vorla::MaterialStateCommand;
+using vorla::SceneCommand;
+using vorla::SceneOp;
 using vorla::TextureLoad;
 
 std::string n(unsigned v) { return std::to_string(v); }
 
 // One short word per command, so that a whole sequence reads as a line.
-std::string describe(const std::vector<MaterialStateCommand>& commands) {
+std::string describe(const std::vector<SceneCommand>& commands) {
     std::string text;
-    for (const MaterialStateCommand& c : commands) {
+    for (const SceneCommand& c : commands) {
         if (!text.empty()) text += ' ';
         switch (c.op) {
-            case MaterialOp::pipeSync: text += "sync"; break;
-            case MaterialOp::textureOn: text += "tex+"; break;
-            case MaterialOp::textureOff: text += "tex-"; break;
-            case MaterialOp::loadTexture:
-                text += "load" + n(c.material) + "(" +
+            case SceneOp::pipeSync: text += "sync"; break;
+            case SceneOp::textureOn: text += "tex+"; break;
+            case SceneOp::textureOff: text += "tex-"; break;
+            case SceneOp::textureLoad:
+                text += "load" + n(c.index) + "(" +
                         (c.load.format == vorla::TextureFormat::rgba16
                              ? std::string()
                              : std::string(vorla::formatInfo(c.load.format).name) + " ") +
                         n(c.load.width) + "x" + n(c.load.height) + "," + n(c.load.maskS) + n(c.load.maskT) +
                         n(c.load.shiftS) + n(c.load.shiftT) + ")";
                 break;
-            case MaterialOp::lutRgba16: text += "lut+"; break;
-            case MaterialOp::lutNone: text += "lut-"; break;
-            case MaterialOp::loadPalette: text += "pal" + n(c.material) + "(" + vorla::formatInfo(c.load.format).name + ")"; break;
-            case MaterialOp::combineTexel: text += "ccTexel"; break;
-            case MaterialOp::combineIntensity: text += "ccI"; break;
-            case MaterialOp::combineIntensityAlpha: text += "ccIA"; break;
-            case MaterialOp::renderCutOut: text += "edge"; break;
-            case MaterialOp::primColour: text += "prim(" + n(c.r) + "," + n(c.g) + "," + n(c.b) + "," + n(c.a) + ")"; break;
-            case MaterialOp::combinePrimitive: text += "ccPrim"; break;
-            case MaterialOp::combineShade: text += "ccShade"; break;
-            case MaterialOp::renderTranslucent: text += "xlu"; break;
-            case MaterialOp::renderOpaque: text += "opa"; break;
-            case MaterialOp::drawObject: text += "draw" + n(c.draw); break;
-            case MaterialOp::end: text += "end"; break;
+            case SceneOp::lutRgba16: text += "lut+"; break;
+            case SceneOp::lutNone: text += "lut-"; break;
+            case SceneOp::paletteLoad: text += "pal" + n(c.index) + "(" + vorla::formatInfo(c.load.format).name + ")"; break;
+            case SceneOp::combineTexel: text += "ccTexel"; break;
+            case SceneOp::combineIntensity: text += "ccI"; break;
+            case SceneOp::combineIntensityAlpha: text += "ccIA"; break;
+            case SceneOp::renderCutOut: text += "edge"; break;
+            case SceneOp::primColour: text += "prim(" + n(c.r) + "," + n(c.g) + "," + n(c.b) + "," + n(c.a) + ")"; break;
+            case SceneOp::combinePrimitive: text += "ccPrim"; break;
+            case SceneOp::combineShade: text += "ccShade"; break;
+            case SceneOp::renderTranslucent: text += "xlu"; break;
+            case SceneOp::renderOpaque: text += "opa"; break;
+            case SceneOp::callList: text += "draw" + n(c.index); break;
+            case SceneOp::end: text += "end"; break;
         }
     }
     return text;

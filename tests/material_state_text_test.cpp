@@ -6,54 +6,55 @@
 #include <string>
 #include <vector>
 
-#include "emit/material_state_text.h"
+#include "emit/emit.h"
+#include "gfx/material_state.h"
 #include "generated_c.h"
 #include "test_util.h"
 
 namespace {
 
 using vorla::DrawnMaterial;
-using vorla::MaterialOp;
-using vorla::MaterialStateCommand;
+using vorla::SceneCommand;
+using vorla::SceneOp;
 using vorla::TextureLoad;
 
-MaterialStateCommand op(MaterialOp o) {
-    MaterialStateCommand c;
+SceneCommand op(SceneOp o) {
+    SceneCommand c;
     c.op = o;
     return c;
 }
 
-std::string line(const MaterialStateCommand& c) {
+std::string line(const SceneCommand& c) {
     return testutil::captureWriter(
-        [&](vorla::TextWriter& w) { vorla::writeMaterialStateLine(w, c, "p", "Wood", "Box"); });
+        [&](vorla::TextWriter& w) { vorla::writeSceneCommand(w, "p", c, "Wood", "Box"); });
 }
 
 TEST(MaterialStateText, OneLinePerCommand) {
-    MaterialStateCommand load = op(MaterialOp::loadTexture);
-    MaterialStateCommand wide = op(MaterialOp::loadTexture);
+    SceneCommand load = op(SceneOp::textureLoad);
+    SceneCommand wide = op(SceneOp::textureLoad);
     wide.load = TextureLoad{256, 8, 8, 3, 1, 2};
-    const auto formatted = [](MaterialOp o, vorla::TextureSize size, vorla::TextureFormat format) {
-        MaterialStateCommand c = op(o);
+    const auto formatted = [](SceneOp o, vorla::TextureSize size, vorla::TextureFormat format) {
+        SceneCommand c = op(o);
         c.load = vorla::textureLoad(size, format);
         return c;
     };
-    const MaterialStateCommand ci4 = formatted(MaterialOp::loadTexture, {64, 64}, vorla::TextureFormat::ci4);
-    const MaterialStateCommand ia8 = formatted(MaterialOp::loadTexture, {64, 64}, vorla::TextureFormat::ia8);
-    const MaterialStateCommand rgba32 = formatted(MaterialOp::loadTexture, {32, 32}, vorla::TextureFormat::rgba32);
-    const MaterialStateCommand pal16 = formatted(MaterialOp::loadPalette, {64, 64}, vorla::TextureFormat::ci4);
-    const MaterialStateCommand pal256 = formatted(MaterialOp::loadPalette, {32, 64}, vorla::TextureFormat::ci8);
-    MaterialStateCommand prim = op(MaterialOp::primColour);
+    const SceneCommand ci4 = formatted(SceneOp::textureLoad, {64, 64}, vorla::TextureFormat::ci4);
+    const SceneCommand ia8 = formatted(SceneOp::textureLoad, {64, 64}, vorla::TextureFormat::ia8);
+    const SceneCommand rgba32 = formatted(SceneOp::textureLoad, {32, 32}, vorla::TextureFormat::rgba32);
+    const SceneCommand pal16 = formatted(SceneOp::paletteLoad, {64, 64}, vorla::TextureFormat::ci4);
+    const SceneCommand pal256 = formatted(SceneOp::paletteLoad, {32, 64}, vorla::TextureFormat::ci8);
+    SceneCommand prim = op(SceneOp::primColour);
     prim.r = 255;
     prim.g = 0;
     prim.b = 7;
     prim.a = 128;
     const struct {
-        MaterialStateCommand command;
+        SceneCommand command;
         const char* text;
     } cases[] = {
-        {op(MaterialOp::pipeSync), "gsDPPipeSync(),\n"},
-        {op(MaterialOp::textureOn), "gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_ON),\n"},
-        {op(MaterialOp::textureOff), "gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_OFF),\n"},
+        {op(SceneOp::pipeSync), "gsDPPipeSync(),\n"},
+        {op(SceneOp::textureOn), "gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_ON),\n"},
+        {op(SceneOp::textureOff), "gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_OFF),\n"},
         // The default block is the load the scene list has always written.
         {load,
          "gsDPLoadTextureBlock(Text_pWood, G_IM_FMT_RGBA, G_IM_SIZ_16b,\n"
@@ -77,21 +78,21 @@ TEST(MaterialStateText, OneLinePerCommand) {
          "\t\t5,5, G_TX_NOLOD, G_TX_NOLOD),\n"},
         {pal16, "gsDPLoadTLUT_pal16(0, Tlut_pWood),\n"},
         {pal256, "gsDPLoadTLUT_pal256(Tlut_pWood),\n"},
-        {op(MaterialOp::lutRgba16), "gsDPSetTextureLUT(G_TT_RGBA16),\n"},
-        {op(MaterialOp::lutNone), "gsDPSetTextureLUT(G_TT_NONE),\n"},
-        {op(MaterialOp::combineIntensity), "gsDPSetCombineMode(G_CC_MODULATEI, G_CC_MODULATEI),\n"},
-        {op(MaterialOp::combineIntensityAlpha), "gsDPSetCombineMode(G_CC_MODULATEIA, G_CC_MODULATEIA),\n"},
-        {op(MaterialOp::renderCutOut), "gsDPSetRenderMode(G_RM_AA_ZB_TEX_EDGE, G_RM_AA_ZB_TEX_EDGE2),\n"},
-        {op(MaterialOp::combineTexel), "gsDPSetCombineMode(G_CC_MODULATERGBA, G_CC_MODULATERGBA),\n"},
+        {op(SceneOp::lutRgba16), "gsDPSetTextureLUT(G_TT_RGBA16),\n"},
+        {op(SceneOp::lutNone), "gsDPSetTextureLUT(G_TT_NONE),\n"},
+        {op(SceneOp::combineIntensity), "gsDPSetCombineMode(G_CC_MODULATEI, G_CC_MODULATEI),\n"},
+        {op(SceneOp::combineIntensityAlpha), "gsDPSetCombineMode(G_CC_MODULATEIA, G_CC_MODULATEIA),\n"},
+        {op(SceneOp::renderCutOut), "gsDPSetRenderMode(G_RM_AA_ZB_TEX_EDGE, G_RM_AA_ZB_TEX_EDGE2),\n"},
+        {op(SceneOp::combineTexel), "gsDPSetCombineMode(G_CC_MODULATERGBA, G_CC_MODULATERGBA),\n"},
         {prim, "gsDPSetPrimColor(0, 0, 255, 0, 7, 128),\n"},
-        {op(MaterialOp::combinePrimitive),
+        {op(SceneOp::combinePrimitive),
          "gsDPSetCombineLERP(PRIMITIVE, 0, SHADE, 0, 0, 0, 0, PRIMITIVE, PRIMITIVE, 0, SHADE, 0, 0, 0, 0, "
          "PRIMITIVE),\n"},
-        {op(MaterialOp::combineShade), "gsDPSetCombineMode(G_CC_SHADE, G_CC_SHADE),\n"},
-        {op(MaterialOp::renderTranslucent), "gsDPSetRenderMode(G_RM_AA_ZB_XLU_SURF, G_RM_AA_ZB_XLU_SURF2),\n"},
-        {op(MaterialOp::renderOpaque), "gsDPSetRenderMode(G_RM_AA_ZB_OPA_SURF, G_RM_AA_ZB_OPA_SURF2),\n"},
-        {op(MaterialOp::drawObject), "gsSPDisplayList(Vtx_pBox_dl),\n"},
-        {op(MaterialOp::end), "gsSPEndDisplayList(),\n"},
+        {op(SceneOp::combineShade), "gsDPSetCombineMode(G_CC_SHADE, G_CC_SHADE),\n"},
+        {op(SceneOp::renderTranslucent), "gsDPSetRenderMode(G_RM_AA_ZB_XLU_SURF, G_RM_AA_ZB_XLU_SURF2),\n"},
+        {op(SceneOp::renderOpaque), "gsDPSetRenderMode(G_RM_AA_ZB_OPA_SURF, G_RM_AA_ZB_OPA_SURF2),\n"},
+        {op(SceneOp::callList), "gsSPDisplayList(Vtx_pBox_dl),\n"},
+        {op(SceneOp::end), "gsSPEndDisplayList(),\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(line(c.command), c.text);
 }
@@ -128,10 +129,11 @@ std::string sceneFile(const std::string& extraLine = "") {
     }
     text += "Gfx Wtx_plevel_dl[] = {\n";
     text += testutil::captureWriter([&](vorla::TextWriter& w) {
-        for (const MaterialStateCommand& c : vorla::planMaterialStates(draws)) {
-            const bool names = c.op == MaterialOp::loadTexture || c.op == MaterialOp::loadPalette;
-            const uint8_t m = names ? c.material : 0;
-            vorla::writeMaterialStateLine(w, c, "p", materials[m < 10 ? m : 0], objects[c.draw < 10 ? c.draw : 0]);
+        for (const SceneCommand& c : vorla::planMaterialStates(draws)) {
+            const bool names = c.op == SceneOp::textureLoad || c.op == SceneOp::paletteLoad;
+            const uint16_t m = names ? c.index : 0;
+            const uint16_t o = c.op == SceneOp::callList ? c.index : 0;
+            vorla::writeSceneCommand(w, "p", c, materials[m < 10 ? m : 0], objects[o < 10 ? o : 0]);
         }
     });
     text += extraLine + "};\n";

@@ -5,8 +5,8 @@ namespace vorla {
 
 namespace {
 
-MaterialStateCommand command(MaterialOp op) {
-    MaterialStateCommand c;
+SceneCommand command(SceneOp op) {
+    SceneCommand c;
     c.op = op;
     return c;
 }
@@ -25,30 +25,30 @@ RenderMode renderModeOf(const DrawnMaterial& m) {
     return RenderMode::opaque;
 }
 
-MaterialOp renderOp(RenderMode mode) {
+SceneOp renderOp(RenderMode mode) {
     switch (mode) {
-        case RenderMode::translucent: return MaterialOp::renderTranslucent;
-        case RenderMode::cutOut: return MaterialOp::renderCutOut;
+        case RenderMode::translucent: return SceneOp::renderTranslucent;
+        case RenderMode::cutOut: return SceneOp::renderCutOut;
         case RenderMode::opaque: break;
     }
-    return MaterialOp::renderOpaque;
+    return SceneOp::renderOpaque;
 }
 
-MaterialOp combinerOf(TextureFormat format) {
+SceneOp combinerOf(TextureFormat format) {
     switch (format) {
         case TextureFormat::i8:
-        case TextureFormat::i4: return MaterialOp::combineIntensity;
+        case TextureFormat::i4: return SceneOp::combineIntensity;
         case TextureFormat::ia16:
         case TextureFormat::ia8:
-        case TextureFormat::ia4: return MaterialOp::combineIntensityAlpha;
-        default: return MaterialOp::combineTexel;
+        case TextureFormat::ia4: return SceneOp::combineIntensityAlpha;
+        default: return SceneOp::combineTexel;
     }
 }
 
 }  // namespace
 
-std::vector<MaterialStateCommand> planMaterialStates(const std::vector<DrawnMaterial>& draws) {
-    std::vector<MaterialStateCommand> out;
+std::vector<SceneCommand> planMaterialStates(const std::vector<DrawnMaterial>& draws) {
+    std::vector<SceneCommand> out;
     // 0x100 is no material index: the first object always sets its state.
     unsigned lastMaterial = 0x100;
     bool textureOn = false;
@@ -58,41 +58,41 @@ std::vector<MaterialStateCommand> planMaterialStates(const std::vector<DrawnMate
         const DrawnMaterial& m = draws[i];
         if (m.material != lastMaterial) {
             lastMaterial = m.material;
-            out.push_back(command(MaterialOp::pipeSync));
+            out.push_back(command(SceneOp::pipeSync));
             switch (m.kind) {
                 case MaterialKind::textured: {
-                    out.push_back(command(MaterialOp::textureOn));
+                    out.push_back(command(SceneOp::textureOn));
                     const bool indexed = paletteFormat(m.load.format);
                     if (indexed != lutOn) {
-                        out.push_back(command(indexed ? MaterialOp::lutRgba16 : MaterialOp::lutNone));
+                        out.push_back(command(indexed ? SceneOp::lutRgba16 : SceneOp::lutNone));
                         lutOn = indexed;
                     }
-                    MaterialStateCommand load = command(MaterialOp::loadTexture);
-                    load.material = m.material;
+                    SceneCommand load = command(SceneOp::textureLoad);
+                    load.index = m.material;
                     load.load = m.load;
                     if (indexed) {
-                        load.op = MaterialOp::loadPalette;
+                        load.op = SceneOp::paletteLoad;
                         out.push_back(load);
-                        load.op = MaterialOp::loadTexture;
+                        load.op = SceneOp::textureLoad;
                     }
                     out.push_back(load);
                     out.push_back(command(combinerOf(m.load.format)));
                     break;
                 }
                 case MaterialKind::colour: {
-                    out.push_back(command(MaterialOp::textureOff));
-                    MaterialStateCommand prim = command(MaterialOp::primColour);
+                    out.push_back(command(SceneOp::textureOff));
+                    SceneCommand prim = command(SceneOp::primColour);
                     prim.r = m.r;
                     prim.g = m.g;
                     prim.b = m.b;
                     prim.a = m.alpha;
                     out.push_back(prim);
-                    out.push_back(command(MaterialOp::combinePrimitive));
+                    out.push_back(command(SceneOp::combinePrimitive));
                     break;
                 }
                 case MaterialKind::unbound:
-                    out.push_back(command(MaterialOp::textureOff));
-                    out.push_back(command(MaterialOp::combineShade));
+                    out.push_back(command(SceneOp::textureOff));
+                    out.push_back(command(SceneOp::combineShade));
                     break;
             }
             textureOn = m.kind == MaterialKind::textured;
@@ -102,17 +102,17 @@ std::vector<MaterialStateCommand> planMaterialStates(const std::vector<DrawnMate
                 mode = wanted;
             }
         }
-        MaterialStateCommand call = command(MaterialOp::drawObject);
-        call.draw = i;
+        SceneCommand call = command(SceneOp::callList);
+        call.index = static_cast<uint16_t>(i);
         out.push_back(call);
     }
     if (textureOn || lutOn || mode != RenderMode::opaque) {
-        out.push_back(command(MaterialOp::pipeSync));
-        if (textureOn) out.push_back(command(MaterialOp::textureOff));
-        if (lutOn) out.push_back(command(MaterialOp::lutNone));
-        if (mode != RenderMode::opaque) out.push_back(command(MaterialOp::renderOpaque));
+        out.push_back(command(SceneOp::pipeSync));
+        if (textureOn) out.push_back(command(SceneOp::textureOff));
+        if (lutOn) out.push_back(command(SceneOp::lutNone));
+        if (mode != RenderMode::opaque) out.push_back(command(SceneOp::renderOpaque));
     }
-    out.push_back(command(MaterialOp::end));
+    out.push_back(command(SceneOp::end));
     return out;
 }
 

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/scene_command.h"
 #include "gfx/texture_load.h"
 
 namespace vorla {
@@ -77,43 +78,10 @@ struct DrawnMaterial {
     }
 };
 
-enum class MaterialOp : uint8_t {
-    pipeSync,           // gsDPPipeSync()
-    textureOn,          // gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_ON)
-    textureOff,         // gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_OFF)
-    loadTexture,        // gsDPLoadTextureBlock(Text_<material>, ..., load), _4b for 4-bit texels
-    lutRgba16,          // gsDPSetTextureLUT(G_TT_RGBA16)
-    lutNone,            // gsDPSetTextureLUT(G_TT_NONE)
-    loadPalette,        // gsDPLoadTLUT_pal16(0, Tlut_<material>) or _pal256 by load.format
-    combineTexel,       // texel x shade, both cycles
-    combineIntensity,   // intensity x shade, alpha the shade's
-    combineIntensityAlpha,  // intensity x shade, alpha texel x shade
-    primColour,         // gsDPSetPrimColor(0, 0, r, g, b, a)
-    combinePrimitive,   // primitive x shade, alpha from the primitive
-    combineShade,       // shade alone
-    renderTranslucent,  // G_RM_AA_ZB_XLU_SURF, G_RM_AA_ZB_XLU_SURF2
-    renderOpaque,       // G_RM_AA_ZB_OPA_SURF, G_RM_AA_ZB_OPA_SURF2
-    renderCutOut,       // G_RM_AA_ZB_TEX_EDGE, G_RM_AA_ZB_TEX_EDGE2
-    drawObject,         // gsSPDisplayList of draw `draw`
-    end,                // gsSPEndDisplayList()
-};
-
-struct MaterialStateCommand {
-    MaterialOp op = MaterialOp::end;
-    uint8_t material = kNoMaterial;  // loadTexture, loadPalette
-    TextureLoad load;              // loadTexture, loadPalette
-    uint8_t r = 0, g = 0, b = 0, a = 0;  // primColour
-    uint32_t draw = 0;             // drawObject: index into the draws
-
-    bool operator==(const MaterialStateCommand& o) const {
-        return op == o.op && material == o.material && load == o.load && r == o.r && g == o.g && b == o.b &&
-               a == o.a && draw == o.draw;
-    }
-};
-
 // The scene list's commands for the drawn objects in order: each object's
 // state commands (when its material index differs from the previous
-// object's), its drawObject, then the closing commands and end.
-std::vector<MaterialStateCommand> planMaterialStates(const std::vector<DrawnMaterial>& draws);
+// object's), its callList (index: the draw's position in `draws`), then the
+// closing commands and end. There are at most 65,535 draws.
+std::vector<SceneCommand> planMaterialStates(const std::vector<DrawnMaterial>& draws);
 
 }  // namespace vorla

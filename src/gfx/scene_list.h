@@ -9,42 +9,10 @@
 #include <vector>
 
 #include "gfx/material_state.h"
+#include "gfx/scene_command.h"
 #include "gfx/texture_load.h"
 
 namespace vorla {
-
-enum class SceneOp : uint8_t {
-    textureLoad,
-    callList,
-    end,
-    // The material state commands, as MaterialOp names them.
-    pipeSync,
-    textureOn,
-    textureOff,
-    lutRgba16,
-    lutNone,
-    paletteLoad,  // index: the material; load.format: 16 or 256 entries
-    combineTexel,
-    combineIntensity,
-    combineIntensityAlpha,
-    primColour,
-    combinePrimitive,
-    combineShade,
-    renderTranslucent,
-    renderOpaque,
-    renderCutOut,
-};
-
-struct SceneCommand {
-    SceneOp op;
-    uint16_t index;    // textureLoad: the material; callList: the registered object
-    TextureLoad load;  // textureLoad: its parameters
-    uint8_t r = 0, g = 0, b = 0, a = 0;  // primColour
-};
-
-// A material state command as a scene list command; a drawObject calls the
-// registered object drawnObjects[command.draw] (when given, else 0).
-SceneCommand sceneCommandOf(const MaterialStateCommand& command, const uint16_t* drawnObjects);
 
 // A registered object as the scene list sees it. A material at or above the
 // plan's material count (kNoMaterial for none) loads nothing.
@@ -61,7 +29,8 @@ void planSceneList(const SceneObject* objects, uint16_t count, const TextureSize
                    uint16_t materialCount, std::vector<SceneCommand>& out);
 
 // The same with -g: every drawn object in its material's state, as
-// planMaterialStates decides it. materials[m] is what material m draws with,
+// planMaterialStates decides it, each call of a draw turned into the call of
+// its registered object. materials[m] is what material m draws with,
 // for m below materialCount; an object of any other material is unbound.
 void planMaterialSceneList(const SceneObject* objects, uint16_t count, const DrawnMaterial* materials,
                            uint16_t materialCount, std::vector<SceneCommand>& out);

@@ -1,0 +1,47 @@
+// One command of the scene display list, as a value: what both the plain
+// scene list (texture loads and list calls) and the material state of -g
+// (gfx/material_state.h) decide, and what emit/ writes as one line.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/texture_load.h"
+
+namespace vorla {
+
+enum class SceneOp : uint8_t {
+    textureLoad,        // gsDPLoadTextureBlock(Text_<material>, ..., load), _4b for 4-bit texels
+    callList,           // gsSPDisplayList(Vtx_<object>_dl)
+    end,                // gsSPEndDisplayList()
+    pipeSync,           // gsDPPipeSync()
+    textureOn,          // gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_ON)
+    textureOff,         // gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_OFF)
+    lutRgba16,          // gsDPSetTextureLUT(G_TT_RGBA16)
+    lutNone,            // gsDPSetTextureLUT(G_TT_NONE)
+    paletteLoad,        // gsDPLoadTLUT_pal16(0, Tlut_<material>) or _pal256 by load.format
+    combineTexel,       // texel x shade, both cycles
+    combineIntensity,   // intensity x shade, alpha the shade's
+    combineIntensityAlpha,  // intensity x shade, alpha texel x shade
+    primColour,         // gsDPSetPrimColor(0, 0, r, g, b, a)
+    combinePrimitive,   // primitive x shade, alpha from the primitive
+    combineShade,       // shade alone
+    renderTranslucent,  // G_RM_AA_ZB_XLU_SURF, G_RM_AA_ZB_XLU_SURF2
+    renderOpaque,       // G_RM_AA_ZB_OPA_SURF, G_RM_AA_ZB_OPA_SURF2
+    renderCutOut,       // G_RM_AA_ZB_TEX_EDGE, G_RM_AA_ZB_TEX_EDGE2
+};
+
+struct SceneCommand {
+    SceneOp op = SceneOp::end;
+    // textureLoad, paletteLoad: the material; callList: the object called
+    // (in a scene list the registered object, in planMaterialStates' plan
+    // the index into its draws).
+    uint16_t index = 0;
+    TextureLoad load;                    // textureLoad, paletteLoad
+    uint8_t r = 0, g = 0, b = 0, a = 0;  // primColour
+
+    bool operator==(const SceneCommand& o) const {
+        return op == o.op && index == o.index && load == o.load && r == o.r && g == o.g && b == o.b && a == o.a;
+    }
+};
+
+}  // namespace vorla
