@@ -126,10 +126,7 @@ void writeSceneList(ConversionState& st) {
         writeSceneCommand(out, st.options.prefix, command, materialName, objectName);
     }
     out.str("};\n\n");
-    if (st.record.active) {
-        st.record.sceneList = plan;
-        for (uint16_t k = 0; k < count; ++k) st.record.object(k).material = objects[k].material;
-    }
+    if (st.record.active) st.record.sceneList = plan;
     if (waypoints) writeWaypointSection(st);
 }
 

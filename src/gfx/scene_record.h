@@ -20,12 +20,10 @@ namespace vorla {
 constexpr std::size_t kMaxRecordedTexels = 256 * 256;
 
 // A registered object: its vertex array's entries as written and its
-// display list; `material` its material record when the scene list was
-// written (255: none).
+// display list.
 struct RecordedObject {
     std::vector<VertexEntry> entries;
     ObjectList list;
-    uint8_t material = 255;
 };
 
 // A waypoint call Way_TYPE(first, second, third) as written.

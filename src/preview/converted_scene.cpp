@@ -55,32 +55,29 @@ bool applyStateCommand(const SceneCommand& command, ListDrawState& state) {
         state.primColour = Rgb{command.r, command.g, command.b};
         state.primAlpha = command.a;
         break;
-    case SceneOp::renderTranslucent: state.translucent = true; break;
-    case SceneOp::renderOpaque: state.translucent = false; break;
+    case SceneOp::renderTranslucent: state.renderMode = PreviewRenderMode::translucent; break;
+    case SceneOp::renderOpaque: state.renderMode = PreviewRenderMode::opaque; break;
     }
     return true;
 }
 
-void paintTriangle(const ListDrawState& state, uint8_t material, uint32_t texture, PreviewTriangle& triangle) {
+void paintTriangle(const ListDrawState& state, uint32_t texture, PreviewTriangle& triangle) {
     triangle.paint = Paint::unbound;
     triangle.texture = 0;
     triangle.colour = Rgb{};
     triangle.alpha = 255;
-    triangle.translucent = state.translucent;
-    const bool texels = state.textureLoaded && state.textureOn;
+    triangle.renderMode = state.renderMode;
     switch (state.combiner) {
     case PreviewCombiner::unset:
-        if (material != 255 && texels) triangle.paint = Paint::texture;
-        break;
     case PreviewCombiner::texel:
-        if (texels) triangle.paint = Paint::texture;
+        if (state.textureOn) triangle.paint = state.textureLoaded ? Paint::texture : Paint::blankTexels;
         break;
     case PreviewCombiner::primitive:
         triangle.paint = Paint::colour;
         triangle.colour = state.primColour;
         triangle.alpha = state.primAlpha;
         break;
-    case PreviewCombiner::shade: break;
+    case PreviewCombiner::shade: triangle.paint = Paint::shade; break;
     }
     if (triangle.paint == Paint::texture) triangle.texture = texture;
 }
@@ -100,7 +97,7 @@ void buildPreviewScene(const SceneRecord& record, uint8_t bufferSlots, PreviewSc
         PreviewTriangle triangle;
         // A texture is loaded whenever state.textureLoaded holds.
         const uint32_t lastTexture = out.textures.empty() ? 0 : static_cast<uint32_t>(out.textures.size() - 1);
-        paintTriangle(state, object.material, lastTexture, triangle);
+        paintTriangle(state, lastTexture, triangle);
         // The replay checked every entry against entryCount.
         for (std::size_t i = 0; i + 2 < replay.entries.size(); i += 3) {
             for (int k = 0; k < 3; ++k) triangle.v[k] = previewVertex(object.entries[replay.entries[i + k]]);

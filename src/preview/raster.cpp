@@ -99,7 +99,7 @@ int tileCoordinate(double texels, int shift, int mask, int size) {
 bool sampleTexture(const PreviewTexture& texture, double s, double t, Rgb& out) {
     if (texture.width <= 0 || texture.height <= 0 ||
         texture.texels.size() < static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height)) {
-        return false;
+        return decodeTexel(0, out);
     }
     const int column = tileCoordinate(s * kTexelsPerS, texture.shiftS, texture.maskS, texture.width);
     const int row = tileCoordinate(t * kTexelsPerS, texture.shiftT, texture.maskT, texture.height);
@@ -171,10 +171,10 @@ void drawTriangle(const ScreenVertex (&v)[3], const Surface& surface, FrameBuffe
                 const double perspective = invW * areaD;
                 const double s = sortedSum(w0 * v[0].sOverW, w1 * v[1].sOverW, w2 * v[2].sOverW) / perspective;
                 const double t = sortedSum(w0 * v[0].tOverW, w1 * v[1].tOverW, w2 * v[2].tOverW) / perspective;
-                if (!sampleTexture(*surface.texture, s, t, colour)) continue;  // cut out: no colour, no depth
+                if (texelIsHole(surface.renderMode, sampleTexture(*surface.texture, s, t, colour))) continue;
             }
             Rgb out = shaded(colour, shade);
-            if (surface.translucent) {
+            if (surface.renderMode == PreviewRenderMode::translucent) {
                 out = blended(out, fb.image.at(i, j), surface.alpha);
             } else {
                 fb.depth[index] = depth;

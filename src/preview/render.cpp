@@ -60,18 +60,32 @@ ScreenVertex project(const Camera& camera, const Corner& c) {
     return v;
 }
 
-Surface surfaceOf(const PreviewScene& scene, const PreviewTriangle& triangle) {
-    Surface surface;
+// What a triangle is drawn with; false when it draws nothing at all (blank
+// texels in a mode where their alpha 0 is a hole).
+bool surfaceOf(const PreviewScene& scene, const PreviewTriangle& triangle, Surface& surface) {
+    surface = Surface{};
     surface.colour = kUnboundGrey;
     surface.alpha = triangle.alpha;
-    surface.translucent = triangle.translucent;
-    if (triangle.paint == Paint::colour) {
-        surface.colour = triangle.colour;
-    } else if (triangle.paint == Paint::texture && triangle.texture < scene.textures.size()) {
-        surface.colour = Rgb{255, 255, 255};
-        surface.texture = &scene.textures[triangle.texture];
+    surface.renderMode = triangle.renderMode;
+    switch (triangle.paint) {
+    case Paint::unbound: break;
+    case Paint::colour: surface.colour = triangle.colour; break;
+    case Paint::shade: surface.colour = kLightColour; break;
+    case Paint::texture:
+        if (triangle.texture < scene.textures.size()) {
+            surface.colour = Rgb{255, 255, 255};
+            surface.texture = &scene.textures[triangle.texture];
+            break;
+        }
+        [[fallthrough]];  // a texture that is not there reads as blank texels
+    case Paint::blankTexels: {
+        Rgb blank;
+        if (texelIsHole(triangle.renderMode, decodeTexel(0, blank))) return false;
+        surface.colour = blank;
+        break;
     }
-    return surface;
+    }
+    return true;
 }
 
 void drawSceneTriangle(const Camera& camera, const Surface& surface, const PreviewTriangle& triangle, FrameBuffers& fb) {
@@ -131,8 +145,9 @@ bool renderPreview(const PreviewScene& scene, int width, int height, Image& out)
     }
     FrameBuffers fb(width, height, kBackground);
     const Camera camera = frameCamera(sceneBounds(scene), width, height);
+    Surface surface;
     for (const PreviewTriangle& triangle : scene.triangles) {
-        drawSceneTriangle(camera, surfaceOf(scene, triangle), triangle, fb);
+        if (surfaceOf(scene, triangle, surface)) drawSceneTriangle(camera, surface, triangle, fb);
     }
     for (const PreviewWaypoint& waypoint : scene.waypoints) drawWaypoint(camera, waypoint, fb.image);
     out = std::move(fb.image);

@@ -10,6 +10,9 @@ namespace vorla {
 
 constexpr Rgb kBackground{24, 26, 32};
 constexpr Rgb kUnboundGrey{200, 200, 200};
+// The colour of the one directional light and of the ambient light: the
+// shade of a lit vertex is this colour times its intensity.
+constexpr Rgb kLightColour{255, 255, 255};
 
 // A waypoint type's colour: a hash of the name into a small palette of
 // bright colours that stand out from the grey and the background.
