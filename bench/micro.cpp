@@ -12,6 +12,8 @@
 #include "common/writer.h"
 #include "geometry/geometry.h"
 #include "emit/emit.h"
+#include "gfx/cached_list.h"
+#include "gfx/vertex_entry.h"
 #include "geometry/normals.h"
 #include "common/input.h"
 #include "texture/texel_text.h"
@@ -294,14 +296,23 @@ BENCHMARK(BM_ObjectNormals);
 
 void BM_WriteVertexArray(benchmark::State& state) {
     MeshObject mesh;
-    for (auto _ : state) vorla::writeVertexArray(*mesh.state);
+    vorla::ConversionState& st = *mesh.state;
+    for (auto _ : state) {
+        st.stats.badVertexCount += vorla::vertexEntries(st.tables.vertices, st.tables.uvs, st.tables.normals, nullptr,
+                                                        st.object.vertexCount, st.object.entries);
+        vorla::emitVertexArray(st, st.object.entries);
+    }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * mesh.state->object.vertexCount);
 }
 BENCHMARK(BM_WriteVertexArray);
 
 void BM_WriteDisplayList(benchmark::State& state) {
     MeshObject mesh;
-    for (auto _ : state) vorla::writeDisplayList(*mesh.state);
+    vorla::ConversionState& st = *mesh.state;
+    for (auto _ : state) {
+        vorla::planCachedList(st.tables.faces, st.object.faceCount, st.options.mirrored, st.object.list);
+        vorla::emitObjectList(st, st.object.list);
+    }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * mesh.state->object.faceCount);
 }
 BENCHMARK(BM_WriteDisplayList);

@@ -290,6 +290,26 @@ TEST(BatchedLists, DefaultOutputIsTheSameAfterABatchedRun) {
     EXPECT_NE(before.output, batched.output);
 }
 
+// The summary's BAD VTXS counts the position components of the object's
+// vertex list, whether the array writes every vertex (the default) or only
+// those the batched list loads: vertex 3 is used by no face, vertex 1 by two.
+TEST(BatchedLists, SaturatedVerticesAreCountedOverTheVertexList) {
+    testutil::TempDir dir;
+    const Bytes bytes =
+        mainChunk({editor({meshObject("Far", {{0, 0, 0}, {40000, -40000, 0}, {0, 1, 0}, {50000, 0, 0}},
+                                      {{0, 1, 2}, {1, 2, 0}})}),
+                   keyframer()})
+            .bytes();
+    for (const char* option : {"", "-g:f3d", "-g:f3dex2"}) {
+        SCOPED_TRACE(option);
+        std::vector<std::string> options;
+        if (*option != '\0') options.push_back(option);
+        const Converted run = convertScene(dir, bytes, options);
+        ASSERT_EQ(run.status, 0) << run.console;
+        EXPECT_NE(run.console.find("\nBAD VTXS:3"), std::string::npos) << run.console;
+    }
+}
+
 TEST(BatchedLists, LargeMeshesConvertWithGAndAreRefusedWithAHintWithout) {
     testutil::TempDir dir;
     for (const uint32_t n : {1025u, 32768u, 65535u}) {

@@ -200,4 +200,22 @@ TEST(BoxResample, MatchesTheDefinitionOnRandomImages) {
     }
 }
 
+TEST(BoxResample, LongRunsOfWholePixelsAddUpWithoutOverflow) {
+    // Rows far wider than the texels: runs of thousands of pixels inside one
+    // texel, of every component count, all bytes 255 or random, fed whole
+    // and in odd pieces.
+    std::mt19937 random(5);
+    for (uint8_t components = 1; components <= 4; ++components) {
+        for (const bool full : {true, false}) {
+            Image source{9001, 3, components, {}};
+            const std::size_t bytes = std::size_t{source.width} * source.height * components;
+            for (std::size_t i = 0; i < bytes; ++i) source.bytes.push_back(full ? 255 : static_cast<uint8_t>(random()));
+            for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{4097}}) {
+                const Image out = resample(source, 3, 2, piece);
+                ASSERT_EQ(out.bytes, reference(source, 3, 2)) << int(components) << " " << full << " " << piece;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -312,6 +312,29 @@ TEST_F(CommandLine, DestinationNameCannotInjectCode) {
     EXPECT_EQ(generated::compile("copy.c", diagnostics), 0) << diagnostics;
 }
 
+// Names from the scene and file names are echoed with their control bytes
+// as '?', so that a scene or a file name cannot send escape sequences to the
+// terminal: the only control bytes on the console are its own line feeds.
+TEST_F(CommandLine, EchoedNamesShowControlBytesAsQuestionMarks) {
+    using namespace scene;
+    const std::string escape = "\x1b]0;owned\x07\x1b[2J";
+    const std::string shown = "?]0;owned??[2J";
+    scene::writeFile("esc.3ds",
+                     mainChunk({editor({material("Skin" + escape, "t" + escape + ".bmp"),
+                                        meshObject("Box" + escape, {{0, 0, 0}, {9, 0, 0}, {0, 9, 0}}, {{0, 1, 2, 7}})}),
+                                keyframer()})
+                         .bytes());
+    const std::string destination = "out" + escape + ".c";
+    const testutil::RunResult r = runInProcess({"esc.3ds", "-d:h" + escape + ".h", destination});
+    EXPECT_EQ(r.status, 1) << r.console;  // the texture cannot be found
+    for (const std::string& echo : {"\nDEST:[out" + shown + ".c]", "\nHeader:[h" + shown + ".h]",
+                                    "Filename:t" + shown + ".bmp\n",
+                                    std::string("\nError \"T?]0;OWNED??[2J.bmp\" can't be located\n")}) {
+        EXPECT_NE(r.console.find(echo), std::string::npos) << echo << "\n" << r.console;
+    }
+    for (char c : r.console) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+}
+
 TEST(OutputHeader, LineWidthsFollowTheDestinationLength) {
     struct Case {
         std::string destination;

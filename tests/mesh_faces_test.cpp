@@ -176,7 +176,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DuplicateCase{"storedNamesCompared", {"Box 1", "Box-1"}, {"Box_1", "Box_1_2"}},
                       DuplicateCase{"caseMatters", {"Box", "box"}, {"Box", "box"}},
                       DuplicateCase{"waypointsKeepTheirNames", {"#Lamp", "#Lamp"}, {"#Lamp", "#Lamp"}},
-                      DuplicateCase{"longNameCut", {k64, k64}, {k64, std::string(62, 'L') + "_2"}}),
+                      DuplicateCase{"longNameCut", {k64, k64}, {k64, std::string(62, 'L') + "_2"}},
+                      // Names apart whose identifiers meet: the list of one is
+                      // the array of the other, or a type of the graphics header.
+                      DuplicateCase{"listOfOneIsArrayOfOther", {"box", "box_dl"}, {"box", "box_dl_2"}},
+                      DuplicateCase{"arrayOfOneIsListOfOther", {"box_dl", "box"}, {"box_dl", "box_2"}},
+                      DuplicateCase{"headerTypes", {"tn", "t", "n", "tn_2"}, {"tn_2", "t_2", "n_2", "tn_2_2"}},
+                      DuplicateCase{"nearHeaderTypes", {"T", "tnx", "x"}, {"T", "tnx", "x"}}),
     [](const ::testing::TestParamInfo<DuplicateCase>& info) { return std::string(info.param.label); });
 
 TEST(Registry, TwoHundredFiftySeventhObjectIsAnError) {

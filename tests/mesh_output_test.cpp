@@ -1,10 +1,14 @@
 // The vertex array and the display list of one object: number conversion,
-// names, and the simulated 16-slot vertex buffer.
+// names, and the simulated 16-slot vertex buffer, planned and written.
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "convert/object_output.h"
+#include "emit/emit.h"
 #include "gfx/cached_list.h"
+#include "gfx/vertex_entry.h"
 #include "handler_harness.h"
+#include "test_util.h"
 
 using namespace scene;
 
@@ -13,20 +17,11 @@ namespace {
 // The vertex array of one vertex with the given position and mapping pair.
 std::string oneVertexLine(vorla::Vec3f position, std::optional<vorla::MapCoord> uv, vorla::Normal normal,
                           uint32_t* badVertices = nullptr) {
-    harness::Harness h;
-    vorla::ConversionState& st = h.st();
-    std::strcpy(st.object.name, "V");
-    st.object.vertexCount = 1;
-    st.tables.vertices[0] = position;
-    st.tables.normals[0] = normal;
-    st.tables.uvs[0] = vorla::MapCoord{9, 9};
-    if (uv) {
-        st.tables.uvs[0] = *uv;
-        st.object.flags = 0x03;
-    }
-    vorla::writeVertexArray(st);
-    if (badVertices != nullptr) *badVertices = st.stats.badVertexCount;
-    const std::string out = h.output();
+    const vorla::MapCoord uvs[1] = {uv ? *uv : vorla::MapCoord{9, 9}};
+    std::vector<vorla::VertexEntry> entries{vorla::VertexEntry{9, 9, 9, 9, 9, 9, 9, 9, 9}};  // replaced
+    const uint32_t bad = vorla::vertexEntries(&position, uv ? uvs : nullptr, &normal, nullptr, 1, entries);
+    if (badVertices != nullptr) *badVertices = bad;
+    const std::string out = testutil::captureWriter([&](vorla::TextWriter& w) { vorla::writeVertexArray(w, "", "V", entries); });
     const std::string head = "Vtx_tn Vtx_V[] VORLA_ALIGN8 = {\n", tail = "};\n\n";
     EXPECT_EQ(out.substr(0, head.size()), head);
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
@@ -76,13 +71,9 @@ TEST(VertexArray, MappingCoordinatesScaleBy2048AndSaturate) {
 
 TEST(VertexArray, NamesCarryPrefixAndObjectName) {
     for (const char* prefix : {"", "lv1_"}) {
-        harness::Harness h;
-        vorla::ConversionState& st = h.st();
-        std::strcpy(st.options.prefix, prefix);
-        std::strcpy(st.object.name, "BOX_01");
-        st.object.vertexCount = 0;
-        vorla::writeVertexArray(st);
-        EXPECT_EQ(h.output(), std::string("Vtx_tn Vtx_") + prefix + "BOX_01[] VORLA_ALIGN8 = {\n};\n\n");
+        const std::string out =
+            testutil::captureWriter([&](vorla::TextWriter& w) { vorla::writeVertexArray(w, prefix, "BOX_01", {}); });
+        EXPECT_EQ(out, std::string("Vtx_tn Vtx_") + prefix + "BOX_01[] VORLA_ALIGN8 = {\n};\n\n");
     }
 }
 
@@ -96,9 +87,10 @@ std::string displayList(const std::vector<std::array<uint16_t, 3>>& faces, bool 
     st.options.mirrored = mirrored;
     st.object.faceCount = static_cast<uint16_t>(faces.size());
     for (std::size_t f = 0; f < faces.size(); ++f) st.tables.faces[f] = vorla::Face{faces[f][0], faces[f][1], faces[f][2], 7};
-    // Whatever the last object left in the list is replaced.
+    // Whatever the last object left in the list is replaced. No vertex list
+    // was read: only the list is written.
     vorla::planCachedList(st.tables.faces, 1, !mirrored, st.object.list);
-    vorla::writeDisplayList(st);
+    vorla::writeObject(st);
     return h.output();
 }
 

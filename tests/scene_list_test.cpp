@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/scene_output.h"
 #include "emit/waypoints.h"
-#include "emit/emit.h"
 #include "handler_harness.h"
 #include "scene_builder.h"
 

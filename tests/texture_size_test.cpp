@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "gfx/texture_format.h"
 #include "texture/texture_size.h"
 
 namespace {
@@ -82,6 +83,61 @@ TEST(TextureSize, EveryWrittenSizeIsALoadableBlock) {
             ASSERT_FALSE(vorla::textureResized(s.width, s.height)) << w << "x" << h;
         }
     }
+}
+
+TEST(TextureSize, EachFormatsCapacityInPlaceOf2048) {
+    using vorla::TextureFormat;
+    const struct {
+        TextureFormat format;
+        uint32_t width, height;
+        uint32_t writtenWidth, writtenHeight;
+    } cases[] = {
+        // 256 x 256 halved, both sides at once, until it fits each capacity.
+        {TextureFormat::rgba32, 256, 256, 32, 32},
+        {TextureFormat::rgba16, 256, 256, 32, 32},
+        {TextureFormat::ia16, 256, 256, 32, 32},
+        {TextureFormat::ci8, 256, 256, 32, 32},
+        {TextureFormat::i8, 256, 256, 64, 64},
+        {TextureFormat::ia8, 256, 256, 64, 64},
+        {TextureFormat::ci4, 256, 256, 64, 64},
+        {TextureFormat::i4, 256, 256, 64, 64},
+        {TextureFormat::ia4, 256, 256, 64, 64},
+        // 256 x 64 halves its width first, then both once they are equal.
+        {TextureFormat::rgba16, 256, 64, 32, 32},
+        {TextureFormat::ia4, 256, 64, 128, 64},
+        {TextureFormat::ci4, 256, 64, 64, 64},
+        // Each capacity's edge: the capacity itself stays, twice it is halved.
+        {TextureFormat::rgba32, 32, 32, 32, 32},
+        {TextureFormat::rgba32, 64, 32, 32, 32},
+        {TextureFormat::i8, 64, 64, 64, 64},
+        {TextureFormat::i8, 128, 64, 64, 64},
+        {TextureFormat::i4, 128, 64, 128, 64},
+        {TextureFormat::i4, 128, 128, 64, 64},
+        {TextureFormat::i4, 256, 32, 256, 32},
+        // Never larger than the picture's own size rounded: 10 x 10 is
+        // 8 x 8 in every format, not enlarged to fill the room.
+        {TextureFormat::i4, 10, 10, 8, 8},
+        {TextureFormat::rgba32, 10, 10, 8, 8},
+        // 300 x 40 rounds to 256 x 32, which I4 holds as it is.
+        {TextureFormat::i4, 300, 40, 256, 32},
+        {TextureFormat::i8, 300, 40, 128, 32},
+    };
+    for (const auto& c : cases) {
+        const auto& info = vorla::formatInfo(c.format);
+        const TextureSize written = vorla::writtenTextureSize(c.width, c.height, info.capacity);
+        const std::string label = std::string(info.name) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
+        EXPECT_EQ(written.width, c.writtenWidth) << label;
+        EXPECT_EQ(written.height, c.writtenHeight) << label;
+        // Texel bytes: the lower half for colour-indexed formats, the whole
+        // memory for the others.
+        EXPECT_LE(written.width * written.height * info.bits / 8, info.paletteEntries != 0 ? 2048u : 4096u) << label;
+        EXPECT_EQ(vorla::fitsUnhalved(c.width, c.height, info.capacity),
+                  written.width == vorla::roundedTextureSize(c.width, c.height).width &&
+                      written.height == vorla::roundedTextureSize(c.width, c.height).height)
+            << label;
+    }
+    // The default is the 16-bit capacity.
+    EXPECT_EQ(vorla::writtenTextureSize(256, 256).width, vorla::writtenTextureSize(256, 256, 2048).width);
 }
 
 TEST(TextureSize, ShiftTextIsNoLodForZeroAndTheNumberOtherwise) {

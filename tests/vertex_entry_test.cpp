@@ -3,7 +3,9 @@
 // normal's bytes as stored.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "gfx/vertex_entry.h"
 
@@ -68,6 +70,40 @@ TEST(VertexEntry, TakesTheEntryOfItsOwnIndex) {
     EXPECT_EQ(e.nx, -128);
     EXPECT_EQ(e.ny, 127);
     EXPECT_EQ(e.nz, -1);
+}
+
+// A whole array's entries: the vertices in their own order, or in the order
+// a batched list loads them (repeats included); the saturated components are
+// those of the entries made, while saturatedComponents counts each vertex of
+// the list once.
+TEST(VertexEntry, ArraysInTheirOwnOrderOrInALoadOrder) {
+    const Vec3f positions[3] = {{1, 2, 3}, {40000, 0, -40000}, {-7, 8, 1e9f}};
+    const MapCoord uvs[3] = {{0, 0}, {0.5f, 0}, {0, 0.5f}};
+    const Normal normals[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const uint32_t loadOrder[4] = {2, 0, 2, 1};
+    const struct {
+        const uint32_t* order;
+        uint32_t count;
+        std::vector<int> vertices;  // whose entries, in order
+        uint32_t saturated;
+    } cases[] = {
+        {nullptr, 3, {0, 1, 2}, 3},
+        {nullptr, 0, {}, 0},
+        {loadOrder, 4, {2, 0, 2, 1}, 4},
+        {loadOrder, 2, {2, 0}, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<VertexEntry> entries(7, VertexEntry{9, 9, 9, 9, 9, 9, 9, 9, 9});  // replaced
+        EXPECT_EQ(vorla::vertexEntries(positions, uvs, normals, c.order, c.count, entries), c.saturated);
+        ASSERT_EQ(entries.size(), c.vertices.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const VertexEntry expected = vorla::vertexEntry(positions, uvs, normals, static_cast<uint16_t>(c.vertices[i]));
+            EXPECT_EQ(std::memcmp(&entries[i], &expected, sizeof expected), 0) << i;
+        }
+    }
+    EXPECT_EQ(vorla::saturatedComponents(positions, 3), 3u);
+    EXPECT_EQ(vorla::saturatedComponents(positions, 2), 2u);
+    EXPECT_EQ(vorla::saturatedComponents(positions, 0), 0u);
 }
 
 }  // namespace

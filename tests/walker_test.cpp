@@ -41,8 +41,10 @@ TEST(ChunkWalk, EntersSkipsAndEnds) {
         {"known containers entered whatever their length",
          mainChunk({editor({nestedMain}).withLength(1), triMesh({}).withLength(0)}).bytes(),
          "3ds size:24\n3ds size:99\n", 0},
-        {"main chunk echoes its length field as read", Chunk(kMain).withLength(0x7fffffff).bytes(),
-         "3ds size:2147483647\n", 0},
+        {"main chunk echoes its length field as read; the file ends before it",
+         Chunk(kMain).withLength(0x7fffffff).bytes(),
+         "3ds size:2147483647\n\nError: the scene ends at 6 of the 2147483647 bytes its main chunk holds\n" + kError,
+         1},
         {"keyframer ends the walk; nothing after it is read",
          concat({mainChunk({keyframer(), nestedMain}).bytes(), Bytes{1, 2, 3}}), "3ds size:18\n", 0},
         {"header cut after 1 byte", concat({mainChunk({}).bytes(), Bytes{0x02}}), "3ds size:6\n" + kEof + kError, 1},
@@ -68,6 +70,47 @@ TEST(ChunkWalk, EntersSkipsAndEnds) {
         ASSERT_EQ(::chdir(previous), 0);
         EXPECT_EQ(r.console, kHead + c.trace);
         EXPECT_EQ(r.status, c.status);
+    }
+}
+
+// A file that ends cleanly between chunks before its main chunk does (a
+// download or copy cut short) fails, with what was written until then; a
+// file longer than its main chunk is read as far as it goes, as before.
+TEST(ChunkWalk, SceneShorterThanItsMainChunk) {
+    std::vector<Chunk> objects;
+    for (int i = 0; i < 4; ++i) {
+        objects.push_back(meshObject("Obj" + std::to_string(i), {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, 1, 2, 7}}));
+    }
+    const Bytes whole = mainChunk({editor(objects)}).bytes();
+    const std::size_t objectBytes = objects[0].bytes().size();
+    // The main and editor headers, then two of the four objects.
+    const Bytes cut(whole.begin(), whole.begin() + 12 + 2 * static_cast<long>(objectBytes));
+    const std::string cutMessage = "\nError: the scene ends at " + std::to_string(cut.size()) + " of the " +
+                                   std::to_string(whole.size()) + " bytes its main chunk holds\n" + kError;
+    struct Case {
+        const char* name;
+        Bytes scene;
+        int status;
+        std::string tail;  // the console's end
+        bool sceneList;    // the C file ends with the scene list
+    };
+    const std::vector<Case> cases = {
+        {"whole", whole, 0, "", true},
+        {"cut at an object's boundary", cut, 1, cutMessage, false},
+        {"trailing bytes after the main chunk", concat({whole, Chunk(0x0002, Bytes{1, 2, 3, 4}).bytes()}), 0, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::TempDir dir;
+        ASSERT_TRUE(writeFile(dir.file("in.3ds"), c.scene));
+        const testutil::RunResult r = testutil::runInProcess({dir.file("in.3ds"), dir.file("out.c")});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(testutil::endsWith(r.console, c.tail)) << r.console;
+        EXPECT_EQ(r.console.find("Error") == std::string::npos, c.tail.empty()) << r.console;
+        const std::string output = testutil::readFile(dir.file("out.c"));
+        EXPECT_NE(output.find("Gfx Vtx_Obj1_dl[]"), std::string::npos);
+        EXPECT_EQ(output.find("Gfx Wtx_out_dl[]") != std::string::npos, c.sceneList) << output;
+        EXPECT_EQ(output.find("Vtx_Obj2") != std::string::npos, c.sceneList);
     }
 }
 

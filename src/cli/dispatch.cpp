@@ -1,6 +1,6 @@
 #include "cli/dispatch.h"
 
-#include "emit/emit.h"
+#include "convert/scene_output.h"
 #include "geometry/geometry.h"
 #include "reader/reader.h"
 #include "texture/texture_array.h"
@@ -11,6 +11,9 @@ namespace {
 
 void readMainChunk(ConversionState& st) {
     st.walk.sceneSize = st.walk.chunkLength;
+    // Only the chunk that opens the file bounds the scene; another main
+    // chunk id deeper in is read as it always was.
+    if (st.streams.input.tell() == 6) st.walk.mainChunkEnd = static_cast<uint32_t>(st.walk.chunkLength);
     st.streams.console->printf("3ds size:%ld\n", static_cast<long>(st.walk.sceneSize));
 }
 

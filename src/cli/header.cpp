@@ -25,10 +25,7 @@ void writeOutputHeader(TextWriter& output, const char* destination) {
     output.str("/// ");
     // A control byte of the name is written as '?', so that no name can end
     // the comment and put the rest of itself into the file as code.
-    for (const char* p = destination; *p != '\0'; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        output.put(c < 0x20 || c == 0x7F ? '?' : *p);
-    }
+    for (const char* p = destination; *p != '\0'; ++p) output.put(printableByte(*p));
     output.str(" //////////////////////////////////");
     for (std::size_t length = std::strlen(destination); length < 11; ++length) output.put('/');
     output.put('\n');

@@ -438,6 +438,7 @@ int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSet
     const bool terminal = ::isatty(::fileno(console)) == 1;
     TextWriter direct(kConsoleBufferBytes);
     direct.flushAsItGoes(terminal);
+    direct.showControlBytesInNames(true);
     direct.attach(console);
     // With -q the run's console text passes through the report filter.
     bool quiet = false;
@@ -447,6 +448,7 @@ int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSet
     TextWriter& con = filtered != nullptr ? quietCon : direct;
     if (filtered != nullptr) {
         quietCon.flushAsItGoes(terminal);
+        quietCon.showControlBytesInNames(true);
         quietCon.attach(filtered);
     }
     st.streams.console = &con;

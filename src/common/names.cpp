@@ -6,8 +6,63 @@
 
 namespace vorla {
 
+namespace {
+
+// The names a game's graphics header and the C library declare that a file
+// compiled after them could meet: the vertex, list, matrix and light types
+// of the graphics library, the integer types of its base header, and the
+// standard names of the C library a generated file could spell.
+const char* const kReservedNames[] = {
+    "Vtx", "Vtx_t", "Vtx_tn", "Vtx_n", "Gfx", "Mtx", "Mtx_t", "Light", "Light_t", "Lights0", "Lights1",
+    "Lights2", "Lights3", "Lights4", "Lights5", "Lights6", "Lights7", "Lightsn", "Ambient", "Ambient_t", "Hilite",
+    "Hilite_t", "LookAt", "Vp", "Vp_t", "Acmd", "Sprite", "Bitmap", "u8", "s8", "u16", "s16", "u32", "s32", "u64",
+    "s64", "f32", "f64", "vu8", "vs8", "vu16", "vs16", "vu32", "vs32", "vu64", "vs64", "NULL", "TRUE", "FALSE",
+    "main", "size_t", "ptrdiff_t", "wchar_t", "errno", "abs", "exit", "free", "malloc", "memcpy", "memset",
+    "printf", "sprintf", "strlen",
+};
+
+// Families of names: every identifier that begins so is taken by the
+// command macros (gsSP..., gDP..., G_...), the utility functions (gu...) and
+// the operating system's interface (os..., OS_...), or is reserved to the
+// compiler (a leading "__", or "_" and a capital).
+const char* const kReservedPrefixes[] = {"G_", "gs", "gDP", "gSP", "gdSP", "gu", "os", "OS_", "__"};
+
+bool beginsWith(const char* text, const char* head) { return std::strncmp(text, head, std::strlen(head)) == 0; }
+
+}  // namespace
+
+bool isReservedIdentifier(const char* identifier) {
+    for (const char* name : kReservedNames) {
+        if (std::strcmp(identifier, name) == 0) return true;
+    }
+    for (const char* prefix : kReservedPrefixes) {
+        if (beginsWith(identifier, prefix)) return true;
+    }
+    return identifier[0] == '_' && identifier[1] >= 'A' && identifier[1] <= 'Z';
+}
+
 void makeIdentifier(char* text) {
     for (; *text != '\0'; ++text) *text = identifierByte(*text);
+}
+
+void objectIdentifiers(const char* prefix, const char* name, ObjectIdentifiers& out) {
+    std::size_t n = 0;
+    auto append = [&](const char* text) {
+        for (; *text != '\0' && n < ObjectIdentifiers::kMax; ++text) out.array[n++] = *text;
+    };
+    append("Vtx_");
+    append(prefix);
+    append(name);
+    out.array[n] = '\0';
+    std::memcpy(out.list, out.array, n);
+    std::size_t m = n;
+    for (const char* t = "_dl"; *t != '\0' && m < ObjectIdentifiers::kMax; ++t) out.list[m++] = *t;
+    out.list[m] = '\0';
+}
+
+bool identifiersMeet(const ObjectIdentifiers& a, const ObjectIdentifiers& b) {
+    return std::strcmp(a.array, b.array) == 0 || std::strcmp(a.array, b.list) == 0 ||
+           std::strcmp(a.list, b.array) == 0 || std::strcmp(a.list, b.list) == 0;
 }
 
 void makeUniqueName(const char* base, std::size_t maxLength, NameTaken taken, const void* context, char* out) {
@@ -24,6 +79,15 @@ void makeUniqueName(const char* base, std::size_t maxLength, NameTaken taken, co
         out[keep + suffixLength] = '\0';
         if (!taken(out, context)) return;
     }
+}
+
+bool sameLettersAnyCase(const char* text, const char* lower) {
+    for (; *lower != '\0'; ++text, ++lower) {
+        char c = *text;
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (c != *lower) return false;
+    }
+    return *text == '\0';
 }
 
 }  // namespace vorla

@@ -14,10 +14,31 @@ inline char identifierByte(char c) {
 // Applies identifierByte to every byte of a NUL-terminated text, in place.
 void makeIdentifier(char* text);
 
+// True when `identifier` is a name the console's graphics header or the C
+// library defines (a type such as Vtx_tn, or a member of a macro family such
+// as gsSP...), which a generated identifier must not take.
+[[nodiscard]] bool isReservedIdentifier(const char* identifier);
+
+// The identifiers a mesh object gives the file: its vertex array
+// "Vtx_<prefix><name>" and its display list "Vtx_<prefix><name>_dl".
+struct ObjectIdentifiers {
+    static constexpr std::size_t kMax = 4 + 32 + 64 + 3;  // "Vtx_", prefix, name, "_dl"
+    char array[kMax + 1];
+    char list[kMax + 1];
+};
+void objectIdentifiers(const char* prefix, const char* name, ObjectIdentifiers& out);
+// True when two objects' identifiers meet: "box" and "box_dl" both give
+// Vtx_box_dl.
+[[nodiscard]] bool identifiersMeet(const ObjectIdentifiers& a, const ObjectIdentifiers& b);
+
 // Writes into `out` (room for maxLength characters and a NUL) the text `base`
 // followed by "_" and the smallest k from 2 up for which `taken` says no; the
 // base is cut so that the whole fits in maxLength characters.
 using NameTaken = bool (*)(const char* candidate, const void* context);
 void makeUniqueName(const char* base, std::size_t maxLength, NameTaken taken, const void* context, char* out);
+
+// True when `text` is `lower` (a name in lower-case letters and digits) with
+// its letters in any case: option values such as -g:F3DEX or -f:ci4.
+bool sameLettersAnyCase(const char* text, const char* lower);
 
 }  // namespace vorla

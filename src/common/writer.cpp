@@ -107,7 +107,15 @@ void TextWriter::printf(const char* format, ...) {
             break;
         case 'x': hex16(va_arg(args, unsigned)); break;
         case 'c': put(static_cast<char>(va_arg(args, int))); break;
-        case 's': str(va_arg(args, const char*)); break;
+        case 's': {
+            const char* text = va_arg(args, const char*);
+            if (!maskNames_) {
+                str(text);
+                break;
+            }
+            for (; *text != '\0'; ++text) put(printableByte(*text));
+            break;
+        }
         case 'f': f6(va_arg(args, double)); break;
         case '%': put('%'); break;
         default:  // not a conversion of ours: kept as text

@@ -12,6 +12,14 @@
 
 namespace vorla {
 
+// A control byte (below 0x20, or DEL) as '?', any other byte as it is: how a
+// name from a scene or a command line is shown where a terminal or a C
+// comment would act on it.
+inline char printableByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F ? '?' : c;
+}
+
 // Decimal digits of a value into `out`, no terminator; returns the count of
 // characters written (at most 20).
 std::size_t formatSigned(int64_t value, char* out);
@@ -111,6 +119,10 @@ public:
     // For a console: each hand-over to the stream is flushed through it, and
     // when `atLineEnds`, every text that ends a line is handed over at once.
     void flushAsItGoes(bool atLineEnds);
+    // The console's setting: the text of a "%s" of printf() (a name or a
+    // file name) is written through printableByte, so that a name cannot
+    // send escape sequences to the terminal. The format's own text is kept.
+    void showControlBytesInNames(bool masked) { maskNames_ = masked; }
     // True once any write to the stream failed.
     bool failed() const { return failed_; }
 
@@ -172,6 +184,7 @@ private:
     bool failed_ = false;
     bool flushStream_ = false;
     bool lineEnds_ = false;
+    bool maskNames_ = false;
     std::size_t length_ = 0;
     std::size_t capacity_;
     std::unique_ptr<char[]> buffer_;

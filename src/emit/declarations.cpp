@@ -8,10 +8,10 @@ void declareArray(ConversionState& st, const char* type, const char* head, const
     out->printf("extern %s %s%s%s%s[];\n", type, head, st.options.prefix, name, tail);
 }
 
-void declareWaypointFunction(ConversionState& st) {
+void declareWaypointFunction(ConversionState& st, const char* name) {
     TextWriter* out = st.streams.declarations;
     if (out == nullptr) return;
-    out->printf("extern void Way_%s(void);\n", st.options.outputBaseName);
+    out->printf("extern void Way_%s(void);\n", name);
 }
 
 }  // namespace vorla

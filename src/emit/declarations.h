@@ -11,7 +11,7 @@ namespace vorla {
 // "extern TYPE HEAD<prefix>NAMETAIL[];" for an array whose identifier is
 // HEAD, the prefix, NAME and TAIL run together.
 void declareArray(ConversionState& st, const char* type, const char* head, const char* name, const char* tail);
-// "extern void Way_<output name>(void);" for the waypoint function.
-void declareWaypointFunction(ConversionState& st);
+// "extern void Way_<name>(void);" for the waypoint function.
+void declareWaypointFunction(ConversionState& st, const char* name);
 
 }  // namespace vorla

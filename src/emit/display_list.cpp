@@ -1,10 +1,9 @@
 // The text of an object's display list; which vertices are loaded into which
-// slots is decided in gfx/cached_list.
+// slots is decided in gfx/ (cached_list, object_plan).
 #include <cstring>
 
 #include "emit/declarations.h"
 #include "emit/emit.h"
-#include "gfx/cached_list.h"
 
 namespace vorla {
 
@@ -111,13 +110,7 @@ void writeObjectList(TextWriter& out, const char* prefix, const char* objectName
 
 void emitObjectList(ConversionState& st, const ObjectList& list) {
     writeObjectList(st.streams.output, st.options.prefix, st.object.name, list);
-    if (st.record.active && st.registry.objectCount > 0) st.record.object(st.registry.objectCount - 1u).list = list;
     declareArray(st, "Gfx", "Vtx_", st.object.name, "_dl");
-}
-
-void writeDisplayList(ConversionState& st) {
-    planCachedList(st.tables.faces, st.object.faceCount, st.options.mirrored, st.object.list);
-    emitObjectList(st, st.object.list);
 }
 
 }  // namespace vorla

@@ -1,38 +1,14 @@
-// The current object's vertex array: one Vtx_tn line per vertex with its
-// position, texture coordinate and normal; with -g one line per entry the
-// batched list loads, in the order it loads them.
+// The text of an object's vertex array: one Vtx_tn line per entry with its
+// position, texture coordinate and normal, as gfx/vertex_entry made them.
 #include <cstring>
 #include <vector>
 
 #include "emit/declarations.h"
 #include "emit/emit.h"
-#include "gfx/vertex_entry.h"
 
 namespace vorla {
 
 namespace {
-
-void writeArrayOpening(ConversionState& st) {
-    TextWriter& out = st.streams.output;
-    out.str("Vtx_tn Vtx_");
-    out.str(st.options.prefix);
-    out.str(st.object.name);
-    out.str("[] VORLA_ALIGN8 = {\n");
-    declareArray(st, "Vtx_tn", "Vtx_", st.object.name, "");
-}
-
-const MapCoord* objectUvs(const ConversionState& st) {
-    return (st.object.flags & kObjectMappingRead) != 0 ? st.tables.uvs : nullptr;
-}
-
-// With -v the entries are kept for the picture, for the object that the
-// face list has just registered; null without -v.
-std::vector<VertexEntry>* recordedEntries(ConversionState& st) {
-    if (!st.record.active || st.registry.objectCount == 0) return nullptr;
-    std::vector<VertexEntry>* entries = &st.record.object(st.registry.objectCount - 1u).entries;
-    entries->clear();
-    return entries;
-}
 
 void writeVertexLine(TextWriter& out, const VertexEntry& e) {
     // The whole line is formatted in place: ten numbers of at most six
@@ -63,38 +39,19 @@ void writeVertexLine(TextWriter& out, const VertexEntry& e) {
 
 }  // namespace
 
-void writeVertexArray(ConversionState& st) {
-    TextWriter& out = st.streams.output;
-    writeArrayOpening(st);
-    const MapCoord* uvs = objectUvs(st);
-    std::vector<VertexEntry>* recorded = recordedEntries(st);
-    for (uint16_t i = 0; i < st.object.vertexCount; ++i) {
-        const VertexEntry e = vertexEntry(st.tables.vertices, uvs, st.tables.normals, i);
-        st.stats.badVertexCount += e.saturated;
-        if (recorded != nullptr) recorded->push_back(e);
-        writeVertexLine(out, e);
-    }
+void writeVertexArray(TextWriter& out, const char* prefix, const char* objectName,
+                      const std::vector<VertexEntry>& entries) {
+    out.str("Vtx_tn Vtx_");
+    out.str(prefix);
+    out.str(objectName);
+    out.str("[] VORLA_ALIGN8 = {\n");
+    for (const VertexEntry& e : entries) writeVertexLine(out, e);
     out.str("};\n\n");
 }
 
-void writeEntryArray(ConversionState& st, const std::vector<uint32_t>& entryVertex) {
-    TextWriter& out = st.streams.output;
-    writeArrayOpening(st);
-    const MapCoord* uvs = objectUvs(st);
-    std::vector<VertexEntry>* recorded = recordedEntries(st);
-    for (const uint32_t v : entryVertex) {
-        const VertexEntry e = vertexEntry(st.tables.vertices, uvs, st.tables.normals, static_cast<uint16_t>(v));
-        if (recorded != nullptr) recorded->push_back(e);
-        writeVertexLine(out, e);
-    }
-    out.str("};\n\n");
-}
-
-void countSaturatedVertices(ConversionState& st) {
-    const MapCoord* uvs = objectUvs(st);
-    for (uint16_t i = 0; i < st.object.vertexCount; ++i) {
-        st.stats.badVertexCount += vertexEntry(st.tables.vertices, uvs, st.tables.normals, i).saturated;
-    }
+void emitVertexArray(ConversionState& st, const std::vector<VertexEntry>& entries) {
+    writeVertexArray(st.streams.output, st.options.prefix, st.object.name, entries);
+    declareArray(st, "Vtx_tn", "Vtx_", st.object.name, "");
 }
 
 }  // namespace vorla

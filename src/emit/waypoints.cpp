@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "common/names.h"
 #include "common/numeric.h"
 #include "emit/declarations.h"
 #include "emit/name_walk.h"
@@ -48,6 +49,35 @@ bool addWaypointName(ConversionState& st, const char* typeName) {
     return true;
 }
 
+namespace {
+
+// The scene function "Way_<name>" must not be the placing function of a
+// waypoint type (a scene DOOR.c with a waypoint #door1), nor a name the
+// graphics header or the C library defines.
+bool sceneFunctionTaken(const char* candidate, const void* context) {
+    const ConversionState& st = *static_cast<const ConversionState*>(context);
+    char identifier[4 + kWaypointFunctionMax + 1] = "Way_";
+    std::strncat(identifier, candidate, kWaypointFunctionMax);
+    if (isReservedIdentifier(identifier)) return true;
+    bool taken = false;
+    char type[kWaypointTypeMax + 1];
+    forEachWaypointName(st, [&](const char* name, int) {
+        waypointTypeName(name, type);
+        taken = taken || std::strcmp(type, candidate) == 0;
+    });
+    return taken;
+}
+
+}  // namespace
+
+void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionMax + 1]) {
+    std::strcpy(out, st.options.outputBaseName);
+    if (!sceneFunctionTaken(out, &st)) return;
+    makeUniqueName(st.options.outputBaseName, kWaypointFunctionMax, sceneFunctionTaken, &st, out);
+    st.streams.console->printf("\nWarning \"%s\" is a duplicate name, written as \"%s\"\n",
+                               st.options.outputBaseName, out);
+}
+
 void writeWaypointSection(ConversionState& st) {
     TextWriter& out = st.streams.output;
     char type[kWaypointTypeMax + 1];
@@ -56,8 +86,10 @@ void writeWaypointSection(ConversionState& st) {
         waypointTypeName(name, type);
         if (addWaypointName(st, type)) out.printf("extern void Way_%s(int x,int y,int z);\n", type);
     });
-    out.printf("\nvoid Way_%s(void)\n{\n", st.options.outputBaseName);
-    declareWaypointFunction(st);
+    char function[kWaypointFunctionMax + 1];
+    waypointFunctionName(st, function);
+    out.printf("\nvoid Way_%s(void)\n{\n", function);
+    declareWaypointFunction(st, function);
     st.registry.waypointCount = 0;
     st.record.waypoints.clear();
     forEachWaypointName(st, [&](const char* name, int k) {

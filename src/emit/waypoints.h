@@ -16,6 +16,15 @@ constexpr std::size_t kWaypointTypeMax = 32;
 // the terminator, at most 32 of them.
 void waypointTypeName(const char* name, char out[kWaypointTypeMax + 1]);
 
+// Longest name of the scene's waypoint function: the output's base name
+// (16 characters) and a "_<k>" that keeps it apart from the types.
+constexpr std::size_t kWaypointFunctionMax = 24;
+
+// The name of the function that places the scene's waypoints: the output's
+// base name, or, when a waypoint type or a reserved identifier has that
+// name, the duplicate rule's "<name>_2" with its warning.
+void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionMax + 1]);
+
 // Adds a type name to the declared list in scratch. True when it was not
 // listed yet (it must be declared), false when it was.
 bool addWaypointName(ConversionState& st, const char* typeName);

@@ -4,7 +4,7 @@
 #include "geometry/geometry.h"
 #include "geometry/list_chunk.h"
 #include "geometry/normals.h"
-#include "geometry/object_output.h"
+#include "convert/object_output.h"
 #include "geometry/object_registry.h"
 #include "reader/walker.h"
 

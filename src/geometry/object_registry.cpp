@@ -9,13 +9,23 @@ namespace vorla {
 
 namespace {
 
-bool nameRegistered(const char* candidate, const void* context) {
+// A mesh object's name is taken when one of the identifiers it gives is a
+// name the graphics header or the C library defines, or an identifier that
+// an object registered before gives (waypoints give none).
+bool objectNameTaken(const char* candidate, const void* context) {
     const ConversionState& st = *static_cast<const ConversionState*>(context);
+    ObjectIdentifiers wanted;
+    objectIdentifiers(st.options.prefix, candidate, wanted);
+    if (isReservedIdentifier(wanted.array) || isReservedIdentifier(wanted.list)) return true;
     std::size_t position = 0;
     while (position < st.registry.nameListLength) {
         const char* name = st.tables.nameList + position;
         const std::size_t length = strnlen(name, st.registry.nameListLength - position);
-        if (std::strcmp(name, candidate) == 0) return true;
+        if (!isWaypointName(name)) {
+            ObjectIdentifiers taken;
+            objectIdentifiers(st.options.prefix, name, taken);
+            if (identifiersMeet(wanted, taken)) return true;
+        }
         position += length + 1;
     }
     return false;
@@ -32,8 +42,8 @@ bool registerObject(ConversionState& st) {
     char name[kObjectNameMax + 1];
     std::memcpy(name, st.object.name, sizeof name);
     name[kObjectNameMax] = '\0';
-    const bool duplicate = !isWaypointName(name) && nameRegistered(name, &st);
-    if (duplicate) makeUniqueName(st.object.name, kObjectNameMax, nameRegistered, &st, name);
+    const bool duplicate = !isWaypointName(name) && objectNameTaken(name, &st);
+    if (duplicate) makeUniqueName(st.object.name, kObjectNameMax, objectNameTaken, &st, name);
     const std::size_t bytes = std::strlen(name) + 1;
     if (st.registry.nameListLength + bytes > static_cast<std::size_t>(kNameListBytes)) {
         st.streams.console->str("\nScene has too many object name bytes (MAX:8192)\n");

@@ -1,5 +1,7 @@
 #include "gfx/microcode.h"
 
+#include "common/names.h"
+
 namespace vorla {
 
 namespace {
@@ -17,20 +19,11 @@ const Profile kProfiles[] = {
     {Microcode::f3dex2, "f3dex2", "F3DEX2", &kF3dexRules},
 };
 
-bool sameLetters(const char* text, const char* lower) {
-    for (; *lower != '\0'; ++text, ++lower) {
-        char c = *text;
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (c != *lower) return false;
-    }
-    return *text == '\0';
-}
-
 }  // namespace
 
 bool microcodeNamed(const char* name, Microcode& out) {
     for (const Profile& p : kProfiles) {
-        if (sameLetters(name, p.lower)) {
+        if (sameLettersAnyCase(name, p.lower)) {
             out = p.microcode;
             return true;
         }

@@ -13,6 +13,15 @@ void planFaceTable(const Face* faces, uint32_t faceCount, uint32_t vertexCount, 
     planBatchedList(corners.data(), faceCount, vertexCount, rules, mirrored, out);
 }
 
+uint32_t facesPastVertices(const Face* faces, uint32_t faceCount, uint32_t vertexCount) {
+    uint32_t outside = 0;
+    for (uint32_t f = 0; f < faceCount; ++f) {
+        const Face& face = faces[f];
+        if (face.a >= vertexCount || face.b >= vertexCount || face.c >= vertexCount) ++outside;
+    }
+    return outside;
+}
+
 void addListCost(const ObjectList& list, ListCost& cost) {
     for (const GfxCommand& c : list.commands) {
         switch (c.op) {

@@ -17,6 +17,10 @@ namespace vorla {
 void planFaceTable(const Face* faces, uint32_t faceCount, uint32_t vertexCount, const BufferRules& rules,
                    bool mirrored, std::vector<uint32_t>& corners, ObjectList& out);
 
+// The faces among faces[0 .. faceCount-1] with a corner at or past
+// `vertexCount`: a batched plan leaves them out.
+uint32_t facesPastVertices(const Face* faces, uint32_t faceCount, uint32_t vertexCount);
+
 struct ListCost {
     uint32_t loads = 0;             // vertexLoad commands
     uint32_t vertices = 0;          // entries they move

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/mesh_types.h"
 #include "common/numeric.h"
@@ -42,5 +43,15 @@ inline VertexEntry vertexEntry(const Vec3f* positions, const MapCoord* uvs, cons
     e.nz = normals[i].z;
     return e;
 }
+
+// Replaces `out` by the entries of vertices 0 .. count-1, or of vertices
+// order[0 .. count-1] when `order` is given (a batched array). Returns the
+// saturated components of the entries made.
+uint32_t vertexEntries(const Vec3f* positions, const MapCoord* uvs, const Normal* normals, const uint32_t* order,
+                       uint32_t count, std::vector<VertexEntry>& out);
+
+// The position components of vertices 0 .. count-1 outside the 16-bit
+// range, as their entries count them.
+uint32_t saturatedComponents(const Vec3f* positions, uint32_t count);
 
 }  // namespace vorla

@@ -1,7 +1,7 @@
 #include "reader/walker.h"
 
 #include "common/input.h"
-#include "emit/emit.h"
+#include "convert/scene_output.h"
 
 namespace vorla {
 
@@ -15,11 +15,16 @@ const DispatchEntry* findEntry(const DispatchEntry* table, std::size_t entries, 
     return nullptr;
 }
 
-// The scene file changed under the walk (see SceneStamp): says so and raises
-// errorFlag. A scene in memory never changes.
-bool reportSceneChange(ConversionState& st) {
+// The scene file changed under the walk (see SceneStamp). A scene in memory
+// never changes.
+bool sceneChanged(const ConversionState& st) {
     if (!st.streams.sceneStamp.taken()) return false;
-    if (!st.streams.input.cutShort() && st.streams.sceneStamp.check() == SceneChange::same) return false;
+    return st.streams.input.cutShort() || st.streams.sceneStamp.check() != SceneChange::same;
+}
+
+// Says that the scene changed under the walk and raises errorFlag.
+bool reportSceneChange(ConversionState& st) {
+    if (!sceneChanged(st)) return false;
     st.streams.console->str("\nError: the scene changed while it was read\n");
     st.walk.errorFlag = 1;
     return true;
@@ -54,7 +59,16 @@ void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t ent
         const std::size_t got = st.streams.input.read(header, sizeof header);
         if (got == 0 && st.walk.errorFlag == 0) {
             // A clean end without a keyframer chunk: the scene is complete,
-            // unless the file was cut meanwhile.
+            // unless the file was cut meanwhile or ends before the bytes its
+            // main chunk holds (a download or copy cut short).
+            const uint64_t end = st.streams.input.tell();
+            if (!sceneChanged(st) && end < st.walk.mainChunkEnd) {
+                st.streams.console->printf("\nError: the scene ends at %u of the %u bytes its main chunk holds\n",
+                                           static_cast<unsigned>(end), static_cast<unsigned>(st.walk.mainChunkEnd));
+                st.walk.errorFlag = 1;
+                reportError(st);
+                return;
+            }
             writeSceneList(st);
             if (reportSceneChange(st)) reportError(st);
             return;

@@ -14,6 +14,7 @@
 #include "gfx/microcode.h"
 #include "gfx/object_plan.h"
 #include "gfx/texture_load.h"
+#include "gfx/vertex_entry.h"
 #include "common/input.h"
 #include "output/file_identity.h"
 #include "output/scene_stamp.h"
@@ -123,6 +124,9 @@ struct Streams {
 struct WalkState {
     int32_t chunkLength = 0;  // length field of the chunk being handled
     int32_t sceneSize = 0;
+    // The byte the main chunk at the start of the file says it ends at: a
+    // walk that finds the input ending before it read a scene cut short.
+    uint32_t mainChunkEnd = 0;
     int16_t errorFlag = 0;
     bool walkEnded = false;  // the scene list has been written; nothing more is read
 };
@@ -139,6 +143,7 @@ struct CurrentObject {
     // that a warm run allocates nothing per object.
     ObjectList list;
     std::vector<uint32_t> corners;  // the batched plan's working copy of the faces
+    std::vector<VertexEntry> entries;  // the vertex array's entries, as written
 };
 
 // What the scene has registered so far; the entries live in the tables.

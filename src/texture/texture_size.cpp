@@ -16,19 +16,28 @@ uint32_t nearestLimitedSide(uint32_t n) {
     return nearest >= kMaxTextureSide ? kMaxTextureSide : static_cast<uint32_t>(nearest);
 }
 
-bool keptAsItIs(uint32_t width, uint32_t height) {
+bool powersWithinLimits(uint32_t width, uint32_t height) {
     return isPowerOfTwo(width) && isPowerOfTwo(height) && width >= kMinTextureSide && height >= kMinTextureSide &&
-           width <= kMaxTextureSide && height <= kMaxTextureSide &&
-           uint64_t{width} * height <= kTextureMemoryTexels;
+           width <= kMaxTextureSide && height <= kMaxTextureSide;
 }
 
 }  // namespace
 
-TextureSize writtenTextureSize(uint32_t width, uint32_t height) {
-    if (keptAsItIs(width, height)) return TextureSize{width, height};
-    TextureSize size{nearestLimitedSide(width), nearestLimitedSide(height)};
-    // Both sides are at least 4, so this ends at 32 x 32 at the latest.
-    while (size.width * size.height > kTextureMemoryTexels) {
+TextureSize roundedTextureSize(uint32_t width, uint32_t height) {
+    if (powersWithinLimits(width, height)) return TextureSize{width, height};
+    return TextureSize{nearestLimitedSide(width), nearestLimitedSide(height)};
+}
+
+bool fitsUnhalved(uint32_t width, uint32_t height, uint32_t capacity) {
+    const TextureSize rounded = roundedTextureSize(width, height);
+    return rounded.width * rounded.height <= capacity;
+}
+
+TextureSize writtenTextureSize(uint32_t width, uint32_t height, uint32_t capacity) {
+    if (capacity < kMinTextureSide * kMinTextureSide) capacity = kMinTextureSide * kMinTextureSide;
+    TextureSize size = roundedTextureSize(width, height);
+    // Both sides are at least 4, so this ends at 4 x 4 at the latest.
+    while (size.width * size.height > capacity) {
         const uint32_t width = size.width;
         if (width >= size.height) size.width /= 2;
         if (size.height >= width) size.height /= 2;

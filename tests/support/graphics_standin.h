@@ -28,6 +28,94 @@ typedef struct {
     unsigned char a;      /* alpha */
 } Vtx_tn;
 
+/* The other vertex forms and the matrix, light and viewport types the
+   real header defines, so that a generated name that takes one of them
+   fails to compile here as it would there. */
+typedef struct {
+    short ob[3];
+    unsigned short flag;
+    short tc[2];
+    unsigned char cn[4];  /* colour and alpha */
+} Vtx_t;
+
+typedef Vtx_tn Vtx_n;
+
+typedef union {
+    Vtx_t v;
+    Vtx_tn n;
+    long long int force_structure_alignment;
+} Vtx;
+
+typedef long Mtx_t[4][4];
+typedef union {
+    Mtx_t m;
+    long long int force_structure_alignment;
+} Mtx;
+
+typedef struct {
+    short vscale[4];
+    short vtrans[4];
+} Vp_t;
+typedef union {
+    Vp_t vp;
+    long long int force_structure_alignment[2];
+} Vp;
+
+typedef struct {
+    unsigned char col[3];
+    char pad1;
+    unsigned char colc[3];
+    char pad2;
+    signed char dir[3];
+    char pad3;
+} Light_t;
+typedef union {
+    Light_t l;
+    long long int force_structure_alignment[2];
+} Light;
+
+typedef struct {
+    unsigned char col[3];
+    char pad1;
+    unsigned char colc[3];
+    char pad2;
+} Ambient_t;
+typedef union {
+    Ambient_t l;
+    long long int force_structure_alignment[1];
+} Ambient;
+
+typedef struct {
+    Ambient a;
+    Light l[1];
+} Lights1;
+typedef struct {
+    Ambient a;
+    Light l[2];
+} Lights2;
+typedef struct {
+    Light l[2];
+} LookAt;
+
+typedef struct {
+    int x1, y1, x2, y2;
+} Hilite_t;
+typedef union {
+    Hilite_t h;
+    long int force_structure_alignment[4];
+} Hilite;
+
+typedef unsigned char u8;
+typedef signed char s8;
+typedef unsigned short u16;
+typedef short s16;
+typedef unsigned int u32;
+typedef int s32;
+typedef unsigned long long u64;
+typedef long long s64;
+typedef float f32;
+typedef double f64;
+
 typedef struct Gfx Gfx;
 struct Gfx {
     unsigned char op;

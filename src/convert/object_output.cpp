@@ -1,0 +1,84 @@
+#include "convert/object_output.h"
+
+#include "emit/emit.h"
+#include "gfx/cached_list.h"
+#include "gfx/object_plan.h"
+#include "gfx/vertex_entry.h"
+
+namespace vorla {
+
+namespace {
+
+const MapCoord* objectUvs(const ConversionState& st) {
+    return (st.object.flags & kObjectMappingRead) != 0 ? st.tables.uvs : nullptr;
+}
+
+// With -v the picture keeps what is written for the object the face list
+// has just registered; null without -v.
+RecordedObject* recordedObject(ConversionState& st) {
+    if (!st.record.active || st.registry.objectCount == 0) return nullptr;
+    return &st.record.object(st.registry.objectCount - 1u);
+}
+
+void writeEntries(ConversionState& st) {
+    emitVertexArray(st, st.object.entries);
+    if (RecordedObject* recorded = recordedObject(st)) recorded->entries = st.object.entries;
+}
+
+void writeList(ConversionState& st) {
+    emitObjectList(st, st.object.list);
+    if (RecordedObject* recorded = recordedObject(st)) recorded->list = st.object.list;
+}
+
+void writeCachedObject(ConversionState& st) {
+    planCachedList(st.tables.faces, st.object.faceCount, st.options.mirrored, st.object.list);
+    if ((st.object.flags & kObjectVerticesRead) != 0) {
+        st.stats.badVertexCount += vertexEntries(st.tables.vertices, objectUvs(st), st.tables.normals, nullptr,
+                                                 st.object.vertexCount, st.object.entries);
+        writeEntries(st);
+    }
+    writeList(st);
+}
+
+void writeBatchedObject(ConversionState& st) {
+    if ((st.object.flags & kObjectVerticesRead) == 0 && st.object.faceCount != 0) {
+        // No array to load from: calling the list would name one that is
+        // never written.
+        st.streams.console->printf("\nWarning \"%s\" has faces but no vertices; it is left out\n",
+                                   st.object.name);
+        if (st.registry.objectCount > 0) st.registry.leftOut[st.registry.objectCount - 1] = true;
+        return;
+    }
+    const uint32_t vertexCount = (st.object.flags & kObjectVerticesRead) != 0 ? st.object.vertexCount : 0;
+    // Faces with a corner past the object's vertex list cannot be drawn from
+    // its array: the plan leaves them out, and the console says how many.
+    const uint32_t outside = facesPastVertices(st.tables.faces, st.object.faceCount, vertexCount);
+    if (outside != 0) {
+        st.streams.console->printf(
+            "\nWarning \"%s\" has %u faces with corners past its %u vertices; they are left out\n", st.object.name,
+            static_cast<unsigned>(outside), static_cast<unsigned>(vertexCount));
+    }
+    ObjectList& list = st.object.list;
+    planFaceTable(st.tables.faces, st.object.faceCount, vertexCount, microcodeRules(st.options.microcode),
+                  st.options.mirrored, st.object.corners, list);
+    st.stats.badVertexCount += saturatedComponents(st.tables.vertices, vertexCount);
+    if (!list.entryVertex.empty()) {
+        (void)vertexEntries(st.tables.vertices, objectUvs(st), st.tables.normals, list.entryVertex.data(),
+                            static_cast<uint32_t>(list.entryVertex.size()), st.object.entries);
+        writeEntries(st);
+    }
+    writeList(st);
+    addListCost(list, st.stats.gfx);
+}
+
+}  // namespace
+
+void writeObject(ConversionState& st) {
+    if (st.options.microcode != Microcode::none) {
+        writeBatchedObject(st);
+        return;
+    }
+    writeCachedObject(st);
+}
+
+}  // namespace vorla

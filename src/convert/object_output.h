@@ -1,0 +1,18 @@
+// A mesh object once its face list is read: its display list planned and its
+// vertex array's entries made (gfx/), then both written (emit/). With -g the
+// object may be left out, and the summary's figures are counted here.
+#pragma once
+
+#include "state/state.h"
+
+namespace vorla {
+
+// Plans and writes the current mesh object (a waypoint object writes
+// nothing and is not passed here). Without -g: the array when the object
+// has a vertex list, then the cached list. With -g: an object with faces
+// but no vertex list is left out of the file and the scene list, with a
+// warning; faces past the vertex list are left out of the plan, with a
+// warning; an object without entries writes no array.
+void writeObject(ConversionState& st);
+
+}  // namespace vorla

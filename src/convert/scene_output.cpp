@@ -1,0 +1,59 @@
+#include "convert/scene_output.h"
+
+#include <array>
+#include <vector>
+
+#include "emit/emit.h"
+#include "emit/name_walk.h"
+#include "emit/waypoints.h"
+#include "gfx/scene_list.h"
+
+namespace vorla {
+
+namespace {
+
+// What material m draws with, with -g.
+DrawnMaterial drawnMaterialOf(const MaterialRecord& record, uint8_t m) {
+    if (record.textured) return DrawnMaterial::textured(m, textureLoad(record.writtenSize), record.alpha);
+    return DrawnMaterial::colour(m, record.r, record.g, record.b, record.alpha);
+}
+
+}  // namespace
+
+void writeSceneList(ConversionState& st) {
+    if (st.walk.walkEnded || st.tables.nameList == nullptr || st.tables.objectMaterial == nullptr ||
+        st.tables.materials == nullptr) {
+        return;
+    }
+    st.walk.walkEnded = true;
+    std::array<SceneObject, kMaxObjects> objects;
+    std::array<const char*, kMaxObjects> names;
+    uint16_t count = 0;
+    bool waypoints = false;
+    forEachRegisteredName(st, [&](const char* name, int k) {
+        const bool waypoint = name[0] == '#';
+        // An object left out draws nothing, as a waypoint does.
+        objects[count] = SceneObject{waypoint || st.registry.leftOut[k], st.tables.objectMaterial[k]};
+        names[count++] = name;
+        waypoints = waypoints || waypoint;
+    });
+    std::vector<SceneCommand> plan;
+    if (st.options.microcode != Microcode::none) {
+        // Only complete records are bound; any other index draws unbound.
+        const uint16_t complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
+        std::array<DrawnMaterial, kMaxMaterials> materials;
+        for (uint16_t m = 0; m < complete; ++m) {
+            materials[m] = drawnMaterialOf(st.tables.materials[m], static_cast<uint8_t>(m));
+        }
+        planMaterialSceneList(objects.data(), count, materials.data(), complete, plan);
+    } else {
+        std::array<TextureSize, kMaxMaterials> sizes;
+        for (int m = 0; m < kMaxMaterials; ++m) sizes[m] = st.tables.materials[m].writtenSize;
+        planSceneList(objects.data(), count, sizes.data(), kMaxMaterials, plan);
+    }
+    emitSceneList(st, plan, names.data());
+    if (st.record.active) st.record.sceneList = plan;
+    if (waypoints) writeWaypointSection(st);
+}
+
+}  // namespace vorla

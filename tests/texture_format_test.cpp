@@ -1,0 +1,287 @@
+// The console's texel formats: the auto choice, the packing of each format,
+// the palette quantiser and the format names of -f.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gfx/texture_format.h"
+#include "texture/format_choice.h"
+#include "texture/palette_quantiser.h"
+#include "texture/texel_packing.h"
+
+namespace {
+
+using vorla::TextureAlpha;
+using vorla::TextureFormat;
+
+struct Picture {
+    uint32_t width, height;
+    std::vector<uint8_t> rgba;
+};
+
+using PixelAt = std::function<std::vector<uint8_t>(uint32_t index)>;
+
+Picture picture(uint32_t width, uint32_t height, const PixelAt& at) {
+    Picture p{width, height, {}};
+    for (uint32_t i = 0; i < width * height; ++i) {
+        const std::vector<uint8_t> px = at(i);
+        p.rgba.insert(p.rgba.end(), px.begin(), px.end());
+    }
+    return p;
+}
+
+// Colour k of a set whose members differ at RGBA16 precision (red and
+// green step by 8), none of them grey.
+std::vector<uint8_t> colour(uint32_t k, uint8_t alpha = 255) {
+    return {static_cast<uint8_t>((k & 31) << 3), static_cast<uint8_t>(((k >> 5) & 31) << 3), 201, alpha};
+}
+
+TextureFormat chosen(const Picture& p) {
+    vorla::PictureTraitsScan scan;
+    // In two pieces: the traits carry over.
+    const std::size_t half = p.rgba.size() / 8;
+    scan.add(p.rgba.data(), half);
+    scan.add(p.rgba.data() + 4 * half, p.rgba.size() / 4 - half);
+    return vorla::chooseTextureFormat(scan.traits(), p.width, p.height);
+}
+
+TEST(TextureFormatChoice, KeepsTheMostOfThePicture) {
+    const auto grey = [](uint8_t alphaOf3) {
+        return [alphaOf3](uint32_t i) {
+            const uint8_t v = static_cast<uint8_t>(i * 7);
+            const uint8_t a = i % 3 == 0 ? alphaOf3 : 255;
+            return std::vector<uint8_t>{v, v, v, a};
+        };
+    };
+    const auto colours = [](uint32_t n, uint8_t alphaOf3 = 255) {
+        return [n, alphaOf3](uint32_t i) { return colour(i % n, i % 3 == 0 ? alphaOf3 : 255); };
+    };
+    const struct {
+        const char* label;
+        Picture picture;
+        TextureFormat format;
+    } cases[] = {
+        // Grey and opaque: I8 up to 4,096 texels at the rounded size.
+        {"grey 64x64", picture(64, 64, grey(255)), TextureFormat::i8},
+        {"grey 65x64 rounds to 64x64", picture(65, 64, grey(255)), TextureFormat::i8},
+        {"grey 128x64", picture(128, 64, grey(255)), TextureFormat::i4},
+        {"grey 100x60 rounds to 128x64", picture(100, 60, grey(255)), TextureFormat::i4},
+        {"grey 4x4", picture(4, 4, grey(255)), TextureFormat::i8},
+        // Grey with alpha 0 and 255 only.
+        {"grey binary 64x64", picture(64, 64, grey(0)), TextureFormat::ia8},
+        {"grey binary 128x64", picture(128, 64, grey(0)), TextureFormat::ia4},
+        // Grey with other alpha values: IA16 up to 2,048.
+        {"grey alpha 64x32", picture(64, 32, grey(100)), TextureFormat::ia16},
+        {"grey alpha 64x64", picture(64, 64, grey(100)), TextureFormat::ia8},
+        // Colour by its distinct texels at RGBA16 precision.
+        {"2 colours", picture(32, 32, colours(2)), TextureFormat::ci4},
+        {"16 colours", picture(32, 32, colours(16)), TextureFormat::ci4},
+        {"17 colours", picture(32, 32, colours(17)), TextureFormat::ci8},
+        {"256 colours", picture(32, 32, colours(256)), TextureFormat::ci8},
+        {"257 colours", picture(32, 32, colours(257)), TextureFormat::rgba16},
+        {"257 colours 256x256", picture(256, 256, colours(257)), TextureFormat::rgba16},
+        // 32 colours that differ only below RGBA16 precision count as 16.
+        {"32 colours alike in pairs", picture(32, 32, [](uint32_t i) {
+             std::vector<uint8_t> c = colour(i % 16);
+             c[2] = static_cast<uint8_t>(200 + (i / 16) % 2);
+             return c;
+         }),
+         TextureFormat::ci4},
+        // Alpha in colour: binary alpha keeps RGBA16, other values take
+        // RGBA32 up to 1,024 texels; few colours go to a palette first.
+        {"1000 colours binary alpha", picture(32, 32, colours(1000, 0)), TextureFormat::rgba16},
+        {"1000 colours alpha 32x32", picture(32, 32, colours(1000, 100)), TextureFormat::rgba32},
+        {"1000 colours alpha 64x32", picture(64, 32, colours(1000, 100)), TextureFormat::rgba16},
+        {"1000 colours alpha 40x30 rounds to 32x32", picture(40, 30, colours(1000, 100)), TextureFormat::rgba32},
+        {"8 colours alpha", picture(32, 32, colours(8, 100)), TextureFormat::ci4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(vorla::formatInfo(chosen(c.picture)).name, vorla::formatInfo(c.format).name) << c.label;
+    }
+}
+
+TEST(TextureFormatChoice, TraitsOfAPicture) {
+    vorla::PictureTraitsScan scan;
+    const uint8_t pixels[] = {10, 10, 10, 255, 10, 10, 10, 0, 10, 10, 11, 255};
+    scan.add(pixels, 2);
+    EXPECT_TRUE(scan.traits().grey);
+    EXPECT_EQ(scan.traits().alpha, vorla::PictureAlpha::binary);
+    // 10,10,10 opaque and transparent are two texels.
+    EXPECT_EQ(scan.traits().colours, 2);
+    scan.add(pixels + 8, 1);
+    EXPECT_FALSE(scan.traits().grey);
+    // 11 and 10 share their top five bits.
+    EXPECT_EQ(scan.traits().colours, 2);
+}
+
+// Four pixels worked by hand:
+//   p0 255,0,0,255   luma (299 x 255 + 500) / 1000 = 76
+//   p1 0,255,0,0     luma 150
+//   p2 16,32,64,128  luma (4784 + 18784 + 7296 + 500) / 1000 = 31
+//   p3 100,100,100,200  luma 100
+const std::vector<uint8_t> kFour = {255, 0, 0, 255, 0, 255, 0, 0, 16, 32, 64, 128, 100, 100, 100, 200};
+
+TEST(TexelPacking, EachFormatAgainstHandWorkedElements) {
+    const struct {
+        TextureFormat format;
+        std::vector<uint32_t> elements;
+        TextureAlpha alpha;
+    } cases[] = {
+        // 5-5-5-1: 31 << 11 | 1; 31 << 6; 2 << 11 | 4 << 6 | 8 << 1 | 1; 12 each.
+        {TextureFormat::rgba16, {0xF801, 0x07C0, 0x1111, 0x6319}, TextureAlpha::cutOut},
+        {TextureFormat::rgba32, {0xFF0000FF, 0x00FF0000, 0x10204080, 0x646464C8}, TextureAlpha::translucent},
+        {TextureFormat::ia16, {0x4CFF, 0x9600, 0x1F80, 0x64C8}, TextureAlpha::translucent},
+        // Intensity and alpha 4 bits each: 4|15, 9|0, 1|8, 6|12.
+        {TextureFormat::ia8, {0x4F, 0x90, 0x18, 0x6C}, TextureAlpha::translucent},
+        // 3-bit intensity and the alpha bit, two texels a byte, the left one
+        // high: 2<<1|1 = 5, 4<<1|0 = 8; 0<<1|1 = 1, 3<<1|1 = 7.
+        {TextureFormat::ia4, {0x58, 0x17}, TextureAlpha::cutOut},
+        {TextureFormat::i8, {76, 150, 31, 100}, TextureAlpha::opaque},
+        {TextureFormat::i4, {0x49, 0x16}, TextureAlpha::opaque},
+        // Four distinct texels: indices 0..3 in order of appearance.
+        {TextureFormat::ci4, {0x01, 0x23}, TextureAlpha::cutOut},
+        {TextureFormat::ci8, {0, 1, 2, 3}, TextureAlpha::cutOut},
+    };
+    for (const auto& c : cases) {
+        const vorla::PackedTexture packed = vorla::packTexture(c.format, {4, 1}, kFour.data());
+        const char* name = vorla::formatInfo(c.format).name;
+        EXPECT_EQ(packed.elements, c.elements) << name;
+        EXPECT_EQ(packed.alpha, c.alpha) << name;
+        const uint16_t entries = vorla::formatInfo(c.format).paletteEntries;
+        ASSERT_EQ(packed.palette.size(), entries) << name;
+        if (entries != 0) {
+            // The palette in order of first appearance, the rest 0.
+            std::vector<uint16_t> expected(entries, 0);
+            expected[0] = 0xF801;
+            expected[1] = 0x07C0;
+            expected[2] = 0x1111;
+            expected[3] = 0x6319;
+            EXPECT_EQ(packed.palette, expected) << name;
+        }
+    }
+    EXPECT_EQ(vorla::elementBits(TextureFormat::i4), 8);
+    EXPECT_EQ(vorla::elementBits(TextureFormat::ia16), 16);
+    EXPECT_EQ(vorla::elementBits(TextureFormat::rgba32), 32);
+}
+
+TEST(TexelPacking, GreyKeepsItsValueAndAlphaSetsTheMode) {
+    for (int v = 0; v < 256; ++v) EXPECT_EQ(vorla::luma601(uint8_t(v), uint8_t(v), uint8_t(v)), v);
+    const struct {
+        TextureFormat format;
+        std::vector<uint8_t> alphas;
+        TextureAlpha expected;
+    } cases[] = {
+        {TextureFormat::ia8, {255, 255}, TextureAlpha::opaque},
+        {TextureFormat::ia8, {0, 255}, TextureAlpha::cutOut},
+        // 8 is 0 in four bits: a cut-out.
+        {TextureFormat::ia8, {8, 255}, TextureAlpha::cutOut},
+        {TextureFormat::ia8, {16, 255}, TextureAlpha::translucent},
+        {TextureFormat::ia16, {254, 255}, TextureAlpha::translucent},
+        {TextureFormat::rgba16, {127, 255}, TextureAlpha::cutOut},
+        {TextureFormat::rgba16, {128, 255}, TextureAlpha::opaque},
+        {TextureFormat::i8, {0, 100}, TextureAlpha::opaque},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> px = {50, 50, 50, c.alphas[0], 60, 60, 60, c.alphas[1]};
+        EXPECT_EQ(vorla::packTexture(c.format, {2, 1}, px.data()).alpha, c.expected)
+            << vorla::formatInfo(c.format).name << " " << int(c.alphas[0]);
+    }
+}
+
+std::vector<uint16_t> texelsOf(const std::vector<uint8_t>& rgba) {
+    std::vector<uint16_t> out;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) out.push_back(vorla::rgba16Of(rgba.data() + i));
+    return out;
+}
+
+TEST(PaletteQuantiser, ExactWhenThePaletteHasRoom) {
+    std::mt19937 random(7);
+    for (const std::size_t room : {std::size_t{16}, std::size_t{256}}) {
+        // `room` distinct texels (half the colours, each opaque and
+        // transparent), shuffled over 4,096 pixels.
+        std::vector<uint8_t> rgba;
+        for (uint32_t i = 0; i < 4096; ++i) {
+            const uint32_t k = static_cast<uint32_t>(random() % (room / 2));
+            const uint8_t alpha = random() % 2 == 0 ? 0 : 255;
+            const std::vector<uint8_t> c = colour(k, alpha);
+            rgba.insert(rgba.end(), c.begin(), c.end());
+        }
+        const vorla::QuantisedPicture q = vorla::quantisePicture(rgba.data(), 4096, room);
+        ASSERT_LE(q.palette.size(), room);
+        const std::vector<uint16_t> texels = texelsOf(rgba);
+        for (std::size_t i = 0; i < texels.size(); ++i) ASSERT_EQ(q.palette[q.indices[i]], texels[i]) << i;
+        // In order of first appearance.
+        EXPECT_EQ(q.palette[0], texels[0]);
+    }
+}
+
+TEST(PaletteQuantiser, MedianCutWorkedByHand) {
+    // Red 0, 10 and 31 (5-bit), the last twice: the weighted median cuts
+    // after red 10, the boxes' means are red 5 and red 31, and the k-means
+    // passes keep them.
+    std::vector<uint8_t> rgba;
+    for (uint8_t red : {0, 80, 248, 248}) rgba.insert(rgba.end(), {red, 0, 0, 255});
+    const vorla::QuantisedPicture q = vorla::quantisePicture(rgba.data(), 4, 2);
+    EXPECT_EQ(q.palette, (std::vector<uint16_t>{5 << 11 | 1, 31 << 11 | 1}));
+    EXPECT_EQ(q.indices, (std::vector<uint8_t>{0, 0, 1, 1}));
+}
+
+TEST(PaletteQuantiser, DeterministicNearestEntriesThatKeepTransparency) {
+    // Reds and blues of many shades and one transparent pixel, 16 entries.
+    std::mt19937 random(99);
+    std::vector<uint8_t> rgba;
+    for (uint32_t i = 0; i < 4095; ++i) {
+        const uint8_t shade = static_cast<uint8_t>(128 + random() % 128);
+        const uint8_t low = static_cast<uint8_t>(random() % 40);
+        if (i % 2 == 0) {
+            rgba.insert(rgba.end(), {shade, low, low, 255});
+        } else {
+            rgba.insert(rgba.end(), {low, low, shade, 255});
+        }
+    }
+    rgba.insert(rgba.end(), {200, 0, 0, 0});
+    const vorla::QuantisedPicture a = vorla::quantisePicture(rgba.data(), 4096, 16);
+    const vorla::QuantisedPicture b = vorla::quantisePicture(rgba.data(), 4096, 16);
+    EXPECT_EQ(a.palette, b.palette);
+    EXPECT_EQ(a.indices, b.indices);
+    ASSERT_EQ(a.palette.size(), 16u);
+    // The transparent pixel has an entry of its own; no other pixel takes it.
+    const uint16_t last = a.palette[a.indices.back()];
+    EXPECT_EQ(last & 1, 0);
+    for (std::size_t i = 0; i + 1 < a.indices.size(); ++i) ASSERT_EQ(a.palette[a.indices[i]] & 1, 1) << i;
+    // Reds map to red entries, blues to blue ones: no dithering across.
+    for (std::size_t i = 0; i + 1 < a.indices.size(); ++i) {
+        const uint16_t e = a.palette[a.indices[i]];
+        const int red = e >> 11, blue = (e >> 1) & 31;
+        ASSERT_EQ(i % 2 == 0, red > blue) << i;
+    }
+}
+
+TEST(TextureFormatNames, OptionNamesInAnyCase) {
+    const struct {
+        const char* name;
+        bool known;
+        TextureFormat format;
+    } cases[] = {
+        {"rgba16", true, TextureFormat::rgba16}, {"RGBA32", true, TextureFormat::rgba32},
+        {"Ia16", true, TextureFormat::ia16},     {"ia8", true, TextureFormat::ia8},
+        {"IA4", true, TextureFormat::ia4},       {"i8", true, TextureFormat::i8},
+        {"I4", true, TextureFormat::i4},         {"ci8", true, TextureFormat::ci8},
+        {"cI4", true, TextureFormat::ci4},       {"auto", false, TextureFormat::rgba16},
+        {"", false, TextureFormat::rgba16},      {"ci", false, TextureFormat::rgba16},
+        {"ci44", false, TextureFormat::rgba16},  {"rgba", false, TextureFormat::rgba16},
+    };
+    for (const auto& c : cases) {
+        TextureFormat f = TextureFormat::rgba16;
+        EXPECT_EQ(vorla::textureFormatNamed(c.name, f), c.known) << c.name;
+        if (c.known) {
+            EXPECT_EQ(f, c.format) << c.name;
+        }
+    }
+}
+
+}  // namespace
