@@ -300,7 +300,7 @@ void BM_WriteVertexArray(benchmark::State& state) {
     for (auto _ : state) {
         st.stats.badVertexCount += vorla::vertexEntries(st.tables.vertices, st.tables.uvs, st.tables.normals, nullptr,
                                                         st.object.vertexCount, st.object.entries);
-        vorla::emitVertexArray(st, st.object.entries);
+        vorla::emitVertexArray(st, st.object.entries, vorla::VertexRows::flat);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * mesh.state->object.vertexCount);
 }

@@ -37,6 +37,11 @@ int main(int argc, char** argv) {
         if (f.name == "waypoints" || f.name == "bmp_texture" || f.name == "missing_texture" || f.name == "box_options") {
             put(f.name + "_preview", fuzzinput::encode(f.options, f.scene, f.texture, false, true));
         }
+        // A make rule naming the scene and its texture, and one that is not
+        // written after a failed run.
+        if (f.name == "bmp_texture" || f.name == "missing_texture" || f.name == "drawn_materials") {
+            put(f.name + "_depfile", fuzzinput::encode(f.options, f.scene, f.texture, false, false, true));
+        }
     }
     std::string scene, texture;
     if (!checked::readBytes(source + "/examples/scene.3ds", scene) ||

@@ -161,12 +161,13 @@ TEST(BatchedLists, EveryProfileDrawsEachFaceOnceWithTheDefaultVertexValues) {
                     EXPECT_EQ(run.output.find("gsSP2Triangles"), std::string::npos);
                 }
                 // The scene list draws the unbound mesh lit white, its call as
-                // without -g.
+                // without -g; the waypoint function follows, empty.
                 EXPECT_EQ(run.output.substr(run.output.find("Gfx Wtx_")),
                           "Gfx Wtx_out_dl[] = {\ngsDPPipeSync(),\n"
                           "gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_OFF),\n"
                           "gsDPSetCombineMode(G_CC_SHADE, G_CC_SHADE),\n"
-                          "gsSPDisplayList(Vtx_Mesh_dl),\ngsSPEndDisplayList(),\n};\n\n");
+                          "gsSPDisplayList(Vtx_Mesh_dl),\ngsSPEndDisplayList(),\n};\n\n"
+                          "void Way_out(void)\n{\n}\n");
             }
         }
     }

@@ -136,6 +136,7 @@ TEST_F(CommandLine, UsageWhenAFileNameIsMissing) {
         "\t-t Convert PNG/TGA/JPG textures too\n"
         "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
         "\t-d:[file.h] Also write a header declaring what the C file defines\n"
+        "\t-M:[file.d] Also write a make rule naming the scene and its textures\n"
         "\t-q Print only warnings and errors\n"
         "\t-v:[file.png] Write a picture of the converted scene\n";
     const std::vector<ArgsCase> cases = {
@@ -166,18 +167,20 @@ TEST_F(CommandLine, HelpVersionAndQuietConsoles) {
         "\t-t Convert PNG/TGA/JPG textures too\n"
         "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
         "\t-d:[file.h] Also write a header declaring what the C file defines\n"
+        "\t-M:[file.d] Also write a make rule naming the scene and its textures\n"
         "\t-q Print only warnings and errors\n"
         "\t-v:[file.png] Write a picture of the converted scene\n";
     const std::string missing = "\nInsufficient Params:\n\n" + options;
+    const std::string help = options + "\n\tMIT License, Copyright (c) 2026 The VORLA developers (see LICENSE)\n";
     const std::string version = std::string("vorla ") + VORLA_VERSION + "\n";
     const std::vector<ArgsCase> cases = {
-        {{"-h"}, kBanner + options, 0},
-        {{"-H"}, kBanner + options, 0},
-        {{"-help"}, kBanner + options, 0},
-        {{"--help"}, kBanner + options, 0},
+        {{"-h"}, kBanner + help, 0},
+        {{"-H"}, kBanner + help, 0},
+        {{"-help"}, kBanner + help, 0},
+        {{"--help"}, kBanner + help, 0},
         // Help ends the reading of the arguments: nothing is converted.
-        {{"in.3ds", "out.c", "-h"}, kBanner + options, 0},
-        {{"--help", "-x"}, kBanner + options, 0},
+        {{"in.3ds", "out.c", "-h"}, kBanner + help, 0},
+        {{"--help", "-x"}, kBanner + help, 0},
         {{"-x", "--help"}, kBanner + "\nInvalid Parameter (x)\n", 2},
         {{"--HELP"}, kBanner + "\nInvalid Parameter (-)\n", 2},
         {{"--helpme"}, kBanner + "\nInvalid Parameter (-)\n", 2},
@@ -189,7 +192,7 @@ TEST_F(CommandLine, HelpVersionAndQuietConsoles) {
         // Quiet: no banner, echo or trace; the reports as they are.
         {{"-q", "in.3ds", "out.c"}, "", 0},
         {{"in.3ds", "out.c", "-Quiet", "-d:out.h"}, "", 0},
-        {{"-q", "-h"}, options, 0},
+        {{"-q", "-h"}, help, 0},
         {{"-q"}, missing, 2},
         {{"-q", "-x", "in.3ds", "out.c"}, "\nInvalid Parameter (x)\n", 2},
         {{"-x", "-q", "in.3ds", "out.c"}, "\nInvalid Parameter (x)\n", 2},

@@ -62,8 +62,8 @@ TEST_F(DeclarationsHeader, DeclaresTheCFilesDefinitionsInItsOrderAndCompilesWith
     ASSERT_EQ(r.status, 0) << r.console;
     EXPECT_NE(r.console.find("\nDEST:[level.c]\nHeader:[level.h]\nPREFIX:[lv]\n"), std::string::npos);
     EXPECT_EQ(readFile(dir_.file("level.h")),
-              "#ifndef LEVEL_H\n"
-              "#define LEVEL_H\n"
+              "#ifndef LVLEVEL_H\n"
+              "#define LVLEVEL_H\n"
               "\n"
               "extern unsigned short Text_lvBrick_Red[];\n"
               "extern Vtx_tn Vtx_lvWall[];\n"
@@ -71,6 +71,8 @@ TEST_F(DeclarationsHeader, DeclaresTheCFilesDefinitionsInItsOrderAndCompilesWith
               "extern Vtx_tn Vtx_lvFloor[];\n"
               "extern Gfx Vtx_lvFloor_dl[];\n"
               "extern Gfx Wtx_lvlevel_dl[];\n"
+              "extern void Way_LAMP_(int x,int y,int z);\n"
+              "extern void Way_DOOR(int x,int y,int z);\n"
               "extern void Way_level(void);\n"
               "\n"
               "#endif\n");
@@ -131,13 +133,21 @@ TEST_F(DeclarationsHeader, NeverTheSourceOrTheDestination) {
     }
 }
 
-TEST(HeaderGuard, FromTheFileNameByTheIdentifierRule) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"scene.h", "SCENE_H"},        {"include/level-2.h", "LEVEL_2_H"}, {"..\\game\\Ship.H", "SHIP_H"},
-        {"objects", "OBJECTS_H"},      {"out_h", "OUT_H"},                 {"scene.hpp", "SCENE_HPP_H"},
-        {"3d.h", "H_3D_H"},            {"_x.h", "H__X_H"},                 {"dir.v2/a b.h", "A_B_H"},
+TEST(HeaderGuard, FromThePrefixAndTheFileNameByTheIdentifierRule) {
+    struct Case {
+        const char* prefix;
+        const char* path;
+        const char* guard;
     };
-    for (const auto& [path, guard] : cases) EXPECT_EQ(vorla::headerGuard(path.c_str()), guard) << path;
+    const Case cases[] = {
+        {"", "scene.h", "SCENE_H"},        {"", "include/level-2.h", "LEVEL_2_H"}, {"", "..\\game\\Ship.H", "SHIP_H"},
+        {"", "objects", "OBJECTS_H"},      {"", "out_h", "OUT_H"},                 {"", "scene.hpp", "SCENE_HPP_H"},
+        {"", "3d.h", "H_3D_H"},            {"", "_x.h", "H__X_H"},                 {"", "dir.v2/a b.h", "A_B_H"},
+        // Two levels' headers of one file name differ by their prefixes.
+        {"l1_", "l1/scene.h", "L1_SCENE_H"}, {"l2_", "l2/scene.h", "L2_SCENE_H"}, {"lvl", "x/y.h", "LVLY_H"},
+        {"_9", "a.h", "H__9A_H"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vorla::headerGuard(c.prefix, c.path), c.guard) << c.prefix << c.path;
 }
 
 }  // namespace

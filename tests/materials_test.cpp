@@ -125,7 +125,8 @@ TEST(MaterialName, TraceAndRecordOfEveryMaterialEntry) {
     EXPECT_EQ(h.console(),
               "Defining a Material:\nName:Stone_Grey\n"
               "Defining a Material:\nName:Brick_Red\n"
-              "Filename:plain.tga\n\nWarning \"PLAIN.TGA\" is not a CEL or BMP image\nDim:0,0\n");
+              "Filename:plain.tga\n\nWarning \"PLAIN.TGA\" is not a CEL or BMP image\n"
+              "\nHint: -t converts PNG, TGA and JPEG textures\nDim:0,0\n");
     EXPECT_EQ(h.st().registry.materialCount, 1);
     EXPECT_STREQ(h.st().tables.materials[0].name, "Brick_Red");
     EXPECT_STREQ(h.st().tables.materials[0].fileName, "PLAIN.TGA");

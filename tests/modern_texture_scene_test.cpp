@@ -178,7 +178,10 @@ TEST(DecodedTexturesInScenes, TheOptionAndTheExtensionSelectTheReader) {
             const std::string array = kOpening + texels + "};\n\n";
             EXPECT_EQ(output.substr(0, array.size()), array);
         } else {
-            EXPECT_EQ(run.h.console(), trace + "\nWarning \"" + upperName + "\" is not a CEL or BMP image\nDim:0,0\n");
+            // Without -t each of these is a picture that -t reads: the hint follows.
+            const std::string hint = c.modern ? "" : "\nHint: -t converts PNG, TGA and JPEG textures\n";
+            EXPECT_EQ(run.h.console(), trace + "\nWarning \"" + upperName + "\" is not a CEL or BMP image\n" + hint +
+                                           "Dim:0,0\n");
             EXPECT_TRUE(testutil::sameText(output.substr(0, kOpening.size() + blank.size()), kOpening + blank));
         }
         EXPECT_EQ(run.h.st().walk.errorFlag, 0);
@@ -212,3 +215,59 @@ TEST(DecodedTexturesInScenes, FailuresStopTheWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// A picture that only -t reads gets one hint per run, after the first
+// warning about such a picture; a quiet run keeps it with its warning.
+TEST(DecodedTexturesInScenes, HintOncePerRunAfterTheFirstPictureThatTheOptionReads) {
+    const std::string hint = "\nHint: -t converts PNG, TGA and JPEG textures\n";
+    const Picture square{4, 4, std::vector<Rgba>(16, Rgba{255, 0, 0})};
+    const auto warning = [](const char* name) {
+        return std::string("\nWarning \"") + name + "\" is not a CEL or BMP image\n";
+    };
+    struct Case {
+        std::vector<std::string> textures;
+        std::vector<std::string> options;
+        std::string quietConsole;  // the console with -q
+    };
+    const std::vector<Case> cases = {
+        {{"a.gif", "b.png", "c.JPEG", "d.tga"}, {}, warning("A.GIF") + warning("B.PNG") + hint + warning("C.JPEG") +
+                                                       warning("D.TGA")},
+        {{"a.jpg"}, {}, warning("A.JPG") + hint},
+        {{"a.gif", "noextension"}, {}, warning("A.GIF") + warning("NOEXTENSION")},
+        // With -t the pictures are read; only the other kinds are refused.
+        {{"a.gif", "b.png"}, {"-t"}, warning("A.GIF")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.textures.front() + " ... " + std::to_string(c.options.size()));
+        testutil::TempDir dir;
+        std::vector<Chunk> chunks;
+        for (std::size_t k = 0; k < c.textures.size(); ++k) {
+            chunks.push_back(scene::material("M" + std::to_string(k), c.textures[k]));
+            ASSERT_TRUE(scene::writeFile(dir.file(c.textures[k]), image::png(square)));
+        }
+        chunks.push_back(scene::keyframer());
+        ASSERT_TRUE(scene::writeFile(dir.file("s.3ds"), scene::mainChunk({scene::editor(chunks)}).bytes()));
+        for (const bool quiet : {false, true}) {
+            std::vector<std::string> args = c.options;
+            if (quiet) args.push_back("-q");
+            args.insert(args.end(), {"s.3ds", "s.c"});
+            const testutil::RunResult r = testutil::runProcess(testutil::vorlaBinary(), args, dir.path());
+            EXPECT_EQ(r.status, 0) << r.console;
+            if (quiet) {
+                EXPECT_EQ(r.console, c.quietConsole);
+            } else {
+                EXPECT_EQ(occurrences(r.console, hint), occurrences(c.quietConsole, hint)) << r.console;
+            }
+        }
+    }
+}

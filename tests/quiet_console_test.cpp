@@ -49,7 +49,9 @@ TEST(QuietConsole, WarningAndErrorRunsComparedWhole) {
     const std::vector<Case> cases = {
         {fixtureNamed(all, "box"), "", 0},
         {fixtureNamed(all, "other_image_kind"),
-         "\nWarning \"WOOD.TGA\" is not a CEL or BMP image\n" + collapsed("Plank", "10.000000"), 0},
+         "\nWarning \"WOOD.TGA\" is not a CEL or BMP image\n\nHint: -t converts PNG, TGA and JPEG textures\n" +
+             collapsed("Plank", "10.000000"),
+         0},
         {fixtureNamed(all, "names"),
          collapsed("Box_01_a_b", "8.000000") + collapsed(std::string(64, 'N'), "8.000000") +
              collapsed("Box_01_a_b", "8.000000") +
@@ -79,7 +81,8 @@ TEST(QuietConsole, WarningAndErrorRunsComparedWhole) {
 // a line rather than as the filter's line starts.
 std::string reportLinesOf(const std::string& console) {
     static const char* const kWords[] = {"Warning", "Error",       "too many", "(MAX:", "can't be",
-                                         "Hey,",    "Invalid Parameter", "ERROR", "CONV MEM"};
+                                         "Hey,",    "Invalid Parameter", "ERROR", "CONV MEM",
+                                         "Hint:"};
     std::string out;
     std::size_t blanks = 0, start = 0;
     while (start < console.size()) {

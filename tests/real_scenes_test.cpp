@@ -123,7 +123,7 @@ TEST(RealScenes, TexturesOfOtherKindsGetTheBlankBody) {
     EXPECT_EQ(r.status, 0);
     // A material named "01 - Default" in the scene, its texture not shipped.
     EXPECT_NE(r.console.find("Name:01___Default\nFilename:BERETTA_.JPG\n\nWarning \"BERETTA_.JPG\" is not a CEL or BMP "
-                             "image\nDim:0,0\n"),
+                             "image\n\nHint: -t converts PNG, TGA and JPEG textures\nDim:0,0\n"),
               std::string::npos)
         << r.console;
     const std::string out = testutil::readFile(dir.file("alpha.c"));

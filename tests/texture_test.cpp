@@ -58,6 +58,9 @@ std::string uniformBody(const std::string& texel, int n) {
     return body + "};\n\n";
 }
 
+// Follows the warning for a picture that -t would read.
+#define HINT "\nHint: -t converts PNG, TGA and JPEG textures\n"
+
 TEST(MappingFilename, TheExtensionSelectsTheReader) {
     const struct {
         const char* name;
@@ -67,10 +70,10 @@ TEST(MappingFilename, TheExtensionSelectsTheReader) {
         {"brick.cel", "<CEL Fmt>\n\nError \"BRICK.CEL\" can't be located\n", true},
         {"wall.cels", "<CEL Fmt>\n\nError \"WALL.CELS\" can't be located\n", true},
         {"Wall.Bmp", "\nError \"WALL.BMP\" can't be located\n", true},
-        {"wall.tga", "\nWarning \"WALL.TGA\" is not a CEL or BMP image\n", false},
+        {"wall.tga", "\nWarning \"WALL.TGA\" is not a CEL or BMP image\n" HINT, false},
         // The extension after the last '.' of the file-name part counts.
         {"a.b.cel", "<CEL Fmt>\n\nError \"A.B.CEL\" can't be located\n", true},
-        {".\\SpiderTex.jpg", "\nWarning \".\\SPIDERTEX.JPG\" is not a CEL or BMP image\n", false},
+        {".\\SpiderTex.jpg", "\nWarning \".\\SPIDERTEX.JPG\" is not a CEL or BMP image\n" HINT, false},
         {"noextension", "\nWarning \"NOEXTENSION\" is not a CEL or BMP image\n", false},
         // Sixteen characters before the '.': the extension, in either case,
         // still selects the reader; the message shows the upper-cased part.

@@ -11,11 +11,13 @@
 
 namespace vorla {
 
-// The guard macro: the file-name part of `path` (after the last '/' or
-// '\') by the identifier rule, in capitals, with "_H" at its end unless it
-// ends so already; "H_" before it when it would not begin with a letter.
-// "dir/scene.h" gives SCENE_H, "level-2" LEVEL_2_H.
-std::string headerGuard(const char* path);
+// The guard macro: the identifier prefix and the file-name part of `path`
+// (after the last '/' or '\') by the identifier rule, in capitals, with "_H"
+// at its end unless it ends so already; "H_" before it when it would not
+// begin with a letter. "dir/scene.h" gives SCENE_H, "level-2" LEVEL_2_H,
+// and with the prefix "l1_" "l2/scene.h" gives L1_SCENE_H, so that two
+// levels' headers of one name can be included together.
+std::string headerGuard(const char* prefix, const char* path);
 
 // "#ifndef GUARD", "#define GUARD" and an empty line.
 void writeHeaderOpening(TextWriter& out, const std::string& guard);

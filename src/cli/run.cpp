@@ -11,6 +11,7 @@
 #include "common/names.h"
 #include "cli/declarations_header.h"
 #include "cli/dispatch.h"
+#include "cli/make_rule.h"
 #include "cli/preview_output.h"
 #include "cli/quiet_console.h"
 #include "cli/screen.h"
@@ -84,6 +85,11 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
             st.options.headerPath = arg + 3;
             copyCut(st.options.headerName, arg + 3, 32);
             break;
+        case 'm':
+            if (arg[2] != ':' || arg[3] == '\0') return ParseResult::syntaxError;
+            st.options.depfilePath = arg + 3;
+            copyCut(st.options.depfileName, arg + 3, 32);
+            break;
         case 'v': {
             if (arg[2] != ':') return ParseResult::syntaxError;
             const std::optional<PreviewTarget> target = parsePreviewTarget(arg + 3);
@@ -137,6 +143,7 @@ void echoSettings(const ConversionState& st, TextWriter& con) {
     if (st.options.sourceGiven) con.printf("\nSRC:[%s]", st.options.sourceName);
     if (st.options.destinationGiven) con.printf("\nDEST:[%s]", st.options.destinationName);
     if (st.options.headerPath != nullptr) con.printf("\nHeader:[%s]", st.options.headerName);
+    if (st.options.depfilePath != nullptr) con.printf("\nDepfile:[%s]", st.options.depfileName);
     if (!st.options.previewPath.empty()) con.printf("\nPreview:[%s]", st.options.previewName);
     if (st.options.prefixGiven) con.printf("\nPREFIX:[%s]", st.options.prefix);
     if (st.options.flags & kOptionCentre) con.str("\nAuto-Center Mode");
@@ -149,7 +156,8 @@ void echoSettings(const ConversionState& st, TextWriter& con) {
     con.put('\n');
 }
 
-// The usage text; a help request gets it without its first line.
+// The usage text; a help request gets it without its first line and with
+// the licence at its end.
 void printUsage(TextWriter& con, const char* programName, bool paramsMissing) {
     if (paramsMissing) con.str("\nInsufficient Params:\n\n");
     con.printf("\tUsage: %s [options] <mesh.3ds> <mesh.c>\n", programName);
@@ -164,8 +172,10 @@ void printUsage(TextWriter& con, const char* programName, bool paramsMissing) {
     con.str("\t-t Convert PNG/TGA/JPG textures too\n");
     con.str("\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n");
     con.str("\t-d:[file.h] Also write a header declaring what the C file defines\n");
+    con.str("\t-M:[file.d] Also write a make rule naming the scene and its textures\n");
     con.str("\t-q Print only warnings and errors\n");
     con.str("\t-v:[file.png] Write a picture of the converted scene\n");
+    if (!paramsMissing) con.str("\n\tMIT License, Copyright (c) 2026 The VORLA developers (see LICENSE)\n");
 }
 
 void printBanner(TextWriter& con, bool colour) {
@@ -246,6 +256,61 @@ int finishOutput(ConversionState& st, TextWriter& con, WholeFileOutput& output) 
     return st.walk.errorFlag != 0 ? kExitConversionFailed : kExitConverted;
 }
 
+// A file written beside the C file (the header of -d, the make rule of
+// -M): made before the C file, so that one that cannot be made leaves the
+// destination as it was, and put in place whole, only after the C file.
+class SideFile {
+public:
+    explicit SideFile(const char* path) : path_(path), text_(path != nullptr ? kConsoleBufferBytes : 0) {}
+    bool wanted() const { return path_ != nullptr; }
+    TextWriter& text() { return text_; }
+
+    // False, with "can't be created", when it cannot be made.
+    [[nodiscard]] bool open(TextWriter& con) {
+        if (file_.open(path_) != OpenResult::opened) {
+            con.printf("\nError \"%s\" can't be created\n", path_);
+            return false;
+        }
+        text_.attach(file_.file());
+        return true;
+    }
+    // False, with "can't be written", when its text or the rename failed.
+    [[nodiscard]] bool commit(TextWriter& con) {
+        text_.flush();
+        const bool written = !text_.failed();
+        text_.attach(nullptr);
+        if (!written) return abandon(con);
+        if (file_.commit() != CommitResult::committed) {
+            con.printf("\nError \"%s\" can't be written\n", path_);
+            return false;
+        }
+        return true;
+    }
+    // Leaves the old file or none, with "can't be written"; false.
+    bool abandon(TextWriter& con) {
+        text_.attach(nullptr);
+        file_.abandon();
+        con.printf("\nError \"%s\" can't be written\n", path_);
+        return false;
+    }
+
+private:
+    const char* path_;
+    WholeFileOutput file_;
+    TextWriter text_;
+};
+
+// The make rule of -M, once the C file is in place.
+bool writeDepfile(const ConversionState& st, TextWriter& con, SideFile& depfile) {
+    std::string unnamed;
+    if (!writeMakeRule(depfile.text(), st.options.destinationPath, st.options.sourcePath,
+                       st.streams.texturePaths, unnamed)) {
+        con.printf("\nError: \"%s\" cannot stand in a make rule\n", unnamed.c_str());
+        return depfile.abandon(con);
+    }
+    return depfile.commit(con);
+}
+
 int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
     st.walk.errorFlag = 0;
     const TableHolder tables(st);
@@ -266,17 +331,17 @@ int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
     // The declarations header is made before the C file, so that a header
     // that cannot be made leaves the destination as it was. Both are
     // written whole or not at all.
-    WholeFileOutput header;
-    TextWriter declarations(kConsoleBufferBytes);
-    if (st.options.headerPath != nullptr) {
-        if (header.open(st.options.headerPath) != OpenResult::opened) {
-            con.printf("\nError \"%s\" can't be created\n", st.options.headerPath);
+    SideFile header(st.options.headerPath);
+    SideFile depfile(st.options.depfilePath);
+    for (SideFile* side : {&header, &depfile}) {
+        if (side->wanted() && !side->open(con)) {
             st.streams.input.close();
             return kExitConversionFailed;
         }
-        declarations.attach(header.file());
-        writeHeaderOpening(declarations, headerGuard(st.options.headerPath));
-        st.streams.declarations = &declarations;
+    }
+    if (header.wanted()) {
+        writeHeaderOpening(header.text(), headerGuard(st.options.prefix, st.options.headerPath));
+        st.streams.declarations = &header.text();
     }
     // A scene whose stamp cannot be taken is read unchecked, as before.
     (void)st.streams.sceneStamp.take(st.streams.input.descriptor(), st.options.sourcePath);
@@ -290,7 +355,7 @@ int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
     }
     if (settings.afterFilesOpened) settings.afterFilesOpened();
     st.streams.output.attach(output.file());
-    writeOutputHeader(st.streams.output, st.options.destinationPath);
+    writeOutputHeader(st.streams.output, st.options.destinationPath, st.options.microcode);
     st.object.vertexCount = 0;
     st.object.faceCount = 0;
     st.record.active = !st.options.previewPath.empty();
@@ -301,17 +366,12 @@ int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
     const int status = finishOutput(st, con, output);
     st.streams.input.close();
     if (status != kExitConverted) return status;
-    if (st.streams.declarations != nullptr) {
+    if (header.wanted()) {
         st.streams.declarations = nullptr;
-        writeHeaderClosing(declarations);
-        declarations.flush();
-        const bool headerWritten = !declarations.failed();
-        declarations.attach(nullptr);
-        if (!headerWritten || header.commit() != CommitResult::committed) {
-            con.printf("\nError \"%s\" can't be written\n", st.options.headerPath);
-            return kExitConversionFailed;
-        }
+        writeHeaderClosing(header.text());
+        if (!header.commit(con)) return kExitConversionFailed;
     }
+    if (depfile.wanted() && !writeDepfile(st, con, depfile)) return kExitConversionFailed;
     if (st.record.active && !writeScenePreview(st, con)) return kExitConversionFailed;
     return kExitConverted;
 }
@@ -421,6 +481,14 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, TextW
         if (sameFile(preview, st.options.sourcePath) || sameFile(preview, st.options.destinationPath) ||
             sameFile(preview, header)) {
             con.str("\nError: the preview is the source, the destination or the header file\n");
+            return kExitNotConverted;
+        }
+    }
+    if (const char* depfile = st.options.depfilePath; depfile != nullptr) {
+        const char* header = st.options.headerPath != nullptr ? st.options.headerPath : "";
+        if (sameFile(depfile, st.options.sourcePath) || sameFile(depfile, st.options.destinationPath) ||
+            sameFile(depfile, header) || sameFile(depfile, st.options.previewPath.c_str())) {
+            con.str("\nError: the dependency file is the source, the destination, the header or the preview file\n");
             return kExitNotConverted;
         }
     }

@@ -37,7 +37,12 @@ extern const char kBannerLine[];
 extern const char kCreditLine[];
 // Written once after the header: the VORLA_ALIGN8 macro the arrays use.
 extern const char kAlignmentBlock[];
-void writeOutputHeader(TextWriter& output, const char* destination);
+// The header comment, the microcode check of -g and the alignment block.
+void writeOutputHeader(TextWriter& output, const char* destination, Microcode microcode = Microcode::none);
+// With -g: a preprocessor check that stops the compile, naming the define
+// the file needs, when the game selects another microcode's graphics header.
+// Nothing for Microcode::none.
+void writeMicrocodeCheck(TextWriter& output, Microcode microcode);
 
 // The destination argument's file-name part up to its first '.', at most 16
 // characters, as an identifier.

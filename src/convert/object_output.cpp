@@ -21,7 +21,9 @@ RecordedObject* recordedObject(ConversionState& st) {
 }
 
 void writeEntries(ConversionState& st) {
-    emitVertexArray(st, st.object.entries);
+    // The batched file of -g compiles without a warning: its rows are braced.
+    emitVertexArray(st, st.object.entries,
+                    st.options.microcode != Microcode::none ? VertexRows::braced : VertexRows::flat);
     if (RecordedObject* recorded = recordedObject(st)) recorded->entries = st.object.entries;
 }
 

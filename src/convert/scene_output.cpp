@@ -53,7 +53,8 @@ void writeSceneList(ConversionState& st) {
     }
     emitSceneList(st, plan, names.data());
     if (st.record.active) st.record.sceneList = plan;
-    if (waypoints) writeWaypointSection(st);
+    // With -g the waypoint function is always there, empty without waypoints.
+    if (waypoints || st.options.microcode != Microcode::none) writeWaypointSection(st);
 }
 
 }  // namespace vorla

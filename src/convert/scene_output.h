@@ -8,8 +8,8 @@
 
 namespace vorla {
 
-// Plans and writes the scene list and, when the scene has waypoints, the
-// waypoint section; ends the walk. Written once: a later call, or one
+// Plans and writes the scene list and, when the scene has waypoints (with -g
+// always), the waypoint section; ends the walk. Written once: a later call, or one
 // before the tables exist, writes nothing.
 void writeSceneList(ConversionState& st);
 

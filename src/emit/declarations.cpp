@@ -14,4 +14,9 @@ void declareWaypointFunction(ConversionState& st, const char* name) {
     out->printf("extern void Way_%s(void);\n", name);
 }
 
+void writeSharedDeclaration(ConversionState& st, const char* line) {
+    st.streams.output.str(line);
+    if (st.streams.declarations != nullptr) st.streams.declarations->str(line);
+}
+
 }  // namespace vorla

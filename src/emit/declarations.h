@@ -13,5 +13,9 @@ namespace vorla {
 void declareArray(ConversionState& st, const char* type, const char* head, const char* name, const char* tail);
 // "extern void Way_<name>(void);" for the waypoint function.
 void declareWaypointFunction(ConversionState& st, const char* name);
+// A line the C file and the header both hold, such as the declaration of a
+// function the game defines: written to the C file and, with -d, to the
+// header, so that the two say the same.
+void writeSharedDeclaration(ConversionState& st, const char* line);
 
 }  // namespace vorla

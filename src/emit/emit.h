@@ -13,12 +13,17 @@
 
 namespace vorla {
 
+// How a Vtx_tn row is written: flat, {x,y,z,0,s,t,nx,ny,nz,255} (the
+// default file), or braced as the type nests its arrays,
+// {{x,y,z},0,{s,t},{nx,ny,nz},255} (-g), which -Wmissing-braces accepts.
+enum class VertexRows { flat, braced };
+
 // The text of a vertex array: "Vtx_tn Vtx_<prefix><name>[] VORLA_ALIGN8 = {",
 // a line per entry, "};" and an empty line.
 void writeVertexArray(TextWriter& out, const char* prefix, const char* objectName,
-                      const std::vector<VertexEntry>& entries);
+                      const std::vector<VertexEntry>& entries, VertexRows rows = VertexRows::flat);
 // The current object's vertex array and its declaration for -d.
-void emitVertexArray(ConversionState& st, const std::vector<VertexEntry>& entries);
+void emitVertexArray(ConversionState& st, const std::vector<VertexEntry>& entries, VertexRows rows);
 // The current object's list and its declaration for -d.
 void emitObjectList(ConversionState& st, const ObjectList& list);
 // The text of one object list: "Gfx Vtx_<prefix><name>_dl[] = {", a line

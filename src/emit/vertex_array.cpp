@@ -1,5 +1,11 @@
 // The text of an object's vertex array: one Vtx_tn line per entry with its
 // position, texture coordinate and normal, as gfx/vertex_entry made them.
+//
+// Vtx_tn's position, texture coordinate and normal are arrays inside the
+// struct. The flat rows of the default file ({x,y,z,0,s,t,nx,ny,nz,255})
+// initialise them all the same, but -Wmissing-braces reports each; the
+// braced rows of -g give every array its braces
+// ({{x,y,z},0,{s,t},{nx,ny,nz},255}).
 #include <cstring>
 #include <vector>
 
@@ -10,47 +16,53 @@ namespace vorla {
 
 namespace {
 
-void writeVertexLine(TextWriter& out, const VertexEntry& e) {
+// Copies `text` (without its terminator) to p; returns its length.
+template <std::size_t N>
+std::size_t put(char* p, const char (&text)[N]) {
+    std::memcpy(p, text, N - 1);
+    return N - 1;
+}
+
+void writeVertexLine(TextWriter& out, const VertexEntry& e, bool braced) {
     // The whole line is formatted in place: ten numbers of at most six
     // characters and their punctuation.
-    char* const line = out.reserve(80);
+    char* const line = out.reserve(96);
     char* p = line;
-    *p++ = '{';
+    p += braced ? put(p, "{{") : put(p, "{");
     p += formatInt16(e.x, p);
     *p++ = ',';
     p += formatInt16(e.y, p);
     *p++ = ',';
     p += formatInt16(e.z, p);
-    std::memcpy(p, ",0,", 3);
-    p += 3;
+    p += braced ? put(p, "},0,{") : put(p, ",0,");
     p += formatInt16(e.s, p);
     *p++ = ',';
     p += formatInt16(e.t, p);
-    *p++ = ',';
+    p += braced ? put(p, "},{") : put(p, ",");
     p += formatInt16(e.nx, p);
     *p++ = ',';
     p += formatInt16(e.ny, p);
     *p++ = ',';
     p += formatInt16(e.nz, p);
-    std::memcpy(p, ",255},\n", 7);
-    p += 7;
+    p += braced ? put(p, "},255},\n") : put(p, ",255},\n");
     out.commit(static_cast<std::size_t>(p - line));
 }
 
 }  // namespace
 
 void writeVertexArray(TextWriter& out, const char* prefix, const char* objectName,
-                      const std::vector<VertexEntry>& entries) {
+                      const std::vector<VertexEntry>& entries, VertexRows rows) {
     out.str("Vtx_tn Vtx_");
     out.str(prefix);
     out.str(objectName);
     out.str("[] VORLA_ALIGN8 = {\n");
-    for (const VertexEntry& e : entries) writeVertexLine(out, e);
+    const bool braced = rows == VertexRows::braced;
+    for (const VertexEntry& e : entries) writeVertexLine(out, e, braced);
     out.str("};\n\n");
 }
 
-void emitVertexArray(ConversionState& st, const std::vector<VertexEntry>& entries) {
-    writeVertexArray(st.streams.output, st.options.prefix, st.object.name, entries);
+void emitVertexArray(ConversionState& st, const std::vector<VertexEntry>& entries, VertexRows rows) {
+    writeVertexArray(st.streams.output, st.options.prefix, st.object.name, entries, rows);
     declareArray(st, "Vtx_tn", "Vtx_", st.object.name, "");
 }
 

@@ -1,8 +1,11 @@
 // Waypoint objects hand positions to the game: the object #door1 is a
 // waypoint of type DOOR, placed by a call Way_DOOR(x, z, y) inside the
-// function named after the output file.
+// function named after the output file (with -g after the prefix and the
+// output file, and written also when the scene has no waypoint, so that
+// every level of a game has one to call).
 #include "emit/waypoints.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/names.h"
@@ -71,24 +74,32 @@ bool sceneFunctionTaken(const char* candidate, const void* context) {
 }  // namespace
 
 void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionMax + 1]) {
-    std::strcpy(out, st.options.outputBaseName);
+    char base[kWaypointFunctionMax + 1] = "";
+    if (st.options.microcode != Microcode::none) std::strcat(base, st.options.prefix);
+    std::strcat(base, st.options.outputBaseName);
+    std::strcpy(out, base);
     if (!sceneFunctionTaken(out, &st)) return;
-    makeUniqueName(st.options.outputBaseName, kWaypointFunctionMax, sceneFunctionTaken, &st, out);
-    st.streams.console->printf("\nWarning \"%s\" is a duplicate name, written as \"%s\"\n",
-                               st.options.outputBaseName, out);
+    makeUniqueName(base, kWaypointFunctionMax, sceneFunctionTaken, &st, out);
+    st.streams.console->printf("\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", base, out);
 }
 
 void writeWaypointSection(ConversionState& st) {
     TextWriter& out = st.streams.output;
     char type[kWaypointTypeMax + 1];
     st.registry.waypointNameCount = 0;
+    bool declared = false;
     forEachWaypointName(st, [&](const char* name, int) {
         waypointTypeName(name, type);
-        if (addWaypointName(st, type)) out.printf("extern void Way_%s(int x,int y,int z);\n", type);
+        if (!addWaypointName(st, type)) return;
+        declared = true;
+        char declaration[sizeof "extern void Way_(int x,int y,int z);\n" + kWaypointTypeMax];
+        std::snprintf(declaration, sizeof declaration, "extern void Way_%s(int x,int y,int z);\n", type);
+        writeSharedDeclaration(st, declaration);
     });
     char function[kWaypointFunctionMax + 1];
     waypointFunctionName(st, function);
-    out.printf("\nvoid Way_%s(void)\n{\n", function);
+    // The declarations end with an empty line; an empty function has none before it.
+    out.printf("%svoid Way_%s(void)\n{\n", declared ? "\n" : "", function);
     declareWaypointFunction(st, function);
     st.registry.waypointCount = 0;
     st.record.waypoints.clear();

@@ -16,13 +16,16 @@ constexpr std::size_t kWaypointTypeMax = 32;
 // the terminator, at most 32 of them.
 void waypointTypeName(const char* name, char out[kWaypointTypeMax + 1]);
 
-// Longest name of the scene's waypoint function: the output's base name
-// (16 characters) and a "_<k>" that keeps it apart from the types.
-constexpr std::size_t kWaypointFunctionMax = 24;
+// Longest name of the scene's waypoint function: the prefix (32
+// characters, with -g), the output's base name (16) and a "_<k>" that keeps
+// it apart from the types.
+constexpr std::size_t kWaypointFunctionMax = 56;
 
-// The name of the function that places the scene's waypoints: the output's
-// base name, or, when a waypoint type or a reserved identifier has that
-// name, the duplicate rule's "<name>_2" with its warning.
+// The name of the function that places the scene's waypoints, after its
+// "Way_": the output's base name, with -g after the prefix (so that two
+// levels written as l1/scene.c and l2/scene.c link into one game), or, when
+// a waypoint type or a reserved identifier has that name, the duplicate
+// rule's "<name>_2" with its warning.
 void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionMax + 1]);
 
 // Adds a type name to the declared list in scratch. True when it was not

@@ -90,6 +90,9 @@ struct Options {
     // characters for the echo; null when not asked for.
     const char* headerPath = nullptr;
     char headerName[33] = {};
+    // -M:FILE, the make rule naming the scene and its textures: the same.
+    const char* depfilePath = nullptr;
+    char depfileName[33] = {};
     // -v:FILE[,WxH], the picture of the converted scene: the file and its
     // first 32 characters for the echo (empty when not asked for), and the
     // picture's size.
@@ -113,6 +116,9 @@ struct Streams {
     // Every texture file the run opened, under its upper-cased name: the
     // destination must not replace one of them.
     FileIdentitySet textureFiles;
+    // The names the run opened its textures under, each once, in the order
+    // they were first opened: the make rule of -M names them.
+    std::vector<std::string> texturePaths;
     TextWriter output;
     TextWriter* console = nullptr;
     // Receives a declaration of every array and function the C file
@@ -195,6 +201,8 @@ struct Tables {
 struct TextureWork {
     uint16_t textureWidth = 0;
     uint16_t textureHeight = 0;
+    // The console has said that -t reads a picture refused without it.
+    bool decoderHintGiven = false;
     uint8_t rowBuffer[kRowBufferBytes] = {};
 };
 

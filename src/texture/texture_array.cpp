@@ -35,8 +35,13 @@ void readMappingFilename(ConversionState& st) {
     MaterialRecord* const begun = beginMaterialFile(st, writtenName);
     if (begun == nullptr) return;
     const MaterialRecord& record = *begun;
-    st.streams.output.printf("static Gfx Text_%s%s_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n", st.options.prefix,
-                     record.name);
+    // The default file keeps the aligner list before each texel array, an
+    // unused static that -Wunused-variable reports; with -g VORLA_ALIGN8 alone
+    // aligns the array.
+    if (st.options.microcode == Microcode::none) {
+        st.streams.output.printf("static Gfx Text_%s%s_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n",
+                                 st.options.prefix, record.name);
+    }
     st.streams.output.printf("unsigned short Text_%s%s[] VORLA_ALIGN8 = {\n", st.options.prefix, record.name);
     declareArray(st, "unsigned short", "Text_", record.name, "");
 
@@ -57,6 +62,11 @@ void readMappingFilename(ConversionState& st) {
     case TextureKind::none:
         writeBlankBody(st);
         st.streams.console->printf("\nWarning \"%s\" is not a CEL or BMP image\n", record.fileName);
+        // A picture that -t would read: said once per run.
+        if (!st.texture.decoderHintGiven && textureKind(record.fileName, true) == TextureKind::decoded) {
+            st.texture.decoderHintGiven = true;
+            st.streams.console->str("\nHint: -t converts PNG, TGA and JPEG textures\n");
+        }
         break;
     }
     if (result < 0) st.walk.errorFlag = 1;

@@ -1,5 +1,6 @@
 #include "texture/texture_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <strings.h>
@@ -28,7 +29,8 @@ bool joinPath(const char* base, const char* name, char* out) {
     return true;
 }
 
-bool openCaseInsensitive(const char* path, InputFile& file) {
+// Each opener leaves the name it opened the file under in `opened`.
+bool openCaseInsensitive(const char* path, InputFile& file, char* opened) {
     char directory[kPathMax];
     std::strcpy(directory, path);
     char* slash = std::strrchr(directory, '/');
@@ -46,30 +48,30 @@ bool openCaseInsensitive(const char* path, InputFile& file) {
     if (*leaf == '\0') return false;
     DIR* dir = ::opendir(directory);
     if (dir == nullptr) return false;
-    bool opened = false;
+    bool found = false;
     while (const dirent* entry = ::readdir(dir)) {
         if (::strcasecmp(entry->d_name, leaf) != 0) continue;
-        char found[kPathMax];
-        if (joinPath(std::strcmp(directory, ".") == 0 && slash == nullptr ? "" : directory, entry->d_name, found) &&
-            file.open(found)) {
-            opened = true;
+        if (joinPath(std::strcmp(directory, ".") == 0 && slash == nullptr ? "" : directory, entry->d_name, opened) &&
+            file.open(opened)) {
+            found = true;
             break;
         }
     }
     ::closedir(dir);
-    return opened;
+    return found;
 }
 
-bool openUnder(const char* base, const char* upperName, const char* originalName, InputFile& file) {
+bool openUnder(const char* base, const char* upperName, const char* originalName, InputFile& file, char* opened) {
+    if (joinPath(base, upperName, opened) && file.open(opened)) return true;
+    if (joinPath(base, originalName, opened) && file.open(opened)) return true;
     char path[kPathMax];
-    if (joinPath(base, upperName, path) && file.open(path)) return true;
-    if (joinPath(base, originalName, path) && file.open(path)) return true;
-    return joinPath(base, originalName, path) && openCaseInsensitive(path, file);
+    return joinPath(base, originalName, path) && openCaseInsensitive(path, file, opened);
 }
 
-bool locateTextureFile(const ConversionState& st, const char* upperName, const char* originalName, InputFile& file) {
+bool locateTextureFile(const ConversionState& st, const char* upperName, const char* originalName, InputFile& file,
+                       char* opened) {
     if (upperName[0] == '\0' && originalName[0] == '\0') return false;
-    if (openUnder("", upperName, originalName, file)) return true;
+    if (openUnder("", upperName, originalName, file, opened)) return true;
     const char* source = st.options.sourcePath != nullptr ? st.options.sourcePath : "";
     const char* slash = std::strrchr(source, '/');
     if (slash == nullptr) return false;  // the source lies in the current directory
@@ -78,15 +80,18 @@ bool locateTextureFile(const ConversionState& st, const char* upperName, const c
     if (n >= kPathMax) return false;
     std::memcpy(directory, source, n);
     directory[n] = '\0';
-    return openUnder(directory, upperName, originalName, file);
+    return openUnder(directory, upperName, originalName, file, opened);
 }
 
 }  // namespace
 
 bool openTextureFile(ConversionState& st, const char* upperName, const char* originalName, InputFile& file) {
-    if (!locateTextureFile(st, upperName, originalName, file)) return false;
+    char opened[kPathMax];
+    if (!locateTextureFile(st, upperName, originalName, file, opened)) return false;
     FileIdentity identity;
     if (identityOfDescriptor(file.descriptor(), identity)) st.streams.textureFiles.add(identity, upperName);
+    std::vector<std::string>& paths = st.streams.texturePaths;
+    if (std::find(paths.begin(), paths.end(), opened) == paths.end()) paths.emplace_back(opened);
     return true;
 }
 

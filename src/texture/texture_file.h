@@ -10,7 +10,8 @@ namespace vorla {
 // then to the source scene's directory (absolute names as they are): the
 // upper-cased name, the name as the scene wrote it, then a case-insensitive
 // match of its file name within its directory. A '\' counts as '/'. The
-// file opened is remembered in st.streams.textureFiles under `upperName`.
+// file opened is remembered in st.streams.textureFiles under `upperName`,
+// and the name it was opened under in st.streams.texturePaths.
 bool openTextureFile(ConversionState& st, const char* upperName, const char* originalName, InputFile& file);
 
 }  // namespace vorla

@@ -32,6 +32,7 @@ struct Input {
     Bytes texture;
     bool header = false;  // -d with out.h beside the destination
     bool preview = false;  // -v with a small out.png beside the destination
+    bool depfile = false;  // -M with out.d beside the destination
 };
 
 struct Outcome {
@@ -41,6 +42,8 @@ struct Outcome {
     std::string output;
     bool headerExists = false;
     bool previewExists = false;
+    bool depfileExists = false;
+    std::string depfile;
     double seconds = 0;
     std::string problem;  // empty when the run kept its promise
 };
@@ -98,17 +101,18 @@ inline bool plainTextureName(const std::string& name) {
         if (!ok) return false;
     }
     return strcasecmp(name.c_str(), "in.3ds") != 0 && strcasecmp(name.c_str(), "out.c") != 0 &&
-           strcasecmp(name.c_str(), "out.h") != 0 && strcasecmp(name.c_str(), "out.png") != 0;
+           strcasecmp(name.c_str(), "out.h") != 0 && strcasecmp(name.c_str(), "out.png") != 0 &&
+           strcasecmp(name.c_str(), "out.d") != 0;
 }
 
-inline std::string headerFor(const char* destination) {
+inline std::string headerFor(const char* destination, vorla::Microcode microcode) {
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* f = ::open_memstream(&text, &size);
     {
         vorla::TextWriter w;
         w.attach(f);
-        vorla::writeOutputHeader(w, destination);
+        vorla::writeOutputHeader(w, destination, microcode);
         w.flush();
     }
     std::fclose(f);
@@ -142,7 +146,7 @@ public:
         outputPath_ = dir_ + "/out.c";
         headerPath_ = dir_ + "/out.h";
         previewPath_ = dir_ + "/out.png";
-        header_ = headerFor(outputPath_.c_str());
+        depfilePath_ = dir_ + "/out.d";
     }
     ~Sandbox() {
         if (dir_.empty()) return;
@@ -173,6 +177,7 @@ public:
         ::unlink(outputPath_.c_str());
         ::unlink(headerPath_.c_str());
         ::unlink(previewPath_.c_str());
+        ::unlink(depfilePath_.c_str());
         const bool withTexture = plainTextureName(in.textureName);
         const std::string texturePath = dir_ + "/" + in.textureName;
         if (!writeBytes(scenePath_, in.scene.data(), in.scene.size()) ||
@@ -188,6 +193,8 @@ public:
         // A small picture: the fuzz target makes many runs.
         const std::string previewOption = "-v:" + previewPath_ + ",64x48";
         if (in.preview) argv.push_back(previewOption.c_str());
+        const std::string depfileOption = "-M:" + depfilePath_;
+        if (in.depfile) argv.push_back(depfileOption.c_str());
         argv.push_back(scenePath_.c_str());
         argv.push_back(outputPath_.c_str());
         argv.push_back(nullptr);
@@ -206,14 +213,28 @@ public:
         std::string readBack;
         out.headerExists = readBytes(headerPath_, readBack);
         out.previewExists = readBytes(previewPath_, readBack);
+        out.depfileExists = readBytes(depfilePath_, out.depfile);
         bool quiet = false;
-        for (const std::string& o : in.options) quiet = quiet || (o.size() >= 2 && o[0] == '-' && (o[1] | 32) == 'q');
+        vorla::Microcode microcode = vorla::Microcode::none;
+        for (const std::string& o : in.options) {
+            quiet = quiet || (o.size() >= 2 && o[0] == '-' && (o[1] | 32) == 'q');
+            if (o.size() >= 3 && o[0] == '-' && (o[1] | 32) == 'g' && o[2] == ':') {
+                (void)vorla::microcodeNamed(o.c_str() + 3, microcode);
+            }
+        }
+        header_ = headerFor(outputPath_.c_str(), microcode);
+        // The rule names the destination and the scene as the command line did.
+        const std::string ruleStart = outputPath_ + ": " + scenePath_;
         if (!readBytes(scenePath_, readBack) || !sameBytes(readBack, in.scene)) {
             out.problem = "the scene file was changed";
         } else if (withTexture && (!readBytes(texturePath, readBack) || !sameBytes(readBack, in.texture))) {
             out.problem = "the texture file was changed";
         } else if (in.header && out.headerExists != (out.status == 0)) {
             out.problem = out.headerExists ? "a header without exit 0" : "exit 0 without the header";
+        } else if (out.depfileExists != (in.depfile && out.status == 0)) {
+            out.problem = out.depfileExists ? "a dependency file without -M and exit 0" : "exit 0 without the dependency file";
+        } else if (out.depfileExists && out.depfile.compare(0, ruleStart.size(), ruleStart) != 0) {
+            out.problem = "the dependency file's rule does not begin with the destination and the scene";
         } else if (out.previewExists != (in.preview && out.status == 0)) {
             out.problem = out.previewExists ? "a picture without -v and exit 0" : "exit 0 without the picture";
         } else if (quiet && out.console.compare(0, 9, "VORLA'0.1") == 0) {
@@ -306,6 +327,7 @@ private:
             while (const dirent* e = ::readdir(d)) {
                 const std::string name = e->d_name;
                 if (name == "." || name == ".." || name == "in.3ds" || name == "out.c" || name == "out.h" || name == "out.png" ||
+                    name == "out.d" ||
                     name == textureName) {
                     continue;
                 }
@@ -322,6 +344,7 @@ private:
     std::string outputPath_;
     std::string headerPath_;
     std::string previewPath_;
+    std::string depfilePath_;
     std::string header_;
 };
 

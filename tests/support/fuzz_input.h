@@ -4,7 +4,8 @@
 //           32 -t, 64 -q, 128 -d (a header beside the destination)
 //   byte 1: low 4 bits the scale text, bits 4-5 the axis (x, y, z, Z) of option bit 8
 //   byte 2: low 2 bits the prefix text, bits 2-3 the -g profile (none, f3d,
-//           f3dex, f3dex2), bit 7 -v (a small picture beside the destination)
+//           f3dex, f3dex2), bit 6 -M (a make rule beside the destination),
+//           bit 7 -v (a small picture beside the destination)
 //   bytes 3-4: texture size T (little-endian); the last min(T, rest) bytes,
 //              when there are any, are the texture file
 // An input shorter than the head is a scene on its own, without options.
@@ -62,6 +63,7 @@ inline checked::Input decode(const uint8_t* data, std::size_t size) {
     if (const int profile = (data[2] >> 2) & 3; profile != 0) in.options.push_back(kProfileOptions[profile]);
     in.header = (bits & 128) != 0;
     in.preview = (data[2] & 128) != 0;
+    in.depfile = (data[2] & 64) != 0;
     const std::size_t rest = size - kHeadSize;
     std::size_t textureSize = static_cast<std::size_t>(data[3] | (data[4] << 8));
     if (textureSize > rest) textureSize = rest;
@@ -77,7 +79,8 @@ inline checked::Input decode(const uint8_t* data, std::size_t size) {
 // The fuzz input for a scene, its options and its texture; options the head
 // cannot express are left out.
 inline std::vector<uint8_t> encode(const std::vector<std::string>& options, const std::vector<uint8_t>& scene,
-                                   const std::vector<uint8_t>& texture, bool header = false, bool preview = false) {
+                                   const std::vector<uint8_t>& texture, bool header = false, bool preview = false,
+                                   bool depfile = false) {
     uint8_t bits = header ? 128 : 0, scaleByte = 0, prefixByte = 0, profileBits = 0;
     auto scaleIndex = [](const std::string& text) -> int {
         for (int i = 0; i < 16; ++i) {
@@ -116,7 +119,7 @@ inline std::vector<uint8_t> encode(const std::vector<std::string>& options, cons
     std::vector<uint8_t> out(kHeadSize + scene.size() + texture.size());
     out[0] = bits;
     out[1] = scaleByte;
-    out[2] = static_cast<uint8_t>(prefixByte | profileBits | (preview ? 128 : 0));
+    out[2] = static_cast<uint8_t>(prefixByte | profileBits | (depfile ? 64 : 0) | (preview ? 128 : 0));
     out[3] = static_cast<uint8_t>(texture.size());
     out[4] = static_cast<uint8_t>(texture.size() >> 8);
     const auto sceneEnd = std::copy(scene.begin(), scene.end(), out.begin() + kHeadSize);

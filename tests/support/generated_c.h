@@ -40,6 +40,11 @@ struct WaypointCall {
 
 struct File {
     std::map<std::string, std::vector<VertexLine>> vertexArrays;
+    // Rows of the two forms: flat (the default file) and braced (-g).
+    std::size_t flatRows = 0, bracedRows = 0;
+    // The -g profile ("f3dex2") named by the file's microcode check; empty
+    // without one.
+    std::string profile;
     std::vector<std::string> vertexArrayOrder;
     std::map<std::string, std::vector<Command>> displayLists;
     std::vector<std::string> displayListOrder;
@@ -107,6 +112,54 @@ inline bool parseCommand(const std::string& text, Command& command) {
     return depth == 0;
 }
 
+// One row of a Vtx_tn array, in either of the two forms the converter
+// writes: flat, "{X,Y,Z,flag,U,V,NX,NY,NZ,alpha}," (the default file), or
+// braced as the type nests its arrays, "{{X,Y,Z},flag,{U,V},{NX,NY,NZ},alpha},"
+// (with -g). Anything else, a mix of the two included, does not parse.
+// The NAME of "vorla -g:NAME:" in a microcode check's #error line.
+inline std::string checkedProfile(const std::string& line) {
+    const std::string mark = "vorla -g:";
+    const std::size_t at = line.find(mark);
+    if (at == std::string::npos) return "";
+    const std::size_t end = line.find(':', at + mark.size());
+    return end == std::string::npos ? "" : line.substr(at + mark.size(), end - at - mark.size());
+}
+
+inline bool parseVertexRow(const std::string& l, VertexLine& v, bool& braced) {
+    if (l.size() < 4 || l.front() != '{' || l.compare(l.size() - 2, 2, "},") != 0) return false;
+    // The numbers, and for each a mark of the brace group it stands in
+    // (0 outside of one, else the group's number).
+    std::vector<std::string> fields(1);
+    std::vector<int> group(1, 0);
+    int groups = 0;
+    bool inside = false;
+    for (std::size_t k = 1; k + 2 < l.size(); ++k) {
+        const char c = l[k];
+        if (c == '{') {
+            if (inside || !fields.back().empty()) return false;
+            inside = true;
+            group.back() = ++groups;
+        } else if (c == '}') {
+            if (!inside) return false;
+            inside = false;
+        } else if (c == ',') {
+            fields.emplace_back();
+            group.push_back(inside ? groups : 0);
+        } else {
+            fields.back() += c;
+        }
+    }
+    if (inside || fields.size() != 10) return false;
+    const std::vector<int> flat(10, 0);
+    const std::vector<int> nested{1, 1, 1, 0, 2, 2, 3, 3, 3, 0};
+    if (group != flat && group != nested) return false;
+    braced = group == nested;
+    for (std::size_t f = 0; f < 10; ++f) {
+        if (!parseLong(fields[f], v.values[f])) return false;
+    }
+    return true;
+}
+
 }  // namespace detail
 
 inline File parse(const std::string& text) {
@@ -127,20 +180,13 @@ inline File parse(const std::string& text) {
             file.vertexArrayOrder.push_back(name);
             std::vector<VertexLine>& array = file.vertexArrays[name];
             for (++i; i < lines.size() && lines[i] != "};"; ++i) {
-                const std::string& l = lines[i];
                 VertexLine v;
-                bool ok = l.size() > 3 && l.front() == '{' && l.compare(l.size() - 2, 2, "},") == 0;
-                std::size_t field = 0, pos = 1;
-                while (ok && field < 10) {
-                    const std::size_t comma = field < 9 ? l.find(',', pos) : l.size() - 2;
-                    ok = comma != std::string::npos && parseLong(l.substr(pos, comma - pos), v.values[field]);
-                    pos = comma + 1;
-                    ++field;
-                }
-                if (ok) {
+                bool braced = false;
+                if (parseVertexRow(lines[i], v, braced)) {
                     array.push_back(v);
+                    ++(braced ? file.bracedRows : file.flatRows);
                 } else {
-                    file.errors.push_back(l);
+                    file.errors.push_back(lines[i]);
                 }
             }
         } else if (!(name = openingName(line, "Gfx")).empty() || !(name = openingName(line, "static Gfx")).empty()) {
@@ -216,6 +262,7 @@ inline File parse(const std::string& text) {
             }
         } else if (!line.empty() && line[0] == '#') {
             file.preprocessorLines.push_back(line);
+            if (line.compare(0, 7, "#error ") == 0) file.profile = detail::checkedProfile(line);
         } else if (!line.empty() && line.compare(0, 2, "//") != 0) {
             file.otherLines.push_back(line);
         }
@@ -445,30 +492,70 @@ inline SceneReplay replaySceneList(const File& file, const std::string& listName
     return replay;
 }
 
-// Compiles a generated file as C99 with every warning an error, except the
-// two that the generated text raises by design: missing braces in the flat
-// Vtx_tn initialisers and the unused static aligners of texel arrays.
-// Returns the compiler's exit status; its messages go to `diagnostics`.
-// `declarations`, when given, names a file of further declarations that is
-// included after the stand-in.
-// `slotBits` is the width of a buffer slot in the stand-in: 4 for the
-// 16-slot buffer, 5 for the 32-slot one.
-inline int compile(const std::string& cPath, std::string& diagnostics, const std::string& declarations = "",
-                   int slotBits = 4) {
-    const std::string standin = testutil::sourceDir() + "/tests/support/graphics_standin.h";
-    std::string command = "cc -std=c99 -pedantic -Wall -Wextra -Werror -Wno-missing-braces "
-                          "-Wno-unused-variable -DSTANDIN_SLOT_BITS=" +
-                          std::to_string(slotBits) + " -c -include '" + standin + "'";
-    if (!declarations.empty()) command += " -include '" + declarations + "'";
-    command += " -o '" + cPath + ".o' '" + cPath + "' 2>&1";
-    diagnostics.clear();
-    std::FILE* pipe = ::popen(command.c_str(), "r");
+// Runs a shell command; its exit status, and what it printed on either
+// stream in `output`.
+inline int shell(const std::string& command, std::string& output) {
+    output.clear();
+    std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return -1;
     char buffer[4096];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) diagnostics.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
     const int status = ::pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// How a generated file is compiled against graphics_standin.h.
+struct CompileSetup {
+    std::string compiler = "cc";
+    // A file of further declarations included after the stand-in; none when
+    // empty.
+    std::string declarations;
+    // The width of a buffer slot in the stand-in; 0 for the one the
+    // microcode's configuration gives (4 bits for 16 slots, 5 for 32).
+    int slotBits = 0;
+    // The microcode's configuration: "-DF3DEX_GBI_2", "-DF3DEX_GBI" or ""
+    // (F3D); "profile" for the one the file's microcode check asks for.
+    std::string defines = "profile";
+};
+
+// The define that selects a -g profile's microcode ("" for f3d and for a
+// file without a profile).
+inline std::string profileDefine(const std::string& profile) {
+    std::string lower;
+    for (char c : profile) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (lower == "f3dex2") return "-DF3DEX_GBI_2";
+    if (lower == "f3dex") return "-DF3DEX_GBI";
+    return "";
+}
+
+// Compiles a generated file as C99 with -Wall -Wextra and every warning an
+// error. A file written with -g (it holds the microcode check) must pass as
+// it is; a default file is let off the two warnings its text raises by
+// design, missing braces in the flat Vtx_tn rows and the unused static
+// aligners of texel arrays. Returns the compiler's exit status; its
+// messages go to `diagnostics`.
+inline int compileWith(const std::string& cPath, std::string& diagnostics, const CompileSetup& setup) {
+    const std::string standin = testutil::sourceDir() + "/tests/support/graphics_standin.h";
+    const std::string profile = parse(testutil::readFile(cPath)).profile;
+    std::string command = setup.compiler + " -std=c99 -pedantic -Wall -Wextra -Werror ";
+    if (profile.empty()) command += "-Wno-missing-braces -Wno-unused-variable ";
+    command += setup.defines == "profile" ? profileDefine(profile) : setup.defines;
+    if (setup.slotBits != 0) command += " -DSTANDIN_SLOT_BITS=" + std::to_string(setup.slotBits);
+    command += " -c -include '" + standin + "'";
+    if (!setup.declarations.empty()) command += " -include '" + setup.declarations + "'";
+    command += " -o '" + cPath + ".o' '" + cPath + "'";
+    return shell(command, diagnostics);
+}
+
+// The same with the system compiler: `declarations` as in CompileSetup,
+// `slotBits` 0 for the configuration's width.
+inline int compile(const std::string& cPath, std::string& diagnostics, const std::string& declarations = "",
+                   int slotBits = 0) {
+    CompileSetup setup;
+    setup.declarations = declarations;
+    setup.slotBits = slotBits;
+    return compileWith(cPath, diagnostics, setup);
 }
 
 // Compiles a whole generated file. Object lists whose vertex array the file

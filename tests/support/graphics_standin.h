@@ -13,13 +13,23 @@
 #ifndef VORLA_GRAPHICS_STANDIN_H
 #define VORLA_GRAPHICS_STANDIN_H
 
-/* The width of a buffer slot: 4 bits for the 16-slot buffer of F3D (the
-   default), 5 for the 32 slots of F3DEX and F3DEX2. A slot past the buffer
-   overflows its field. */
+/* The microcode is chosen as a game chooses it: F3DEX_GBI_2 defined for
+   F3DEX2, F3DEX_GBI for F3DEX, neither for F3D. The width of a buffer slot
+   follows: 4 bits for the 16-slot buffer of F3D, 5 for the 32 slots of
+   F3DEX and F3DEX2, so that a slot past the buffer overflows its field. A
+   test may set STANDIN_SLOT_BITS itself. */
 #ifndef STANDIN_SLOT_BITS
+#if defined(F3DEX_GBI) || defined(F3DEX_GBI_2)
+#define STANDIN_SLOT_BITS 5
+#else
 #define STANDIN_SLOT_BITS 4
 #endif
+#endif
 
+/* A lit vertex: position, a flag word, texture coordinate, normal and
+   alpha, the three vectors as arrays inside the struct, so that a row
+   written {{x,y,z},flag,{s,t},{nx,ny,nz},alpha} has every brace it needs
+   (-Wmissing-braces) and a flat row has none. */
 typedef struct {
     short ob[3];          /* position */
     unsigned short flag;
