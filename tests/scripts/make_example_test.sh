@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs make with the makefile shown in README.md (taken from between its
 # ```make fences, so the two cannot drift) and the built program on the PATH:
-# a scene that converts, one named in upper case (.3DS) and one that fails.
+# a scene that converts, one named in upper case (.3DS) and one that fails;
+# then the rules of -M: a changed texture makes its scenes again, a removed
+# one does not stop make.
 # The failed target must be gone afterwards, so that the next make, after the
 # scene is fixed, converts it again.
 #   make_example_test.sh <vorla binary> <source directory>
@@ -44,3 +46,21 @@ grep -q '^vorla ' make2.log || fail "make after the fix did not run vorla: $(cat
 # Everything is up to date now: nothing is converted again.
 make good/scene.c good/CRATES.c bad/scene.c >make3.log 2>&1 || fail "the third make failed: $(cat make3.log)"
 if grep -q '^vorla ' make3.log; then fail "up-to-date targets were converted again: $(cat make3.log)"; fi
+
+# The rules -M wrote name each scene's texture: a changed texture makes the
+# scenes that use it again, and nothing else.
+grep -qx 'good/scene.c: good/scene.3ds good/crate.bmp' good/scene.d ||
+  fail "good/scene.d does not name the scene and its texture: $(cat good/scene.d 2>&1)"
+touch -d "@$(( $(date +%s) + 10 ))" good/crate.bmp
+make good/scene.c good/CRATES.c bad/scene.c >make4.log 2>&1 || fail "make after a texture change failed: $(cat make4.log)"
+[ "$(grep -c '^vorla ' make4.log)" -eq 2 ] || fail "a changed texture did not make exactly its two scenes again: $(cat make4.log)"
+grep -q '^vorla .*good/scene.c$' make4.log || fail "good/scene.c was not made again: $(cat make4.log)"
+
+# The texture removed, and the scene changed to one that names none: make
+# does not stop at the missing file, and the new rule names no texture.
+rm good/crate.bmp
+printf '\x4d\x4d\x06\x00\x00\x00' >good/scene.3ds
+touch -d "@$(( $(date +%s) + 20 ))" good/scene.3ds
+make good/scene.c >make5.log 2>&1 || fail "make after the texture was removed failed: $(cat make5.log)"
+grep -q '^vorla ' make5.log || fail "make after the texture was removed did not convert: $(cat make5.log)"
+grep -qx 'good/scene.c: good/scene.3ds' good/scene.d || fail "the new rule: $(cat good/scene.d)"

@@ -1,0 +1,121 @@
+// Option -M: a make rule naming the destination, the scene and every texture
+// file the run opened, as it opened them, each texture also as an empty
+// rule; names as make reads them back; written only with exit status 0.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/make_rule.h"
+#include "fixture_scenes.h"
+#include "scene_builder.h"
+#include "test_util.h"
+
+namespace {
+
+using testutil::readFile;
+
+TEST(MakeRule, NamesAsMakeReadsThem) {
+    struct Case {
+        const char* name;
+        const char* word;  // null: refused
+    };
+    const Case cases[] = {
+        {"scene.c", "scene.c"},          {"dir/a b.bmp", "dir/a\\ b.bmp"}, {"tab\there", "tab\\\there"},
+        {"#1.cel", "\\#1.cel"},          {"$x.bmp", "$$x.bmp"},            {"..\\win.bmp", "..\\win.bmp"},
+        {"line\nfeed.bmp", nullptr},     {"bell\x07.bmp", nullptr},        {"del\x7f.bmp", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string word;
+        EXPECT_EQ(vorla::makeWord(c.name, word), c.word != nullptr) << c.name;
+        if (c.word != nullptr) {
+            EXPECT_EQ(word, c.word) << c.name;
+        }
+    }
+}
+
+TEST(MakeRule, OneRuleAndAnEmptyRulePerTexture) {
+    std::string unnamed;
+    bool written = false;
+    const std::string text = testutil::captureWriter([&](vorla::TextWriter& w) {
+        written = vorla::writeMakeRule(w, "out/l 1.c", "l1.3ds", {"CRATE.BMP", "tex/wall.cel"}, unnamed);
+    });
+    EXPECT_TRUE(written);
+    EXPECT_EQ(text, "out/l\\ 1.c: l1.3ds CRATE.BMP tex/wall.cel\n\nCRATE.BMP:\n\ntex/wall.cel:\n");
+    EXPECT_EQ(testutil::captureWriter([&](vorla::TextWriter& w) {
+                  written = vorla::writeMakeRule(w, "a.c", "a.3ds", {}, unnamed);
+              }),
+              "a.c: a.3ds\n");
+    EXPECT_TRUE(written);
+    // A name make cannot read: nothing is written, and the name is given back.
+    EXPECT_EQ(testutil::captureWriter([&](vorla::TextWriter& w) {
+                  written = vorla::writeMakeRule(w, "a.c", "a.3ds", {"ok.bmp", "bad\n.bmp"}, unnamed);
+              }),
+              "");
+    EXPECT_FALSE(written);
+    EXPECT_EQ(unnamed, "bad\n.bmp");
+}
+
+class Depfile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        using namespace scene;
+        // Two materials of one texture, one named in another case than the
+        // file has, a texture of a kind no reader converts, and a CEL image
+        // beside the scene in a directory of its own.
+        const Chunk box = meshObject("Box", fixtures::boxVertices(20), fixtures::boxFaces());
+        ASSERT_EQ(std::system(("mkdir '" + dir_.file("scenes") + "'").c_str()), 0);
+        scene::writeFile(dir_.file("scenes/level.3ds"),
+                         fixtures::wrap({material("Wood", "crate.bmp"), material("Oak", "Crate.Bmp"),
+                                         material("Sky", "sky.gif"), material("Stone", "stone.cel"), box}));
+        scene::writeFile(dir_.file("crate.bmp"), fixtures::checkerBmp(4, 4));
+        scene::writeFile(dir_.file("scenes/STONE.CEL"), fixtures::spreadCel(4, 4));
+    }
+    testutil::RunResult run(const std::vector<std::string>& args) {
+        return testutil::runProcess(testutil::vorlaBinary(), args, dir_.path());
+    }
+    testutil::TempDir dir_;
+};
+
+TEST_F(Depfile, NamesTheTexturesAsTheRunOpenedThem) {
+    for (const char* profile : {"", "-g:f3dex2"}) {
+        SCOPED_TRACE(profile);
+        std::vector<std::string> args{"-M:level.d", "scenes/level.3ds", "level.c"};
+        if (*profile != '\0') args.insert(args.begin(), profile);
+        const testutil::RunResult r = run(args);
+        ASSERT_EQ(r.status, 0) << r.console;
+        EXPECT_NE(r.console.find("\nDEST:[level.c]\nDepfile:[level.d]\n"), std::string::npos) << r.console;
+        // crate.bmp once (found in the current directory, under its own
+        // name), the CEL image as the upper-cased name beside the scene; the
+        // GIF was never opened.
+        EXPECT_EQ(readFile(dir_.file("level.d")),
+                  "level.c: scenes/level.3ds crate.bmp scenes/STONE.CEL\n\ncrate.bmp:\n\nscenes/STONE.CEL:\n");
+    }
+}
+
+TEST_F(Depfile, OnlyAfterACompleteConversionAndNeverAnotherFileOfTheRun) {
+    testutil::writeText(dir_.file("old.d"), "old\n");
+    ASSERT_EQ(std::remove(dir_.file("crate.bmp").c_str()), 0);
+    const testutil::RunResult failed = run({"scenes/level.3ds", "-M:old.d", "level.c"});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(readFile(dir_.file("old.d")), "old\n");
+    const testutil::RunResult noDir = run({"scenes/level.3ds", "-M:no/dir/x.d", "fresh.c"});
+    EXPECT_EQ(noDir.status, 1);
+    EXPECT_NE(noDir.console.find("\nError \"no/dir/x.d\" can't be created\n"), std::string::npos) << noDir.console;
+    EXPECT_FALSE(testutil::fileExists(dir_.file("fresh.c")));
+    for (const std::string& depfile : {std::string("scenes/level.3ds"), std::string("level.c"), std::string("level.h"),
+                                       std::string("level.png")}) {
+        SCOPED_TRACE(depfile);
+        const testutil::RunResult r =
+            run({"scenes/level.3ds", "-d:level.h", "-v:level.png", "-M:" + depfile, "level.c"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.console.find("\nError: the dependency file is the source, the destination, the header or the "
+                                 "preview file\n"),
+                  std::string::npos)
+            << r.console;
+    }
+    EXPECT_EQ(run({"scenes/level.3ds", "-M:", "level.c"}).status, 2);  // a syntax error
+}
+
+}  // namespace
