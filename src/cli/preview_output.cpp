@@ -1,6 +1,5 @@
 #include "cli/preview_output.h"
 
-#include "gfx/microcode.h"
 #include "preview/converted_scene.h"
 #include "preview/png_file.h"
 #include "preview/render.h"
@@ -9,10 +8,8 @@ namespace vorla {
 
 bool writeScenePreview(const ConversionState& st, TextWriter& con) {
     PreviewScene scene;
-    // The buffer the lists were planned for: -g's, or the default list's.
-    const uint8_t slots =
-        st.options.microcode == Microcode::none ? kPreviewBufferSlots : microcodeRules(st.options.microcode).bufferSize;
-    buildPreviewScene(st.record, slots, scene);
+    // Replayed through the buffer the lists were planned for.
+    buildPreviewScene(st.record, st.profile.buffer.bufferSize, scene);
     Image image;
     if (!renderPreview(scene, st.options.previewWidth, st.options.previewHeight, image) ||
         !writePng(st.options.previewPath, image)) {

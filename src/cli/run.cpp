@@ -76,10 +76,13 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
             break;
         case 'h':
             return ParseResult::help;
-        case 'g':
+        case 'g': {
             // -g:NAME; a missing or unknown NAME is reported with the whole argument.
-            if (arg[2] != ':' || !microcodeNamed(arg + 3, st.options.microcode)) return ParseResult::invalidName;
+            Microcode microcode = Microcode::none;
+            if (arg[2] != ':' || !microcodeNamed(arg + 3, microcode)) return ParseResult::invalidName;
+            st.profile = outputProfileOf(microcode);
             break;
+        }
         case 'd':
             if (arg[2] != ':' || arg[3] == '\0') return ParseResult::syntaxError;
             st.options.headerPath = arg + 3;
@@ -152,7 +155,7 @@ void echoSettings(const ConversionState& st, TextWriter& con) {
     if (st.options.flags & kOptionScaleZ) con.printf("\nScale-Z:%f", static_cast<double>(st.options.scaleZ));
     if (st.options.swapAxes) con.str("\nRotate Mesh (-90)");
     if (st.options.convertModernTextures) con.str("\nConvert PNG/TGA/JPG Textures");
-    if (st.options.microcode != Microcode::none) con.printf("\nDisplay lists for %s", microcodeName(st.options.microcode));
+    if (st.profile.echoesMicrocode) con.printf("\nDisplay lists for %s", microcodeName(st.profile.microcode));
     con.put('\n');
 }
 
@@ -226,7 +229,7 @@ void printSummary(const ConversionState& st, TextWriter& con) {
         con.str("\nBAD VTXS:");
         con.u32(st.stats.badVertexCount);
     }
-    if (st.options.microcode != Microcode::none) {
+    if (st.profile.reportsListCost) {
         const ListCost& gfx = st.stats.gfx;
         con.printf("\nGFX: %ld loads, %ld vertices, %ld triangle commands", static_cast<long>(gfx.loads),
                    static_cast<long>(gfx.vertices), static_cast<long>(gfx.triangleCommands));
@@ -355,7 +358,7 @@ int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
     }
     if (settings.afterFilesOpened) settings.afterFilesOpened();
     st.streams.output.attach(output.file());
-    writeOutputHeader(st.streams.output, st.options.destinationPath, st.options.microcode);
+    writeOutputHeader(st.streams.output, st.options.destinationPath, st.profile.microcode);
     st.object.vertexCount = 0;
     st.object.faceCount = 0;
     st.record.active = !st.options.previewPath.empty();

@@ -21,9 +21,7 @@ RecordedObject* recordedObject(ConversionState& st) {
 }
 
 void writeEntries(ConversionState& st) {
-    // The batched file of -g compiles without a warning: its rows are braced.
-    emitVertexArray(st, st.object.entries,
-                    st.options.microcode != Microcode::none ? VertexRows::braced : VertexRows::flat);
+    emitVertexArray(st, st.object.entries, st.profile.bracedVertexRows ? VertexRows::braced : VertexRows::flat);
     if (RecordedObject* recorded = recordedObject(st)) recorded->entries = st.object.entries;
 }
 
@@ -61,7 +59,7 @@ void writeBatchedObject(ConversionState& st) {
             static_cast<unsigned>(outside), static_cast<unsigned>(vertexCount));
     }
     ObjectList& list = st.object.list;
-    planFaceTable(st.tables.faces, st.object.faceCount, vertexCount, microcodeRules(st.options.microcode),
+    planFaceTable(st.tables.faces, st.object.faceCount, vertexCount, st.profile.buffer,
                   st.options.mirrored, st.object.corners, list);
     st.stats.badVertexCount += saturatedComponents(st.tables.vertices, vertexCount);
     if (!list.entryVertex.empty()) {
@@ -76,7 +74,7 @@ void writeBatchedObject(ConversionState& st) {
 }  // namespace
 
 void writeObject(ConversionState& st) {
-    if (st.options.microcode != Microcode::none) {
+    if (st.profile.planner == PlannerKind::batched) {
         writeBatchedObject(st);
         return;
     }

@@ -38,7 +38,7 @@ void writeSceneList(ConversionState& st) {
         waypoints = waypoints || waypoint;
     });
     std::vector<SceneCommand> plan;
-    if (st.options.microcode != Microcode::none) {
+    if (st.profile.materialState) {
         // Only complete records are bound; any other index draws unbound.
         const uint16_t complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
         std::array<DrawnMaterial, kMaxMaterials> materials;
@@ -53,8 +53,7 @@ void writeSceneList(ConversionState& st) {
     }
     emitSceneList(st, plan, names.data());
     if (st.record.active) st.record.sceneList = plan;
-    // With -g the waypoint function is always there, empty without waypoints.
-    if (waypoints || st.options.microcode != Microcode::none) writeWaypointSection(st);
+    if (waypoints || st.profile.waypointFunctionAlways) writeWaypointSection(st);
 }
 
 }  // namespace vorla

@@ -75,7 +75,7 @@ bool sceneFunctionTaken(const char* candidate, const void* context) {
 
 void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionMax + 1]) {
     char base[kWaypointFunctionMax + 1] = "";
-    if (st.options.microcode != Microcode::none) std::strcat(base, st.options.prefix);
+    if (st.profile.waypointFunctionPrefixed) std::strcat(base, st.options.prefix);
     std::strcat(base, st.options.outputBaseName);
     std::strcpy(out, base);
     if (!sceneFunctionTaken(out, &st)) return;

@@ -11,15 +11,13 @@ bool openList(ConversionState& st, const ListKind& kind, uint16_t& count) {
         return false;
     }
     count = read;
-    // The default tables print the count as the 16-bit signed number they
-    // always have; the larger ones of -g print it as the unsigned count it is.
-    const bool wide = st.tables.capacity > kMaxVertices;
+    const bool wide = st.profile.unsignedCounts;
     st.streams.console->printf(wide ? kind.wideTrace : kind.trace, read);
     if (read <= st.tables.capacity) return true;
     st.streams.console->printf("Object \"%s\" has too many %s\n", st.object.name, kind.entries);
     st.streams.console->printf(wide ? "%s:%u (MAX:%u)\n" : "%s:%d (MAX:%u)\n", kind.counted, read,
                                st.tables.capacity);
-    if (kind.hinted && !wide) st.streams.console->str("\nHint: -g converts objects of up to 65535 vertices and faces\n");
+    if (kind.hinted && st.profile.hintsWideTables) st.streams.console->str("\nHint: -g converts objects of up to 65535 vertices and faces\n");
     st.walk.errorFlag = 1;
     return false;
 }

@@ -42,7 +42,7 @@ bool readWaypoint(ConversionState& st, uint16_t count) {
         st.streams.console->str("********Somethingz Wrong here***********\n");
     }
     // With -g the waypoint stands where the scaled and swapped meshes put it.
-    if (st.options.microcode != Microcode::none) w = transformPosition(w, axisTransformOf(st));
+    if (st.profile.waypointsTransformed) w = transformPosition(w, axisTransformOf(st));
     st.tables.waypoints[index] = w;
     st.registry.waypointCount = static_cast<uint16_t>(index + 1);
 

@@ -14,13 +14,13 @@ namespace vorla {
 
 // What the microcode's vertex buffer allows.
 struct BufferRules {
-    uint8_t bufferSize = 16;    // slots; a load's first slot + count stays within it
+    uint8_t bufferSize = kF3dBufferSlots;  // slots; a load's first slot + count stays within it
     bool twoTriangles = false;  // gsSP2Triangles draws two faces in one command
 };
 
 // F3D: 16 slots, one triangle a command. F3DEX and F3DEX2: 32 slots, pairs.
-constexpr BufferRules kF3dRules{16, false};
-constexpr BufferRules kF3dexRules{32, true};
+constexpr BufferRules kF3dRules{kF3dBufferSlots, false};
+constexpr BufferRules kF3dexRules{kF3dexBufferSlots, true};
 
 // Plans the list of one object: `corners` holds three vertex indices per
 // face (a, b, c). Every face is drawn once, as a, b, c, or c, b, a when

@@ -12,8 +12,6 @@
 
 namespace vorla {
 
-constexpr int kVertexBufferSlots = 16;
-
 // Replaces out's commands by the list for faces[0 .. faceCount-1]: per face
 // the loads of its corners that are not resident (each vertexLoad with count
 // 1 and first = the vertex index), then one triangle1 with the corner slots

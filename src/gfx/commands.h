@@ -8,6 +8,11 @@
 
 namespace vorla {
 
+// The microcodes' vertex buffers: F3D's, which the default lists are also
+// planned for, and F3DEX's and F3DEX2's.
+constexpr uint8_t kF3dBufferSlots = 16;
+constexpr uint8_t kF3dexBufferSlots = 32;
+
 enum class GfxOp : uint8_t {
     vertexLoad,  // gsSPVertex(&array[first], count, slot)
     triangle1,   // gsSP1Triangle(slots[0], slots[1], slots[2], 0)

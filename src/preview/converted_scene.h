@@ -12,9 +12,6 @@
 
 namespace vorla {
 
-// The vertex buffer of the default display lists.
-constexpr uint8_t kPreviewBufferSlots = 16;
-
 // The colour combiner as the scene list of -g sets it. `unset` is the list
 // written without -g, which never sets one: the mode a game sets before it
 // calls the scene list, G_CC_MODULATERGBA (texel x shade), as the texel

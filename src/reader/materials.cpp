@@ -39,8 +39,6 @@ bool materialTableFull(ConversionState& st) {
 
 namespace {
 
-bool materialsDrawn(const ConversionState& st) { return st.options.microcode != Microcode::none; }
-
 // A record as its name chunk begins it: mid grey, opaque, not textured.
 void beginRecordColours(MaterialRecord& record) {
     record.textured = false;
@@ -62,7 +60,7 @@ void completeRecord(ConversionState& st, TextureSize written, bool textured) {
 }  // namespace
 
 void finishMaterialInWork(ConversionState& st) {
-    if (!materialsDrawn(st) || !st.registry.materialInWork || st.registry.materialCount >= kMaxMaterials) return;
+    if (!st.profile.materialState || !st.registry.materialInWork || st.registry.materialCount >= kMaxMaterials) return;
     completeRecord(st, kDefaultTextureSize, false);
 }
 
@@ -100,7 +98,7 @@ constexpr int32_t kMaxColourBody = 256;
 int32_t readColourBody(ConversionState& st, uint8_t (&body)[kMaxColourBody]) {
     // A length field below 6 is skipped (and reported) before the body's
     // size is worked out from it.
-    if (!materialsDrawn(st) || st.walk.chunkLength < 6 || st.walk.chunkLength - 6 > kMaxColourBody ||
+    if (!st.profile.coloursRead || st.walk.chunkLength < 6 || st.walk.chunkLength - 6 > kMaxColourBody ||
         st.registry.currentMaterial < 0 || st.registry.currentMaterial >= kMaxMaterials) {
         skipChunkBody(st);
         return -1;

@@ -35,7 +35,7 @@ static_assert(kMaxFaces == kMaxVertices && kMaxMapCoords == kMaxVertices, "the o
 const TableAllocator kHeapAllocator = {heapObtain, heapRelease};
 
 void allocateTables(ConversionState& st) {
-    const std::size_t entries = st.options.microcode != Microcode::none ? kMaxBatchedEntries : kMaxVertices;
+    const std::size_t entries = st.profile.tableEntries;
     st.tables.capacity = static_cast<uint32_t>(entries);
     obtain(st, st.tables.vertices, sizeof(Vec3f) * entries);
     obtain(st, st.tables.faces, sizeof(Face) * entries);

@@ -11,13 +11,13 @@
 #include "common/writer.h"
 #include "gfx/commands.h"
 #include "gfx/scene_record.h"
-#include "gfx/microcode.h"
 #include "gfx/object_plan.h"
 #include "gfx/texture_load.h"
 #include "gfx/vertex_entry.h"
 #include "common/input.h"
 #include "output/file_identity.h"
 #include "output/scene_stamp.h"
+#include "state/output_profile.h"
 
 namespace vorla {
 
@@ -34,12 +34,10 @@ struct MaterialRecord {
     uint8_t r, g, b, alpha;
 };
 
-// Capacities of the working tables.
-constexpr int kMaxVertices = 1024;
+// Capacities of the working tables (kMaxVertices and kMaxBatchedEntries,
+// the per-object tables without and with -g, are in state/output_profile.h).
 constexpr int kMaxFaces = 1024;
 constexpr int kMaxMapCoords = 1024;
-// With -g the per-object tables hold what a chunk's 16-bit count can give.
-constexpr int kMaxBatchedEntries = 65535;
 constexpr int kMaxObjects = 256;
 constexpr int kNameListBytes = 8192;
 constexpr int kScratchBytes = 8192;
@@ -85,7 +83,7 @@ struct Options {
     bool mirrored = false;
     bool convertModernTextures = false;  // -t
     bool quiet = false;                   // -q: only warnings and errors on the console
-    Microcode microcode = Microcode::none;  // -g:NAME, batched lists for that microcode
+    // -g:NAME is kept as the profile derived from it (ConversionState::profile).
     // -d:FILE, the declarations header: the full text and its first 32
     // characters for the echo; null when not asked for.
     const char* headerPath = nullptr;
@@ -191,8 +189,8 @@ struct Tables {
     Normal* normals = nullptr;
     MaterialRecord* materials = nullptr;
     uint8_t* objectMaterial = nullptr;
-    // Entries of each of vertices, faces, uvs and normals:
-    // kMaxVertices, or kMaxBatchedEntries with -g.
+    // Entries of each of vertices, faces, uvs and normals: the profile's
+    // tableEntries.
     uint32_t capacity = kMaxVertices;
     // Which allocator obtained the tables.
     TableAllocator allocator = kHeapAllocator;
@@ -216,6 +214,8 @@ struct Statistics {
 
 struct ConversionState {
     Options options;
+    // Made once from -g:NAME while the command line is read.
+    OutputProfile profile;
     Streams streams;
     WalkState walk;
     CurrentObject object;

@@ -35,10 +35,7 @@ void readMappingFilename(ConversionState& st) {
     MaterialRecord* const begun = beginMaterialFile(st, writtenName);
     if (begun == nullptr) return;
     const MaterialRecord& record = *begun;
-    // The default file keeps the aligner list before each texel array, an
-    // unused static that -Wunused-variable reports; with -g VORLA_ALIGN8 alone
-    // aligns the array.
-    if (st.options.microcode == Microcode::none) {
+    if (st.profile.textureAligners) {
         st.streams.output.printf("static Gfx Text_%s%s_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n",
                                  st.options.prefix, record.name);
     }

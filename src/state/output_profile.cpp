@@ -1,0 +1,26 @@
+#include "state/output_profile.h"
+
+namespace vorla {
+
+OutputProfile outputProfileOf(Microcode microcode) {
+    OutputProfile p;
+    if (microcode == Microcode::none) return p;
+    p.microcode = microcode;
+    p.buffer = microcodeRules(microcode);
+    p.planner = PlannerKind::batched;
+    p.tableEntries = kMaxBatchedEntries;
+    p.unsignedCounts = true;
+    p.hintsWideTables = false;
+    p.materialState = true;
+    p.coloursRead = true;
+    p.waypointsTransformed = true;
+    p.waypointFunctionAlways = true;
+    p.waypointFunctionPrefixed = true;
+    p.bracedVertexRows = true;
+    p.textureAligners = false;
+    p.echoesMicrocode = true;
+    p.reportsListCost = true;
+    return p;
+}
+
+}  // namespace vorla
