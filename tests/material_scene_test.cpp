@@ -216,6 +216,50 @@ TEST(MaterialScene, ColourAndTransparencyChunksOfEachKind) {
     }
 }
 
+// A material of alpha 0 draws nothing: with -g the console says so after
+// the material's own lines (also under -q), once, whether its transparency
+// chunk comes before or after its texture file; without -g nothing is said.
+TEST(MaterialScene, FullyTransparentMaterialIsWarnedOf) {
+    const std::string warning = "\nWarning \"Ghost\" is fully transparent; what it colours draws nothing\n";
+    auto full = [] { return transparency({Chunk(0x0030, u16(100))}); };
+    auto ghost = [&](bool textured, bool transparencyLast) {
+        std::vector<Chunk> subs{scene::materialName("Ghost")};
+        if (!transparencyLast) subs.push_back(full());
+        if (textured) subs.push_back(scene::textureMap({scene::mapFileName("none.png")}));
+        if (transparencyLast) subs.push_back(full());
+        return Chunk(scene::kMaterialEntry, {}, std::move(subs));
+    };
+    const struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        Chunk material;
+        std::string before;  // what the warning follows
+        bool warned;
+    } cases[] = {
+        {"colour only", {"-g:f3d"}, ghost(false, false), "Name:Ghost\n", true},
+        {"quiet", {"-g:f3dex2", "-q"}, ghost(false, false), "", true},
+        {"textured", {"-g:f3dex"}, ghost(true, false), "Dim:0,0\n", true},
+        {"transparency after the texture", {"-g:f3dex"}, ghost(true, true), "Dim:0,0\n", true},
+        {"99 %", {"-g:f3d"}, materialEntry("Ghost", {transparency({Chunk(0x0030, u16(99))})}), "", false},
+        {"float 1.0", {"-g:f3d"}, materialEntry("Ghost", {transparency({Chunk(0x0031, f32(1.0f))})}), "Name:Ghost\n", true},
+        {"without -g", {}, ghost(false, false), "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::TempDir dir;
+        const Converted run = convertScene(dir, sceneOf({c.material, triangle("T", "Ghost")}), c.options);
+        ASSERT_EQ(run.status, 0) << run.console;
+        const std::size_t at = run.console.find(warning);
+        EXPECT_EQ(at != std::string::npos, c.warned) << run.console;
+        if (at == std::string::npos) continue;
+        EXPECT_EQ(run.console.find(warning, at + 1), std::string::npos) << "once: " << run.console;
+        EXPECT_EQ(run.console.substr(at - c.before.size(), c.before.size()), c.before) << run.console;
+        if (c.before.empty()) {
+            EXPECT_EQ(at, 0u) << run.console;  // -q: nothing before it
+        }
+    }
+}
+
 // A colour or transparency chunk whose length field is below its header's 6
 // bytes (down to the most negative length) ends the walk with the walker's
 // message, as any other chunk of such a length does.
@@ -289,7 +333,8 @@ TEST(MaterialScene, WithoutTheOptionColourChunksChangeNothing) {
 }
 
 TEST(MaterialScene, WaypointsFollowTheMeshTransform) {
-    // The lamp's vertices average (10.75, -3.5, 5.25); a call takes x, z, y.
+    // The lamp's vertices average (10.75, -3.5, 5.25). Without -g a call
+    // takes the scene's x, z, y; with -g the meshes' x, y, z.
     const std::vector<V3> lamp{{10.5f, -3.0f, 5.0f}, {11.0f, -4.0f, 5.5f}};
     const struct Case {
         std::vector<std::string> options;
@@ -297,11 +342,13 @@ TEST(MaterialScene, WaypointsFollowTheMeshTransform) {
     } cases[] = {
         {{}, {10, 5, -3}},                        // without -g: as the scene placed it
         {{"-s:2"}, {10, 5, -3}},                  // without -g the scale never reaches it
-        {{"-g:f3d"}, {10, 5, -3}},
-        {{"-g:f3d", "-s:2"}, {21, 10, -7}},
-        {{"-g:f3d", "-r"}, {10, -3, 5}},          // swapped as a vertex is
-        {{"-g:f3d", "-c"}, {10, 5, -3}},          // never centred
-        {{"-g:f3dex", "-sx:-1", "-sz:3", "-r", "-c"}, {-10, -3, 15}},
+        {{"-r"}, {10, 5, -3}},                    // nor the swap
+        {{"-g:f3d"}, {10, -3, 5}},
+        {{"-g:f3d", "-s:2"}, {21, -7, 10}},
+        {{"-g:f3d", "-r"}, {10, 5, -3}},          // swapped as a vertex is
+        {{"-g:f3d", "-c"}, {10, -3, 5}},          // never centred
+        {{"-g:f3dex2", "-sy:-2", "-r"}, {10, 5, 7}},
+        {{"-g:f3dex", "-sx:-1", "-sz:3", "-r", "-c"}, {-10, 15, -3}},
     };
     for (const Case& c : cases) {
         std::string label;

@@ -16,6 +16,7 @@ struct TransformCase {
     bool swap;
     std::vector<V3> in;
     std::vector<V3> expected;
+    std::string warning = "";  // the console's lines after the trace
 };
 
 class VertexTransform : public ::testing::TestWithParam<TransformCase> {};
@@ -35,7 +36,7 @@ TEST_P(VertexTransform, StoresTransformedVerticesInSinglePrecision) {
 
     EXPECT_EQ(st.object.vertexCount, c.in.size());
     EXPECT_EQ(st.object.flags & 0x01, 0x01);
-    EXPECT_EQ(h.console(), "Creating " + std::to_string(c.in.size()) + " VTXS:\n");
+    EXPECT_EQ(h.console(), "Creating " + std::to_string(c.in.size()) + " VTXS:\n" + c.warning);
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
         // Exact: every step is single precision, to the bit.
         EXPECT_EQ(st.tables.vertices[i].x, c.expected[i].x) << i;
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 5592405.5, and 16777216 - 5592405.5 rounds to 11184810.
         TransformCase{"centreSumsInSinglePrecision", 0x01, 1, 1, 1, false,
                       {{16777216.0f, 0, 0}, {1, 0, 0}, {1, 0, 0}},
-                      {{11184810.0f, 0, 0}, {-5592404.5f, 0, 0}, {-5592404.5f, 0, 0}}}),
+                      {{11184810.0f, 0, 0}, {-5592404.5f, 0, 0}, {-5592404.5f, 0, 0}},
+                      "\nWarning \"Mesh\" has 3 vertices outside -32768..32767; they are clamped\n"}),
     [](const ::testing::TestParamInfo<TransformCase>& info) { return std::string(info.param.label); });
 
 TEST(VertexList, ZeroVerticesWarnOnlyWhenCentring) {

@@ -230,13 +230,14 @@ TEST(ConvertedScene, FaultyListsAndMissingRecordsDrawNothing) {
     EXPECT_EQ(scene.triangles.size(), 1u);
 }
 
-TEST(ConvertedScene, WaypointCallsArePlacedAtXYZ) {
+TEST(ConvertedScene, WaypointsStandAtTheirRecordedPositions) {
+    // The record keeps a call's position in the vertices' frame, whatever
+    // the order the call passes it in (x, z, y without -g, x, y, z with it).
     SceneRecord record;
-    record.waypoints = {{10, 5, -3, "DOOR"}, {-1, 200000, 7, ""}};
+    record.waypoints = {{10, -3, 5, "DOOR"}, {-1, 7, 200000, ""}};
     PreviewScene scene;
     buildPreviewScene(record, 16, scene);
     ASSERT_EQ(scene.waypoints.size(), 2u);
-    // Way_TYPE(x, z, y): the second argument is z, the third y.
     EXPECT_EQ(scene.waypoints[0].x, 10);
     EXPECT_EQ(scene.waypoints[0].y, -3);
     EXPECT_EQ(scene.waypoints[0].z, 5);
@@ -566,16 +567,16 @@ TEST(ScenePreview, NoPictureUnlessTheRunSucceeds) {
 
     testutil::TempDir dir;
     scene::writeFile(dir.file("scene.3ds"), wrap({meshObject("Box", boxVertices(20), boxFaces())}));
-    // A picture that cannot be made: the message, exit 1, and the C file
-    // complete, the same as without -v.
+    // A picture that cannot be made: the message, exit 1, and no C file
+    // either, since a run's outputs are committed together; the old one
+    // stays as it was.
     const std::string unwritable = dir.file("no-such-dir/out.png");
+    testutil::writeText(dir.file("out.c"), "old");
     const PreviewRun failed = convert(dir, dir.file("scene.3ds"), {}, unwritable);
     EXPECT_EQ(failed.result.status, 1);
     EXPECT_TRUE(testutil::endsWith(failed.result.console, "\nError \"" + unwritable + "\" can't be created\n"))
         << failed.result.console;
-    const std::string cFile = failed.cFile;
-    EXPECT_EQ(testutil::runInProcess({dir.file("scene.3ds"), dir.file("out.c")}).status, 0);
-    EXPECT_EQ(cFile, testutil::readFile(dir.file("out.c")));
+    EXPECT_EQ(failed.cFile, "old");
 }
 
 TEST(ScenePreview, OptionTextErrorsAndEcho) {

@@ -1,8 +1,8 @@
 // Waypoint objects hand positions to the game: the object #door1 is a
-// waypoint of type DOOR, placed by a call Way_DOOR(x, z, y) inside the
-// function named after the output file (with -g after the prefix and the
-// output file, and written also when the scene has no waypoint, so that
-// every level of a game has one to call).
+// waypoint of type DOOR, placed by a call Way_DOOR(x, z, y) (with -g
+// Way_DOOR(x, y, z)) inside the function named after the output file (with
+// -g after the prefix and the output file, and written also when the scene
+// has no waypoint, so that every level of a game has one to call).
 #include "emit/waypoints.h"
 
 #include <cstdio>
@@ -110,10 +110,14 @@ void writeWaypointSection(ConversionState& st) {
         Vec3f at{0.0f, 0.0f, 0.0f};
         const int16_t stored = st.registry.registeredWaypoint[k];
         if (stored >= 0 && stored < kMaxWaypoints && st.tables.waypoints != nullptr) at = st.tables.waypoints[stored];
-        const int32_t first = truncToInt32(at.x), second = truncToInt32(at.z), third = truncToInt32(at.y);
-        out.printf("Way_%s(%ld,%ld,%ld);\n", type, static_cast<long>(first), static_cast<long>(second),
-                   static_cast<long>(third));
-        if (st.record.active) st.record.waypoints.push_back(RecordedWaypoint{first, second, third, type});
+        const int32_t x = truncToInt32(at.x), y = truncToInt32(at.y), z = truncToInt32(at.z);
+        // Without -g the call names the scene's own axes as x, z, y; with
+        // -g the position is in the meshes' frame, in the order the
+        // declaration names.
+        const bool xyz = st.profile.waypointCallsXyz;
+        out.printf("Way_%s(%ld,%ld,%ld);\n", type, static_cast<long>(x), static_cast<long>(xyz ? y : z),
+                   static_cast<long>(xyz ? z : y));
+        if (st.record.active) st.record.waypoints.push_back(RecordedWaypoint{x, y, z, type});
         ++st.registry.waypointCount;
     });
     out.str("}\n");

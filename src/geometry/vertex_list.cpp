@@ -4,6 +4,7 @@
 //
 // Every step is single precision: each sum, difference, quotient and product
 // is stored in a float before the next operation uses it.
+#include "common/numeric.h"
 #include "geometry/geometry.h"
 #include "geometry/list_chunk.h"
 #include "geometry/orientation.h"
@@ -99,6 +100,24 @@ void warnIfCollapsing(ConversionState& st, uint16_t count) {
         st.object.name, static_cast<double>(extent.largestSide()));
 }
 
+// Vertices are written as 16-bit whole numbers: a component beyond
+// -32768..32767 is written as the nearer end of that range, which flattens
+// the mesh there. The count is of vertices, not components.
+void warnIfClamped(ConversionState& st, uint16_t count) {
+    uint32_t clamped = 0;
+    for (uint16_t i = 0; i < count; ++i) {
+        const Vec3f& v = st.tables.vertices[i];
+        bool sx = false, sy = false, sz = false;
+        truncToInt16(v.x, &sx);
+        truncToInt16(v.y, &sy);
+        truncToInt16(v.z, &sz);
+        if (sx || sy || sz) ++clamped;
+    }
+    if (clamped == 0) return;
+    st.streams.console->printf("\nWarning \"%s\" has %u vertices outside -32768..32767; they are clamped\n",
+                               st.object.name, static_cast<unsigned>(clamped));
+}
+
 }  // namespace
 
 void readVertexList(ConversionState& st) {
@@ -113,6 +132,7 @@ void readVertexList(ConversionState& st) {
         // lose a shape, so only meshes are checked.
         readMeshVertices(st, count);
         warnIfCollapsing(st, count);
+        warnIfClamped(st, count);
     }
     st.object.flags |= kObjectVerticesRead;
 }

@@ -26,9 +26,11 @@ struct RecordedObject {
     ObjectList list;
 };
 
-// A waypoint call Way_TYPE(first, second, third) as written.
+// A waypoint call as written: the position it passes, whatever the order
+// of its arguments, in the frame the vertex arrays are drawn in (without -g
+// the scene's own).
 struct RecordedWaypoint {
-    int32_t first = 0, second = 0, third = 0;
+    int32_t x = 0, y = 0, z = 0;
     std::string type;
 };
 

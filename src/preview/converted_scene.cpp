@@ -105,7 +105,7 @@ void buildPreviewScene(const SceneRecord& record, uint8_t bufferSlots, PreviewSc
         }
     }
     for (const RecordedWaypoint& call : record.waypoints) {
-        out.waypoints.push_back(PreviewWaypoint{call.first, call.third, call.second, call.type});
+        out.waypoints.push_back(PreviewWaypoint{call.x, call.y, call.z, call.type});
     }
 }
 

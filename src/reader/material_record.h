@@ -44,7 +44,8 @@ void completeMaterial(ConversionState& st, TextureSize written);
 
 // With -g, completes the record in work, if any, as a material without a
 // texture (its colours as its chunks set them). Called where a material entry
-// is known to be over: at the next entry or name, and before a lookup.
+// is known to be over: at the next entry or name, at an object block, and
+// before a lookup. A record of alpha 0 is warned of as it completes.
 void finishMaterialInWork(ConversionState& st);
 
 }  // namespace vorla

@@ -48,6 +48,13 @@ void beginRecordColours(MaterialRecord& record) {
     record.alpha = 255;
 }
 
+// A material of alpha 0 (a transparency of 100 %) blends nothing of its
+// colour over what lies behind it: the objects it colours are invisible.
+void warnIfInvisible(ConversionState& st, const MaterialRecord& record) {
+    if (record.alpha != 0) return;
+    st.streams.console->printf("\nWarning \"%s\" is fully transparent; what it colours draws nothing\n", record.name);
+}
+
 // Registers the record in work, with or without a texture.
 void completeRecord(ConversionState& st, TextureSize written, bool textured) {
     MaterialRecord& record = st.tables.materials[st.registry.materialCount];
@@ -55,6 +62,7 @@ void completeRecord(ConversionState& st, TextureSize written, bool textured) {
     record.textured = textured;
     st.registry.materialInWork = false;
     ++st.registry.materialCount;
+    if (st.profile.invisibleMaterialsWarned) warnIfInvisible(st, record);
 }
 
 }  // namespace
@@ -128,7 +136,14 @@ void readTransparency(ConversionState& st) {
     uint8_t body[kMaxColourBody];
     const int32_t size = readColourBody(st, body);
     if (size < 0) return;
-    st.tables.materials[st.registry.currentMaterial].alpha = transparencyAlpha(body, static_cast<std::size_t>(size));
+    MaterialRecord& record = st.tables.materials[st.registry.currentMaterial];
+    const uint8_t before = record.alpha;
+    record.alpha = transparencyAlpha(body, static_cast<std::size_t>(size));
+    // A record completed already (its texture file came first) was checked
+    // with the alpha it had then.
+    if (st.profile.invisibleMaterialsWarned && st.registry.currentMaterial < st.registry.materialCount && before != 0) {
+        warnIfInvisible(st, record);
+    }
 }
 
 namespace {

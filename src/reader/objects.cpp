@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "common/names.h"
+#include "reader/material_record.h"
 #include "reader/reader.h"
 #include "reader/walker.h"
 
@@ -19,6 +20,9 @@ char storedNameByte(char c, int position) {
 }  // namespace
 
 void readObjectBlock(ConversionState& st) {
+    // The material entries before an object are over: the one in work is
+    // complete (with -g), before the object's trace begins.
+    finishMaterialInWork(st);
     // A new block: nothing of it is loaded or registered yet.
     st.object.waypoint = -1;
     st.object.firstRegistration = st.registry.objectCount;

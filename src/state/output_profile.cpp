@@ -14,6 +14,11 @@ OutputProfile outputProfileOf(Microcode microcode) {
     p.materialState = true;
     p.coloursRead = true;
     p.waypointsTransformed = true;
+    p.waypointCallsXyz = true;
+    p.smoothingGroups = true;
+    p.mappingCentred = true;
+    p.centresKept = true;
+    p.invisibleMaterialsWarned = true;
     p.waypointFunctionAlways = true;
     p.waypointFunctionPrefixed = true;
     p.bracedVertexRows = true;

@@ -43,6 +43,19 @@ struct OutputProfile {
     bool coloursRead = false;
     // Waypoints stand where the scaled and swapped meshes put them.
     bool waypointsTransformed = false;
+    // The waypoint calls pass the position in the order the declaration
+    // names, Way_TYPE(x, y, z); without -g they pass x, z, y.
+    bool waypointCallsXyz = false;
+    // Vertex normals are averaged within the smoothing groups (chunk 0x4150)
+    // and a vertex is written once per distinct normal of its corners.
+    bool smoothingGroups = false;
+    // An object's mapping coordinates are moved by whole texture periods
+    // into the console's range, instead of clamped to -16..16 as read.
+    bool mappingCentred = false;
+    // With -c each object's subtracted centre is written (Pos_<prefix><name>).
+    bool centresKept = false;
+    // A material of alpha 0 is warned of.
+    bool invisibleMaterialsWarned = false;
     // The waypoint function is always written (empty without waypoints) and
     // its name carries the prefix: Way_<prefix><name>.
     bool waypointFunctionAlways = false;

@@ -94,7 +94,7 @@ struct RenderOptions {
     std::string ucode;
     int width = 320, height = 240;  // the preview's -v size and render.sh's --res
     bool waypoints = false;    // --waypoints: the calls' crosses as the preview draws them
-    std::string wayOrder;      // --way-order xzy|xyz; empty: the tool's default (xzy)
+    std::string wayOrder;      // --way-order xzy|xyz; empty: as the options write the calls
     std::vector<std::string> extra;  // any other options of render.sh
 };
 
@@ -164,6 +164,14 @@ inline bool parseFigures(const std::string& log, Comparison& c) {
     return true;
 }
 
+// True when `options` ask for batched lists (-g:NAME).
+inline bool batchedOptions(const std::vector<std::string>& options) {
+    for (const std::string& o : options) {
+        if (o.size() > 3 && o[0] == '-' && (o[1] == 'g' || o[1] == 'G') && o[2] == ':') return true;
+    }
+    return false;
+}
+
 // The microcode a file converted with `options` was written for.
 inline std::string ucodeOf(const std::vector<std::string>& options) {
     std::string ucode = "f3dex2";
@@ -214,6 +222,8 @@ inline Comparison compareFiles(const testutil::TempDir& dir, const std::string& 
 inline Comparison convertAndCompare(const testutil::TempDir& dir, const std::string& scenePath,
                                     std::vector<std::string> options, RenderOptions render) {
     if (render.ucode.empty()) render.ucode = ucodeOf(options);
+    // With -g a waypoint call passes x, y, z; without it x, z, y.
+    if (render.wayOrder.empty()) render.wayOrder = batchedOptions(options) ? "xyz" : "xzy";
     options.push_back("-q");
     options.push_back("-v:" + dir.file("preview.png") + "," + std::to_string(render.width) + "x" +
                       std::to_string(render.height));

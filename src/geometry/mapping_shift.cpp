@@ -1,0 +1,48 @@
+#include "geometry/mapping_shift.h"
+
+#include <cmath>
+
+namespace vorla {
+
+namespace {
+
+// Whole periods nearest to `centre`, halves towards zero.
+double nearestPeriods(double centre, double period) {
+    const double periods = centre / period;
+    double whole = std::round(periods);
+    if (std::fabs(whole - periods) == 0.5) whole = std::trunc(periods);
+    return whole * period;
+}
+
+}  // namespace
+
+PeriodShift centringShift(const MapCoord* coords, uint32_t count, double period) {
+    PeriodShift shift;
+    if (!(period > 0.0) || !std::isfinite(period)) return shift;
+    double lowU = INFINITY, highU = -INFINITY, lowV = INFINITY, highV = -INFINITY;
+    for (uint32_t i = 0; i < count; ++i) {
+        const double u = coords[i].u, v = coords[i].v;
+        if (std::isfinite(u)) {
+            lowU = std::fmin(lowU, u);
+            highU = std::fmax(highU, u);
+        }
+        if (std::isfinite(v)) {
+            lowV = std::fmin(lowV, v);
+            highV = std::fmax(highV, v);
+        }
+    }
+    // Halved before the sum: the ends of a float range never overflow a double.
+    if (lowU <= highU) shift.u = nearestPeriods(lowU / 2 + highU / 2, period);
+    if (lowV <= highV) shift.v = nearestPeriods(lowV / 2 + highV / 2, period);
+    return shift;
+}
+
+void applyShift(MapCoord* coords, uint32_t count, const PeriodShift& shift) {
+    if (shift.u == 0.0 && shift.v == 0.0) return;
+    for (uint32_t i = 0; i < count; ++i) {
+        coords[i].u = static_cast<float>(static_cast<double>(coords[i].u) - shift.u);
+        coords[i].v = static_cast<float>(static_cast<double>(coords[i].v) - shift.v);
+    }
+}
+
+}  // namespace vorla

@@ -1,0 +1,73 @@
+// Vertex normals within smoothing groups, for the batched lists (-g).
+//
+// 3D Studio keeps one 32-bit smoothing mask per face (chunk 0x4150 inside
+// the face list). Two faces share a vertex normal only where their masks
+// share a bit; a face whose mask is 0 is flat. A corner's normal is the sum
+// of the unit normals of the faces around its vertex that share a bit with
+// its own face, each weighted by that face's angle at the vertex (Thürmer
+// and Wüthrich, "Computing vertex normals from polygonal facets", 1998: the
+// result does not change when a face is cut into more triangles).
+// Pure functions over arrays the caller owns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "common/mesh_types.h"
+
+namespace vorla {
+
+// Working space of smoothCornerNormals, kept by the caller from object to
+// object so that a warm run allocates nothing per object.
+struct SmoothingWork {
+    std::vector<double> faceNormal;  // 3 per face, unit length (0 for a degenerate face)
+    std::vector<double> angle;       // 3 per face: the face's angle at each corner
+    std::vector<uint8_t> flat;       // 1 per face: degenerate, or its corners past the vertices
+    std::vector<uint32_t> start;     // vertexCount + 1 offsets into `around`
+    std::vector<uint32_t> around;    // per vertex, its corners (3 * face + corner)
+    // While one vertex is worked: the distinct masks of its faces, per mask
+    // the weighted normals of its faces summed (3 each) and the sum over
+    // the masks it shares a bit with (3 each), and each corner's mask.
+    std::vector<uint32_t> groupMask;
+    std::vector<double> groupSum;
+    std::vector<double> groupNormal;
+    std::vector<uint32_t> cornerGroup;
+};
+
+// The normal of every corner of faces[0 .. faceCount-1], three a face in
+// corner order (a, b, c), into `out`:
+// - the normalised angle-weighted sum described above; `masks` holds one
+//   mask per face, or is null when the object has none, which makes every
+//   face one group;
+// - a face with mask 0 gets its own normal at each corner;
+// - degenerate faces (no area against their longest side) add nothing; a
+//   corner whose sum is nothing gets its face's normal, or (0, 0, 127) when
+//   the face is degenerate;
+// - a face with a corner at or past `vertexCount` adds nothing and gets
+//   (0, 0, 127);
+// - `mirrored` (a mesh drawn c, b, a) negates every face normal.
+// The components are the unit vector times 127 rounded to the nearest
+// integer (halves away from zero), so each lies in -127..127.
+void smoothCornerNormals(const Vec3f* vertices, uint32_t vertexCount, const Face* faces, uint32_t faceCount,
+                         const uint32_t* masks, bool mirrored, SmoothingWork& work, std::vector<Normal>& out);
+
+// A unit-length vector as a normal's three bytes: each component times 127,
+// rounded to nearest (halves away from zero) and kept within -127..127.
+Normal roundedNormal(double x, double y, double z);
+
+// What the smoothing chunk of a face list holds: one little-endian 32-bit
+// mask per face, in face order.
+enum class SmoothingChunk : uint8_t {
+    complete,  // faceCount masks were read
+    tooShort,  // fewer bytes than faceCount masks
+    tooLong,   // more bytes than faceCount masks
+};
+
+// Reads the masks of `faceCount` faces from a chunk payload of `bytes`
+// bytes into `masks` (resized to faceCount) when the payload holds exactly
+// that many; otherwise leaves `masks` empty and says why.
+[[nodiscard]] SmoothingChunk readSmoothingMasks(const uint8_t* payload, std::size_t bytes, uint32_t faceCount,
+                                                std::vector<uint32_t>& masks);
+
+}  // namespace vorla

@@ -1,0 +1,325 @@
+// Smoothing-group normals of -g over plain arrays: angle-weighted sums of
+// the faces around a vertex that share a mask bit, the split into one entry
+// per distinct (vertex, normal), the smoothing chunk's masks and the shift
+// of mapping coordinates by whole texture periods.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "geometry/mapping_shift.h"
+#include "geometry/smoothing.h"
+#include "gfx/vertex_split.h"
+
+namespace {
+
+using vorla::Face;
+using vorla::Normal;
+using vorla::Vec3f;
+using N3 = std::array<int, 3>;
+
+N3 asArray(const Normal& n) { return {n.x, n.y, n.z}; }
+
+// A cube of side 200 about the origin: vertex i has x, y, z = +-100 from
+// its bits 0, 1, 2. Each side is two triangles wound counter-clockwise seen
+// from outside; side s (0..5: -x, +x, -y, +y, -z, +z) owns faces 2s, 2s+1.
+struct Cube {
+    std::vector<Vec3f> vertices;
+    std::vector<Face> faces;
+    Cube() {
+        for (int i = 0; i < 8; ++i) {
+            vertices.push_back(Vec3f{(i & 1) ? 100.0f : -100.0f, (i & 2) ? 100.0f : -100.0f, (i & 4) ? 100.0f : -100.0f});
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int high = 0; high < 2; ++high) {
+                const int bit = 1 << axis, u = 1 << ((axis + 1) % 3), v = 1 << ((axis + 2) % 3);
+                const int base = high ? bit : 0;
+                int q[4] = {base, base + u, base + u + v, base + v};
+                if (!high) std::swap(q[1], q[3]);  // outward on the low side too
+                faces.push_back(Face{uint16_t(q[0]), uint16_t(q[1]), uint16_t(q[2]), 7});
+                faces.push_back(Face{uint16_t(q[0]), uint16_t(q[2]), uint16_t(q[3]), 7});
+            }
+        }
+    }
+    // The outward direction of side s as signs.
+    static N3 sideDirection(int side) {
+        N3 d{0, 0, 0};
+        d[side / 2] = (side % 2) ? 1 : -1;
+        return d;
+    }
+    N3 cornerSigns(uint16_t v) const {
+        return {vertices[v].x > 0 ? 1 : -1, vertices[v].y > 0 ? 1 : -1, vertices[v].z > 0 ? 1 : -1};
+    }
+};
+
+std::vector<Normal> smooth(const Cube& cube, const std::vector<uint32_t>* masks, bool mirrored = false) {
+    vorla::SmoothingWork work;
+    std::vector<Normal> out;
+    vorla::smoothCornerNormals(cube.vertices.data(), uint32_t(cube.vertices.size()), cube.faces.data(),
+                               uint32_t(cube.faces.size()), masks != nullptr ? masks->data() : nullptr, mirrored, work,
+                               out);
+    return out;
+}
+
+uint16_t cornerOf(const Face& f, int q) { return q == 0 ? f.a : q == 1 ? f.b : f.c; }
+
+// What each corner of the cube must get, for the masks of each side.
+struct CubeCase {
+    const char* label;
+    std::array<uint32_t, 6> sideMask;  // all 1s and no chunk give one group
+    bool noChunk;
+    // The expected normal of a corner at vertex v of side s.
+    N3 (*expected)(const Cube&, int side, uint16_t v);
+    std::size_t entries;  // split vertices the faces use
+};
+
+N3 scaled(N3 signs, int magnitude) { return {signs[0] * magnitude, signs[1] * magnitude, signs[2] * magnitude}; }
+
+// One group: every corner points along its cube diagonal, 127/sqrt(3) = 73.3.
+N3 diagonal(const Cube& cube, int, uint16_t v) { return scaled(cube.cornerSigns(v), 73); }
+// Flat: each side its own normal.
+N3 flat(const Cube&, int side, uint16_t) { return scaled(Cube::sideDirection(side), 127); }
+// +z on its own (mask 1), the other sides together (mask 2): the top's
+// corners flat, the walls' corners at the top edge along the two walls
+// (127/sqrt(2) = 89.8), everything else on the diagonal.
+N3 mixed(const Cube& cube, int side, uint16_t v) {
+    if (side == 5) return {0, 0, 127};
+    const N3 s = cube.cornerSigns(v);
+    if (s[2] > 0) return {s[0] * 90, s[1] * 90, 0};
+    return scaled(s, 73);
+}
+// x sides mask 1, y sides 3, z sides 2: an x face shares a bit with the y
+// faces, a z face too, but x and z faces share none. Sharing does not chain.
+N3 overlapping(const Cube& cube, int side, uint16_t v) {
+    const N3 s = cube.cornerSigns(v);
+    if (side / 2 == 0) return {s[0] * 90, s[1] * 90, 0};
+    if (side / 2 == 2) return {0, s[1] * 90, s[2] * 90};
+    return scaled(s, 73);
+}
+
+class CubeNormals : public ::testing::TestWithParam<CubeCase> {};
+
+TEST_P(CubeNormals, FollowTheSmoothingGroups) {
+    const CubeCase& c = GetParam();
+    const Cube cube;
+    std::vector<uint32_t> masks;
+    for (int f = 0; f < 12; ++f) masks.push_back(c.sideMask[f / 2]);
+    const std::vector<Normal> normals = smooth(cube, c.noChunk ? nullptr : &masks);
+    ASSERT_EQ(normals.size(), 36u);
+    for (int f = 0; f < 12; ++f) {
+        for (int q = 0; q < 3; ++q) {
+            EXPECT_EQ(asArray(normals[f * 3 + q]), c.expected(cube, f / 2, cornerOf(cube.faces[f], q)))
+                << "face " << f << " corner " << q;
+        }
+    }
+    vorla::SplitVertices split;
+    vorla::splitVertices(cube.faces.data(), 12, 8, normals.data(), split);
+    EXPECT_EQ(vorla::usedSplitVertices(split), c.entries);
+    // Every corner's entry is its own vertex with its own normal, and no two
+    // entries of one vertex have one normal.
+    std::set<std::pair<uint32_t, N3>> distinct;
+    for (int i = 0; i < 36; ++i) {
+        const uint32_t k = split.corners[i];
+        ASSERT_LT(k, split.source.size());
+        EXPECT_EQ(split.source[k], cornerOf(cube.faces[i / 3], i % 3));
+        EXPECT_EQ(asArray(split.normals[k]), asArray(normals[i]));
+        distinct.insert({split.source[k], asArray(split.normals[k])});
+    }
+    EXPECT_EQ(distinct.size(), c.entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, CubeNormals,
+    ::testing::Values(CubeCase{"oneGroup", {1, 1, 1, 1, 1, 1}, false, diagonal, 8},
+                      CubeCase{"noChunk", {0, 0, 0, 0, 0, 0}, true, diagonal, 8},
+                      CubeCase{"oneBitAmongOthers", {3, 5, 9, 17, 33, 65}, false, diagonal, 8},
+                      CubeCase{"overlapping", {1, 1, 3, 3, 2, 2}, false, overlapping, 24},
+                      CubeCase{"sixGroups", {1, 2, 4, 8, 16, 32}, false, flat, 24},
+                      CubeCase{"maskZero", {0, 0, 0, 0, 0, 0}, false, flat, 24},
+                      CubeCase{"mixed", {2, 2, 2, 2, 2, 1}, false, mixed, 12}),
+    [](const ::testing::TestParamInfo<CubeCase>& info) { return std::string(info.param.label); });
+
+TEST(CubeNormals, OneGroupIsNotRenumbered) {
+    const Cube cube;
+    const std::vector<Normal> normals = smooth(cube, nullptr);
+    vorla::SplitVertices split;
+    vorla::splitVertices(cube.faces.data(), 12, 8, normals.data(), split);
+    ASSERT_EQ(split.source.size(), 8u);
+    for (int i = 0; i < 36; ++i) EXPECT_EQ(split.corners[i], cornerOf(cube.faces[i / 3], i % 3));
+}
+
+TEST(CubeNormals, MirroredMeshGetsTheOppositeNormals) {
+    const Cube cube;
+    const std::vector<Normal> plain = smooth(cube, nullptr), mirrored = smooth(cube, nullptr, true);
+    for (int i = 0; i < 36; ++i) {
+        EXPECT_EQ(asArray(mirrored[i]), scaled(asArray(plain[i]), -1)) << "corner " << i;
+    }
+}
+
+// A triangle fan cut finer on one side must not pull the normal there: the
+// angle weights make a side count by its angle, not by its triangles.
+TEST(CubeNormals, ExtraTrianglesOnOneSideDoNotTiltTheCorner) {
+    Cube cube;
+    // Cut the +x side's first triangle (0 of side 1) in two at its long edge's middle.
+    const Face f = cube.faces[2];
+    const Vec3f& p = cube.vertices[f.a];
+    const Vec3f& r = cube.vertices[f.c];
+    cube.vertices.push_back(Vec3f{(p.x + r.x) / 2, (p.y + r.y) / 2, (p.z + r.z) / 2});
+    const uint16_t m = 8;
+    cube.faces[2] = Face{f.a, f.b, m, 7};
+    cube.faces.push_back(Face{m, f.b, f.c, 7});
+    const std::vector<Normal> normals = smooth(cube, nullptr);
+    for (std::size_t i = 0; i < cube.faces.size() * 3; ++i) {
+        const uint16_t v = cornerOf(cube.faces[i / 3], int(i % 3));
+        if (v == m) continue;  // the new vertex lies on the side: flat
+        EXPECT_EQ(asArray(normals[i]), scaled(cube.cornerSigns(v), 73)) << "corner " << i;
+    }
+}
+
+TEST(SmoothingEdges, DegenerateAndOutsideFaces) {
+    // Two faces facing -z over one edge, a face collapsed onto a line at
+    // their shared vertices 0 and 1, one collapsed to a point, and one past
+    // the vertex list.
+    const std::vector<Vec3f> vertices{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {-10, 0, 0}, {5, 0, 0}, {20, 20, 20}};
+    const std::vector<Face> faces{{0, 2, 1, 7}, {0, 3, 2, 7}, {0, 4, 1, 7}, {5, 5, 5, 7}, {0, 1, 9, 7}};
+    vorla::SmoothingWork work;
+    std::vector<Normal> out;
+    vorla::smoothCornerNormals(vertices.data(), 6, faces.data(), 5, nullptr, false, work, out);
+    ASSERT_EQ(out.size(), 15u);
+    const std::vector<N3> expected{
+        {0, 0, -127}, {0, 0, -127}, {0, 0, -127}, {0, 0, -127}, {0, 0, -127}, {0, 0, -127},
+        // The line's corners take what the faces around them give: at
+        // vertices 0 and 1 the plane's normal, at vertex 4 (no face with an
+        // area there) the fallback.
+        {0, 0, -127}, {0, 0, 127}, {0, 0, -127},
+        {0, 0, 127}, {0, 0, 127}, {0, 0, 127},
+        {0, 0, 127}, {0, 0, 127}, {0, 0, 127}};
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(asArray(out[i]), expected[i]) << "corner " << i;
+    vorla::SplitVertices split;
+    vorla::splitVertices(faces.data(), 5, 6, out.data(), split);
+    EXPECT_EQ(split.corners[12], vorla::kNoSplitVertex);  // a face past the vertex list has no entries
+    EXPECT_EQ(split.corners[14], vorla::kNoSplitVertex);
+    EXPECT_EQ(vorla::usedSplitVertices(split), 6u);
+
+    // Faces whose sums cancel (two faces back to back) fall back on each
+    // face's own normal; the split then keeps both sides apart.
+    const std::vector<Face> backToBack{{0, 1, 2, 7}, {0, 2, 1, 7}};
+    vorla::smoothCornerNormals(vertices.data(), 6, backToBack.data(), 2, nullptr, false, work, out);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(asArray(out[i]), (N3{0, 0, 127}));
+    for (int i = 3; i < 6; ++i) EXPECT_EQ(asArray(out[i]), (N3{0, 0, -127}));
+    vorla::splitVertices(backToBack.data(), 2, 6, out.data(), split);
+    EXPECT_EQ(vorla::usedSplitVertices(split), 6u);
+    EXPECT_EQ(split.source.size(), 9u);  // three vertices gained a second entry
+
+    // Non-finite coordinates make a face degenerate, never a NaN normal.
+    const std::vector<Vec3f> broken{{NAN, 0, 0}, {1, 0, 0}, {0, 1, 0}, {INFINITY, 0, 0}};
+    const std::vector<Face> brokenFaces{{0, 1, 2, 7}, {3, 1, 2, 7}};
+    vorla::smoothCornerNormals(broken.data(), 4, brokenFaces.data(), 2, nullptr, false, work, out);
+    for (const Normal& n : out) EXPECT_EQ(asArray(n), (N3{0, 0, 127}));
+}
+
+// A UV sphere's smoothed normals against the sphere's own: within a few
+// degrees everywhere, also at the poles where the fans meet.
+TEST(SmoothingEdges, SphereFollowsItsAnalyticNormals) {
+    const int rings = 16, segments = 24;
+    const double radius = 1000;
+    std::vector<Vec3f> vertices{{0, 0, float(radius)}};
+    for (int r = 1; r < rings; ++r) {
+        const double theta = M_PI * r / rings;
+        for (int s = 0; s < segments; ++s) {
+            const double phi = 2 * M_PI * s / segments;
+            vertices.push_back(Vec3f{float(radius * std::sin(theta) * std::cos(phi)),
+                                     float(radius * std::sin(theta) * std::sin(phi)), float(radius * std::cos(theta))});
+        }
+    }
+    vertices.push_back(Vec3f{0, 0, float(-radius)});
+    const uint16_t south = uint16_t(vertices.size() - 1);
+    auto at = [&](int r, int s) { return uint16_t(1 + (r - 1) * segments + (s % segments)); };
+    std::vector<Face> faces;
+    for (int s = 0; s < segments; ++s) {
+        faces.push_back(Face{0, at(1, s), at(1, s + 1), 7});
+        for (int r = 1; r + 1 < rings; ++r) {
+            faces.push_back(Face{at(r, s), at(r + 1, s), at(r + 1, s + 1), 7});
+            faces.push_back(Face{at(r, s), at(r + 1, s + 1), at(r, s + 1), 7});
+        }
+        faces.push_back(Face{south, at(rings - 1, s + 1), at(rings - 1, s), 7});
+    }
+    vorla::SmoothingWork work;
+    std::vector<Normal> out;
+    vorla::smoothCornerNormals(vertices.data(), uint32_t(vertices.size()), faces.data(), uint32_t(faces.size()), nullptr,
+                               false, work, out);
+    double worst = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const Vec3f& p = vertices[cornerOf(faces[i / 3], int(i % 3))];
+        const double len = std::sqrt(double(out[i].x) * out[i].x + double(out[i].y) * out[i].y + double(out[i].z) * out[i].z);
+        const double cosine = (p.x * out[i].x + p.y * out[i].y + p.z * out[i].z) / (radius * len);
+        worst = std::fmax(worst, std::acos(std::fmin(1.0, cosine)) * 180 / M_PI);
+    }
+    EXPECT_LT(worst, 2.0);
+    vorla::SplitVertices split;
+    vorla::splitVertices(faces.data(), uint32_t(faces.size()), uint32_t(vertices.size()), out.data(), split);
+    EXPECT_EQ(split.source.size(), vertices.size());  // smooth: nothing split
+}
+
+TEST(SmoothingEdges, RoundedNormalStaysWithinItsRange) {
+    EXPECT_EQ(asArray(vorla::roundedNormal(1, 0, 0)), (N3{127, 0, 0}));
+    EXPECT_EQ(asArray(vorla::roundedNormal(-1, 0, 0)), (N3{-127, 0, 0}));
+    EXPECT_EQ(asArray(vorla::roundedNormal(0.5 / 127, -0.5 / 127, 1.5 / 127)), (N3{1, -1, 2}));
+    EXPECT_EQ(asArray(vorla::roundedNormal(1.01, -1.01, NAN)), (N3{127, -127, -127}));
+}
+
+TEST(SmoothingChunk, HoldsOneMaskPerFace) {
+    struct Case {
+        std::vector<uint8_t> payload;
+        uint32_t faces;
+        vorla::SmoothingChunk result;
+        std::vector<uint32_t> masks;
+    };
+    const std::vector<Case> cases{
+        {{1, 0, 0, 0, 0, 0, 0, 0x80, 0xff, 0xff, 0xff, 0xff}, 3, vorla::SmoothingChunk::complete, {1, 0x80000000u, 0xffffffffu}},
+        {{}, 0, vorla::SmoothingChunk::complete, {}},
+        {{1, 0, 0, 0, 2, 0, 0}, 2, vorla::SmoothingChunk::tooShort, {}},
+        {{}, 1, vorla::SmoothingChunk::tooShort, {}},
+        {{1, 0, 0, 0, 2}, 1, vorla::SmoothingChunk::tooLong, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> masks{7, 7, 7, 7};
+        EXPECT_EQ(vorla::readSmoothingMasks(c.payload.data(), c.payload.size(), c.faces, masks), c.result);
+        EXPECT_EQ(masks, c.masks);
+    }
+}
+
+TEST(MappingShift, CentresEachAxisByWholePeriods) {
+    struct Case {
+        std::vector<vorla::MapCoord> coords;
+        double period;
+        double u, v;
+    };
+    const std::vector<Case> cases{
+        {{{20.25f, -3.5f}, {21.75f, -2.5f}}, 1, 21, -3},
+        {{{-0.5f, 0}, {0.5f, 1}}, 1, 0, 0},  // v's centre 0.5 is halfway: no shift
+        {{{1, -1}, {2, -2}}, 1, 1, -1},       // 1.5 and -1.5 halfway: the nearer to none
+        {{{100.2f, 0}, {100.4f, 0}}, 2, 100, 0},
+        {{{NAN, INFINITY}, {40, -INFINITY}}, 1, 40, 0},
+        {{}, 1, 0, 0},
+        {{{-3e38f, 5}, {3e38f, 5}}, 1, 0, 5},
+        {{{5, 5}}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const vorla::PeriodShift shift = vorla::centringShift(c.coords.data(), uint32_t(c.coords.size()), c.period);
+        EXPECT_EQ(shift.u, c.u);
+        EXPECT_EQ(shift.v, c.v);
+    }
+    // The shift takes whole numbers off exactly: each texel stays where it was.
+    std::vector<vorla::MapCoord> coords{{20.25f, 0.125f}, {21.75f, 1000.3f}};
+    vorla::applyShift(coords.data(), 2, vorla::PeriodShift{21, 1000});
+    EXPECT_EQ(coords[0].u, -0.75f);
+    EXPECT_EQ(coords[1].u, 0.75f);
+    EXPECT_EQ(coords[0].v, 0.125f - 1000);
+    EXPECT_EQ(double(coords[1].v), double(1000.3f) - 1000);
+}
+
+}  // namespace
