@@ -39,7 +39,7 @@ void copyCut(char* out, const char* text, std::size_t limit) {
     out[n] = '\0';
 }
 
-enum class ParseResult { ok, syntaxError, invalidParameter, invalidName, help, version };
+enum class ParseResult { ok, syntaxError, invalidParameter, invalidName, formatWithoutMicrocode, help, version };
 
 // -q, whose letter is the argument's second character like every option's;
 // it counts wherever it stands, also after an argument that stops the run.
@@ -85,6 +85,18 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
             st.profile = outputProfileOf(microcode);
             break;
         }
+        case 'f':
+            // -f:NAME, like -g: a missing or unknown NAME is reported whole.
+            if (arg[2] != ':') return ParseResult::invalidName;
+            st.options.formatOption = arg;
+            if (sameLettersAnyCase(arg + 3, "auto")) {
+                st.options.formatForced = false;
+            } else if (textureFormatNamed(arg + 3, st.options.forcedFormat)) {
+                st.options.formatForced = true;
+            } else {
+                return ParseResult::invalidName;
+            }
+            break;
         case 'd':
             if (arg[2] != ':' || arg[3] == '\0') return ParseResult::syntaxError;
             st.options.headerPath = arg + 3;
@@ -141,6 +153,10 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
         }
     }
     st.options.mirrored = mirrorsMesh(st.options.scaleX, st.options.scaleY, st.options.scaleZ, st.options.swapAxes);
+    if (st.options.formatOption != nullptr && !st.profile.textureFormats) {
+        offending = st.options.formatOption;
+        return ParseResult::formatWithoutMicrocode;
+    }
     return ParseResult::ok;
 }
 
@@ -176,6 +192,7 @@ void printUsage(TextWriter& con, const char* programName, bool paramsMissing) {
     con.str("\t-r Rotate Mesh to compensate for 3ds -> n64\n");
     con.str("\t-t Convert PNG/TGA/JPG textures too\n");
     con.str("\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n");
+    con.str("\t-f:[auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4] Texel format with -g (default auto)\n");
     con.str("\t-d:[file.h] Also write a header declaring what the C file defines\n");
     con.str("\t-M:[file.d] Also write a make rule naming the scene and its textures\n");
     con.str("\t-q Print only warnings and errors\n");
@@ -514,6 +531,11 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, TextW
         return kExitNotConverted;
     case ParseResult::invalidName:
         con.printf("\nInvalid Parameter(%s)\n", offending);
+        return kExitNotConverted;
+    case ParseResult::formatWithoutMicrocode:
+        // The texel formats are the console lists' own: the default list
+        // loads 16-bit RGBA only.
+        con.printf("\nInvalid Parameter(%s): -f needs -g\n", offending);
         return kExitNotConverted;
     }
     echoSettings(st, con);

@@ -57,6 +57,12 @@ bool applyStateCommand(const SceneCommand& command, ListDrawState& state) {
         break;
     case SceneOp::renderTranslucent: state.renderMode = PreviewRenderMode::translucent; break;
     case SceneOp::renderOpaque: state.renderMode = PreviewRenderMode::opaque; break;
+    case SceneOp::renderCutOut: state.renderMode = PreviewRenderMode::cutOut; break;
+    case SceneOp::lutRgba16:
+    case SceneOp::lutNone:
+    case SceneOp::paletteLoad: break;
+    case SceneOp::combineIntensity:
+    case SceneOp::combineIntensityAlpha: state.combiner = PreviewCombiner::texel; break;
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "common/writer.h"
 #include "gfx/commands.h"
 #include "gfx/scene_record.h"
+#include "gfx/texture_format.h"
 #include "gfx/object_plan.h"
 #include "gfx/texture_load.h"
 #include "gfx/vertex_entry.h"
@@ -84,6 +85,12 @@ struct Options {
     bool convertModernTextures = false;  // -t
     bool quiet = false;                   // -q: only warnings and errors on the console
     // -g:NAME is kept as the profile derived from it (ConversionState::profile).
+    // -f:NAME (only with -g): every texture in one texel format; without it,
+    // or with -f:auto, each picture's own (texture/format_choice.h).
+    // formatOption is the argument as given, for its message.
+    bool formatForced = false;
+    TextureFormat forcedFormat = TextureFormat::rgba16;
+    const char* formatOption = nullptr;
     // -d:FILE, the declarations header: the full text and its first 32
     // characters for the echo; null when not asked for.
     const char* headerPath = nullptr;
