@@ -70,7 +70,7 @@ RecordedObject object(int k) {
 TEST(ConvertedScene, ListCallsDrawTheBufferedEntriesWithTheTextureLoadedLast) {
     SceneRecord record;
     record.objects = {object(0), object(1), object(2), object(3)};
-    record.texels = {{0x1111, 0x2223}};  // shorter than its load
+    record.texture(0).texels = {0x1111, 0x2223};  // shorter than its load
     TextureLoad small;
     small.width = 4;
     small.height = 2;

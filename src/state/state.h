@@ -28,6 +28,7 @@ struct MaterialRecord {
     char name[32];      // as an identifier, unique among the complete records
     char fileName[32];  // its first 16 bytes upper-cased once the record is complete
     TextureSize writtenSize;  // the size its texel array is loaded at
+    TextureSize pictureSize;  // the size its "Dim:" line showed
     // Only -g completes a record without a texture and reads the colours:
     // its diffuse colour (mid grey without a colour chunk) and its opacity
     // (255 without a transparency chunk).
@@ -44,7 +45,6 @@ constexpr int kNameListBytes = 8192;
 constexpr int kScratchBytes = 8192;
 constexpr int kMaxWaypoints = 512;
 constexpr int kMaxMaterials = 64;
-constexpr int kRowBufferBytes = 4096;
 constexpr int kObjectNameMax = 64;
 constexpr uint8_t kNoMaterial = 255;
 
@@ -188,9 +188,8 @@ struct Tables {
     Face* faces = nullptr;
     MapCoord* uvs = nullptr;
     char* nameList = nullptr;
-    // Scratch space with two users that never overlap in time: a CEL
-    // reader's 256 palette words while its image is converted, and the
-    // waypoint section's list of declared type names once the walk is over.
+    // Scratch space: the waypoint section's list of declared type names
+    // once the walk is over.
     uint8_t* scratch = nullptr;
     Vec3f* waypoints = nullptr;
     Normal* normals = nullptr;
@@ -203,12 +202,10 @@ struct Tables {
     TableAllocator allocator = kHeapAllocator;
 };
 
+// What the texture handler keeps from one material to the next.
 struct TextureWork {
-    uint16_t textureWidth = 0;
-    uint16_t textureHeight = 0;
     // The console has said that -t reads a picture refused without it.
     bool decoderHintGiven = false;
-    uint8_t rowBuffer[kRowBufferBytes] = {};
 };
 
 // True totals over the run.
