@@ -118,8 +118,9 @@ TEST(GeneratedCompile, AnotherMicrocodesConfigurationStopsAtTheCheck) {
     }
 }
 
-// The file is compiled alone, the game's code includes the -d headers of two
-// levels written as l1/scene.c and l2/scene.c with the prefixes l1_ and l2_,
+// The file is compiled alone (after its -d header, and through a two-line
+// wrapper), the game's code includes the -d headers of two levels written as
+// l1/scene.c and l2/scene.c with the prefixes l1_ and l2_,
 // defines the placing functions with the signature the header declares and
 // calls each level's waypoint function; the second level has no waypoint.
 TEST(GeneratedCompile, TwoLevelsOfOneFileNameLinkIntoOneProgram) {
@@ -163,7 +164,15 @@ TEST(GeneratedCompile, TwoLevelsOfOneFileNameLinkIntoOneProgram) {
                 EXPECT_EQ(shell(cc + header + " -c -o '" + dir.file(unit) + ".o' '" + source + "'", diagnostics), 0)
                     << unit << "\n" << diagnostics;
             }
-            ASSERT_EQ(shell(std::string(compiler) + " -o '" + dir.file("game") + "' '" + dir.file("l1/scene.o") +
+            // The first level once more through the two-line wrapper a game
+            // would write (the stand-in in the graphics header's place).
+            testutil::writeText(dir.file("level1.c"), "#include \"graphics_standin.h\"\n#include \"l1/scene.c\"\n");
+            const std::string wrapped = std::string(compiler) + " -std=c99 -pedantic -Wall -Wextra -Werror " +
+                                        p.define + " -I'" + testutil::sourceDir() + "/tests/support' -I'" +
+                                        dir.path() + "' -c -o '" + dir.file("level1.o") + "' '" +
+                                        dir.file("level1.c") + "'";
+            EXPECT_EQ(shell(wrapped, diagnostics), 0) << diagnostics;
+            ASSERT_EQ(shell(std::string(compiler) + " -o '" + dir.file("game") + "' '" + dir.file("level1.o") +
                                 "' '" + dir.file("l2/scene.o") + "' '" + dir.file("game.o") + "'",
                             diagnostics),
                       0)
