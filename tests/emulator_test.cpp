@@ -82,12 +82,16 @@ struct FixtureCase {
 };
 
 // Every fixture that converts (the others write no file to draw), with
-// every profile.
+// every profile; the many fixtures of decoded pictures (-t), which differ
+// only in their texels, with the default lists and one -g profile.
 std::vector<FixtureCase> fixtureCases() {
     std::vector<FixtureCase> out;
     for (const fixtures::Fixture& f : fixtures::builtFixtures()) {
         if (f.expectedStatus != 0) continue;
-        for (const std::string& p : kProfiles) out.push_back({f.name, p});
+        const bool decoded = std::find(f.options.begin(), f.options.end(), "-t") != f.options.end();
+        for (const std::string& p : kProfiles) {
+            if (!decoded || p.empty() || p == "-g:f3dex2") out.push_back({f.name, p});
+        }
     }
     return out;
 }
