@@ -62,10 +62,21 @@ std::string strictCompile(const std::string& compiler, const std::string& define
 TEST(GeneratedCompile, EveryProfileWithGccAndClangWithoutAWarning) {
     ASSERT_FALSE(drawnMaterials().scene.empty());
     testutil::TempDir dir;
-    for (const Profile& p : kProfiles) {
-        SCOPED_TRACE(p.name);
-        const std::string c = std::string(p.name) + ".c";
-        const testutil::RunResult r = convertForProfile(dir, p.name, c);
+    // Every profile with the texel format it chooses, and some other
+    // formats (a palette and its load, 4-bit texels, 32-bit texels).
+    struct Case {
+        const Profile& profile;
+        const char* format;
+    };
+    const Case cases[] = {{kProfiles[0], ""}, {kProfiles[1], ""}, {kProfiles[2], ""}, {kProfiles[2], "-f:ci4"},
+                          {kProfiles[1], "-f:i4"}, {kProfiles[0], "-f:rgba32"}, {kProfiles[2], "-f:ia8"}};
+    for (const Case& k : cases) {
+        const Profile& p = k.profile;
+        SCOPED_TRACE(std::string(p.name) + " " + k.format);
+        const std::string c = std::string(p.name) + (k.format + (*k.format != '\0' ? 3 : 0)) + ".c";
+        std::vector<std::string> extra;
+        if (*k.format != '\0') extra.push_back(k.format);
+        const testutil::RunResult r = convertForProfile(dir, p.name, c, extra);
         ASSERT_EQ(r.status, 0) << r.console;
         const std::string text = readFile(dir.file(c));
         const generated::File file = generated::parse(text);
