@@ -58,12 +58,16 @@ SceneCommand textureLoadOf(uint16_t material, TextureLoad parameters) {
     return SceneCommand{SceneOp::textureLoad, material, parameters};
 }
 
-// Object k: entries x = 10k + 0..3, one triangle of entries 3, 1, 2 loaded
-// into slots 5.. of the buffer.
-RecordedObject object(int k) {
+// Object k: entries x = 10k + 0..3, by default one triangle of entries 3,
+// 1, 2 loaded into slots 5.. of the buffer, recorded as the list is written.
+RecordedObject object(int k, std::vector<GfxCommand> commands = {load(1, 3, 5), triangle(7, 5, 6), GfxCommand{}},
+                      uint8_t bufferSlots = 16) {
     RecordedObject o;
     for (int i = 0; i < 4; ++i) o.entries.push_back(entry(static_cast<int16_t>(10 * k + i), 0, 0));
-    o.list.commands = {load(1, 3, 5), triangle(7, 5, 6), GfxCommand{}};
+    ObjectList list;
+    list.commands = std::move(commands);
+    ReplayResult scratch;
+    recordDrawnTriangles(list, bufferSlots, o, scratch);
     return o;
 }
 
@@ -85,7 +89,7 @@ TEST(ConvertedScene, ListCallsDrawTheBufferedEntriesWithTheTextureLoadedLast) {
     record.sceneList = {call(3), textureLoadOf(0, small), call(0), call(1), call(2), SceneCommand{SceneOp::end, 0, {}},
                         call(0)};
     PreviewScene scene;
-    buildPreviewScene(record, 16, scene);
+    buildPreviewScene(record, scene);
 
     ASSERT_EQ(scene.textures.size(), 1u);
     const PreviewTexture& t = scene.textures[0];
@@ -168,7 +172,7 @@ TEST(ConvertedScene, MaterialStateCommandsChooseWhatEachObjectIsDrawnWith) {
     }
     record.sceneList.push_back(state(SceneOp::end));
     PreviewScene scene;
-    buildPreviewScene(record, 32, scene);
+    buildPreviewScene(record, scene);
     ASSERT_EQ(scene.triangles.size(), std::size(steps));
     EXPECT_EQ(scene.textures.size(), 2u);
     for (std::size_t i = 0; i < std::size(steps); ++i) {
@@ -186,11 +190,17 @@ TEST(ConvertedScene, MaterialStateCommandsChooseWhatEachObjectIsDrawnWith) {
 TEST(ConvertedScene, EntriesAreTheArrayAsWrittenNotTheSourceOrder) {
     SceneRecord record;
     RecordedObject o = object(0);
-    o.list.entryVertex = {3, 2, 1, 0};  // the array was written in this order
+    // The array was written in the order 3, 2, 1, 0 of the source vertices:
+    // the corners are entries of the array, whatever the source order.
+    ObjectList list;
+    list.commands = {load(1, 3, 5), triangle(7, 5, 6), GfxCommand{}};
+    list.entryVertex = {3, 2, 1, 0};
+    ReplayResult scratch;
+    recordDrawnTriangles(list, 16, o, scratch);
     record.objects = {o};
     record.sceneList = {call(0), SceneCommand{SceneOp::end, 0, {}}};
     PreviewScene scene;
-    buildPreviewScene(record, 16, scene);
+    buildPreviewScene(record, scene);
     ASSERT_EQ(scene.triangles.size(), 1u);
     EXPECT_EQ(scene.triangles[0].v[0].x, 3);
     EXPECT_EQ(scene.triangles[0].v[1].x, 1);
@@ -210,11 +220,11 @@ TEST(ConvertedScene, FaultyListsAndMissingRecordsDrawNothing) {
     };
     for (const auto& c : cases) {
         SceneRecord record;
-        record.objects = {object(0)};
-        record.objects[0].list.commands = c.commands;
+        record.objects = {object(0, c.commands, c.bufferSlots)};
+        EXPECT_TRUE(record.objects[0].faulty) << c.name;
         record.sceneList = {call(0), call(7), textureLoadOf(9, TextureLoad{}), SceneCommand{SceneOp::end, 0, {}}};
         PreviewScene scene;
-        buildPreviewScene(record, c.bufferSlots, scene);
+        buildPreviewScene(record, scene);
         EXPECT_TRUE(scene.triangles.empty()) << c.name;
         // A material without recorded texels loads texels 0.
         ASSERT_EQ(scene.textures.size(), 1u) << c.name;
@@ -222,11 +232,10 @@ TEST(ConvertedScene, FaultyListsAndMissingRecordsDrawNothing) {
     }
     // The same 14..16 list is sound in a 32-slot buffer.
     SceneRecord record;
-    record.objects = {object(0)};
-    record.objects[0].list.commands = cases[2].commands;
+    record.objects = {object(0, cases[2].commands, 32)};
     record.sceneList = {call(0), SceneCommand{SceneOp::end, 0, {}}};
     PreviewScene scene;
-    buildPreviewScene(record, 32, scene);
+    buildPreviewScene(record, scene);
     EXPECT_EQ(scene.triangles.size(), 1u);
 }
 
@@ -236,7 +245,7 @@ TEST(ConvertedScene, WaypointsStandAtTheirRecordedPositions) {
     SceneRecord record;
     record.waypoints = {{10, -3, 5, "DOOR"}, {-1, 7, 200000, ""}};
     PreviewScene scene;
-    buildPreviewScene(record, 16, scene);
+    buildPreviewScene(record, scene);
     ASSERT_EQ(scene.waypoints.size(), 2u);
     EXPECT_EQ(scene.waypoints[0].x, 10);
     EXPECT_EQ(scene.waypoints[0].y, -3);

@@ -51,11 +51,45 @@ bool applyStateCommand(const SceneCommand& command, ListDrawState& state);
 // vertices' are 255) and leaves the depth as it was.
 void paintTriangle(const ListDrawState& state, uint32_t texture, PreviewTriangle& triangle);
 
-// Walks the scene list as above. A list that the replay finds faulty draws
-// nothing. A texel array shorter than its load
-// reads texels 0 (cut-out) past its end, as memory that does not belong to
-// the array would give nothing meaningful. A waypoint call (x, z, y) stands
-// at (x, y, z).
-void buildPreviewScene(const SceneRecord& record, uint8_t bufferSlots, PreviewScene& out);
+// The texture a load command makes the loaded one. A texel array shorter
+// than its load reads texels 0 past its end, as memory that does not belong
+// to the array would give nothing meaningful.
+PreviewTexture loadedTexture(const SceneRecord& record, const SceneCommand& command);
+
+// The vertex as the preview draws it.
+PreviewVertex previewVertex(const VertexEntry& e);
+
+// Walks the scene list as the console runs it, up to its end: each texture
+// load is appended to `textures`, and visit(triangle) is called for each
+// triangle drawn, in order, painted as the state then set says (its texture
+// an index into `textures`). An object whose list the replay found faulty
+// draws nothing.
+template <typename Visit>
+void walkSceneList(const SceneRecord& record, std::vector<PreviewTexture>& textures, Visit&& visit) {
+    ListDrawState state;
+    PreviewTriangle triangle;
+    for (const SceneCommand& command : record.sceneList) {
+        if (command.op == SceneOp::end) break;
+        if (command.op == SceneOp::textureLoad) textures.push_back(loadedTexture(record, command));
+        if (applyStateCommand(command, state)) continue;
+        if (command.index >= record.objects.size()) continue;
+        const RecordedObject& object = record.objects[command.index];
+        // A texture is loaded whenever state.textureLoaded holds.
+        paintTriangle(state, textures.empty() ? 0 : static_cast<uint32_t>(textures.size() - 1), triangle);
+        // The replay that recorded the corners checked each against the
+        // entries' count.
+        const std::size_t corners = object.faulty ? 0 : object.corners.size();
+        for (std::size_t i = 0; i + 2 < corners; i += 3) {
+            for (int k = 0; k < 3; ++k) triangle.v[k] = previewVertex(object.entries[object.corners[i + k]]);
+            visit(static_cast<const PreviewTriangle&>(triangle));
+        }
+    }
+}
+
+// The waypoint a recorded call puts where the preview draws it.
+PreviewWaypoint previewWaypoint(const RecordedWaypoint& call);
+
+// The whole scene walked as above, with the waypoints.
+void buildPreviewScene(const SceneRecord& record, PreviewScene& out);
 
 }  // namespace vorla
