@@ -3,9 +3,9 @@
 #include <array>
 #include <vector>
 
+#include "convert/waypoints.h"
 #include "emit/emit.h"
 #include "emit/name_walk.h"
-#include "emit/waypoints.h"
 #include "gfx/scene_list.h"
 
 namespace vorla {
@@ -14,7 +14,10 @@ namespace {
 
 // What material m draws with, with -g.
 DrawnMaterial drawnMaterialOf(const MaterialRecord& record, uint8_t m) {
-    if (record.textured) return DrawnMaterial::textured(m, textureLoad(record.writtenSize), record.alpha);
+    if (record.textured) {
+        return DrawnMaterial::textured(m, textureLoad(record.writtenSize, record.format), record.alpha,
+                                       record.textureAlpha);
+    }
     return DrawnMaterial::colour(m, record.r, record.g, record.b, record.alpha);
 }
 
