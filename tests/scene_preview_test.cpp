@@ -282,6 +282,13 @@ int drawnPixels(const Picture& p) {
     return n;
 }
 
+// Which pixels are drawn (not the background).
+std::vector<bool> coverage(const Picture& p) {
+    std::vector<bool> drawn;
+    for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3) drawn.push_back(p.rgb[i] != 24 || p.rgb[i + 1] != 26 || p.rgb[i + 2] != 32);
+    return drawn;
+}
+
 struct PreviewRun {
     testutil::RunResult result;
     std::string cFile;
@@ -340,12 +347,17 @@ TEST(ScenePreview, TheExampleSceneGivesTheReferencePicture) {
     console.erase(console.find(line), line.size());
     EXPECT_EQ(console, plain.console);
 
-    // Batched lists draw the same triangles with the same winding from the
-    // same entries, through the profile's buffer (16 or 32 slots).
-    for (const char* profile : {"-g:f3d", "-g:f3dex", "-g:F3DEX2"}) {
+    // Batched lists draw the same triangles with the same winding, through
+    // the profile's buffer (16 or 32 slots): the same pixels, shaded by the
+    // normals of the smoothing groups, alike for every profile.
+    const PreviewRun f3d = convert(dir, kExample, {"-g:f3d"});
+    EXPECT_EQ(f3d.result.status, 0);
+    EXPECT_TRUE(coverage(f3d.picture) == coverage(reference));
+    EXPECT_FALSE(f3d.picture == reference) << "the normals of -g shade differently";
+    for (const char* profile : {"-g:f3dex", "-g:F3DEX2"}) {
         const PreviewRun batched = convert(dir, kExample, {profile});
         EXPECT_EQ(batched.result.status, 0) << profile;
-        EXPECT_TRUE(batched.picture == reference) << profile;
+        EXPECT_TRUE(batched.picture == f3d.picture) << profile;
     }
 
     const PreviewRun sized = convert(dir, kExample, {}, dir.file("sized.png"), "160x96");
@@ -409,11 +421,11 @@ TEST(ScenePreview, AxisOptionsGiveThePictureOfTheSceneTheyMake) {
     const scene::Bytes grid = wrap({gridObject("Grid", 8, false)});
     const PreviewRun cached = convertScene(grid, {"-r"});
     ASSERT_GT(drawnPixels(cached.picture), 5000);
-    for (const char* profile : {"-g:f3d", "-g:f3dex2"}) {
-        const PreviewRun batched = convertScene(grid, {"-r", profile});
-        EXPECT_EQ(batched.result.status, 0) << profile;
-        EXPECT_TRUE(batched.picture == cached.picture) << profile;
-    }
+    const PreviewRun f3d = convertScene(grid, {"-r", "-g:f3d"});
+    const PreviewRun f3dex2 = convertScene(grid, {"-r", "-g:f3dex2"});
+    EXPECT_EQ(f3d.result.status, 0);
+    EXPECT_TRUE(coverage(f3d.picture) == coverage(cached.picture));
+    EXPECT_TRUE(f3dex2.picture == f3d.picture);
 }
 
 // Pixels whose colour is led by one channel: red (r > 2g and r > 2b) or
