@@ -16,7 +16,7 @@
 #include "gfx/vertex_entry.h"
 #include "geometry/normals.h"
 #include "common/input.h"
-#include "texture/texel_text.h"
+#include "emit/texel_text.h"
 
 namespace {
 
@@ -175,26 +175,6 @@ void BM_TexelRowMany(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(values.size()) * 2);
 }
 BENCHMARK(BM_TexelRowMany);
-
-// A row of palette indices through the prepared palette text.
-void BM_TexelRowIndexed(benchmark::State& state) {
-    const std::vector<int> values = sampleValues();
-    uint16_t words[256];
-    for (int k = 0; k < 256; ++k) words[k] = static_cast<uint16_t>(values[static_cast<std::size_t>(k)]);
-    vorla::TexelPaletteText palette;
-    palette.prepare(words);
-    std::vector<uint8_t> indices(values.size());
-    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(values[i] * 7);
-    NullWriter sink;
-    for (auto _ : state) {
-        vorla::TexelArrayText text(sink.writer, indices.size());
-        text.addIndexed(palette, indices.data(), indices.size());
-        text.finish();
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(indices.size()));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(indices.size()));
-}
-BENCHMARK(BM_TexelRowIndexed);
 
 // Buffered input served from memory: whole-row reads against byte reads.
 void BM_InputRowReads(benchmark::State& state) {

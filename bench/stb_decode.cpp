@@ -70,7 +70,7 @@ int decodeWithRows(FILE* file) {
     if (!png && !jpeg) return 1;
     std::unique_ptr<vorla::PixelRows> rows = png ? vorla::makePngRows() : vorla::makeJpegRows();
     FileSource source(file);
-    if (rows->open(source) != vorla::OpenResult::ok) return 1;
+    if (rows->open(source) != vorla::TextureStatus::ok) return 1;
     const vorla::PictureInfo& info = rows->info();
     std::vector<uint8_t> row(static_cast<std::size_t>(info.width) * 4);
     uint32_t sum = 0;

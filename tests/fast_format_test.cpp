@@ -10,7 +10,7 @@
 
 #include "common/writer.h"
 #include "test_util.h"
-#include "texture/texel_text.h"
+#include "emit/texel_text.h"
 
 namespace {
 
@@ -88,9 +88,9 @@ std::string plainTexelText(const std::vector<uint16_t>& texels) {
     return s + "};\n\n";
 }
 
-// One texel stream written three ways (texel by texel, by addMany and by
-// addIndexed, each in uneven pieces so that calls continue each other's
-// lines) must give the plain text.
+// One texel stream written two ways (texel by texel and by addMany, each in
+// uneven pieces so that calls continue each other's lines) must give the
+// plain text.
 TEST(FastFormat, TexelArrayTextLinesAndCommas) {
     uint16_t words[256];
     uint32_t s = 0x2545F491u;
@@ -104,8 +104,6 @@ TEST(FastFormat, TexelArrayTextLinesAndCommas) {
     words[0] = 0;
     words[1] = 0xFFFF;
     words[2] = 0xF;
-    vorla::TexelPaletteText palette;
-    palette.prepare(words);
 
     // Ends of the image inside a line and at a line's end; a text longer than
     // the writer's buffer.
@@ -120,7 +118,7 @@ TEST(FastFormat, TexelArrayTextLinesAndCommas) {
         for (std::size_t i = 0; i < count; ++i) texels[i] = words[indices[i]];
         const std::string expected = "unsigned short T[] = {\n" + plainTexelText(texels);
 
-        for (int way = 0; way < 3; ++way) {
+        for (int way = 0; way < 2; ++way) {
             const std::string text = captureWriter([&](vorla::TextWriter& w) {
                 w.str("unsigned short T[] = {\n");
                 vorla::TexelArrayText body(w, count);
@@ -130,10 +128,8 @@ TEST(FastFormat, TexelArrayTextLinesAndCommas) {
                     const std::size_t n = count - done < piece ? count - done : piece;
                     if (way == 0) {
                         for (std::size_t i = 0; i < n; ++i) body.add(texels[done + i]);
-                    } else if (way == 1) {
-                        body.addMany(n, [&](std::size_t i) { return texels[done + i]; });
                     } else {
-                        body.addIndexed(palette, indices.data() + done, n);
+                        body.addMany(n, [&](std::size_t i) { return texels[done + i]; });
                     }
                     done += n;
                     piece = piece * 3 + 1;  // 1, 4, 13, 40, ... texels

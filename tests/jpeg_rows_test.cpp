@@ -11,7 +11,9 @@
 #include "image_builder.h"
 #include "scene_builder.h"
 #include "test_util.h"
+#include "texture/picture_reader.h"
 #include "texture/pixel_rows.h"
+#include "texture_decode.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -23,7 +25,7 @@ namespace {
 
 using decoders::Bytes;
 using decoders::Decoded;
-using vorla::OpenResult;
+using vorla::TextureStatus;
 
 Decoded decodeJpeg(const Bytes& file) {
     return decoders::decodeAll(*vorla::makeJpegRows(), file);
@@ -97,7 +99,7 @@ TEST(JpegRows, AsStbDecodesItWithinTheDecodersDifference) {
         stbi_uc* want = stbi_load_from_memory(files[k].data(), static_cast<int>(files[k].size()), &w, &h, &n, 4);
         ASSERT_NE(want, nullptr);
         const Decoded got = decodeJpeg(files[k]);
-        ASSERT_EQ(got.open, OpenResult::ok);
+        ASSERT_EQ(got.open, TextureStatus::ok);
         EXPECT_EQ(got.info.width, 37u);
         EXPECT_EQ(got.info.height, 29u);
         EXPECT_FALSE(got.info.hasAlpha);
@@ -146,6 +148,35 @@ std::size_t findMarker(const Bytes& file, uint8_t marker) {
     return file.size();
 }
 
+// A baseline file whose end marker is replaced by a segment cut short (a
+// comment that announces 14 bytes and ends the file): every row decodes,
+// and only the markers read after the last one show the damage. The call
+// that gives the last row reads them, so it fails, and so does the picture.
+TEST(JpegRows, EndMarkerReplacedByACutSegmentFails) {
+    const std::vector<Bytes> files = writeJpegs(cases());
+    if (files.empty()) GTEST_SKIP() << "ImageMagick convert not available";
+    for (std::size_t k = 0; k < cases().size(); ++k) {
+        if (cases()[k].progressive) continue;
+        SCOPED_TRACE(cases()[k].name);
+        Bytes file = files[k];
+        ASSERT_GE(file.size(), 2u);
+        ASSERT_EQ(file[file.size() - 2], 0xFF);
+        ASSERT_EQ(file[file.size() - 1], 0xD9);
+        EXPECT_TRUE(decodeJpeg(file).complete) << "the file as written";
+        file.resize(file.size() - 2);
+        for (uint8_t b : {0xFF, 0xFE, 0x00, 0x10}) file.push_back(b);
+        const Decoded d = decodeJpeg(file);
+        EXPECT_EQ(d.open, TextureStatus::ok);
+        EXPECT_EQ(d.rowsGiven, d.info.height - 1) << "every row before the last";
+        EXPECT_FALSE(d.complete);
+        EXPECT_FALSE(d.readAfterEnd);
+        const vorla::DecodedTexture texture = texdecode::decodeBytes(file, [](vorla::InputFile& f) {
+            return vorla::decodePicture(f);
+        });
+        EXPECT_EQ(texture.status, TextureStatus::damaged);
+    }
+}
+
 TEST(JpegRows, DamagedFilesFail) {
     const std::vector<Bytes> files = writeJpegs(cases());
     if (files.empty()) GTEST_SKIP() << "ImageMagick convert not available";
@@ -157,15 +188,15 @@ TEST(JpegRows, DamagedFilesFail) {
         const char* name;
         std::size_t at;
         std::vector<uint8_t> bytes;
-        OpenResult open;
+        TextureStatus open;
     } const damages[] = {
-        {"not a JPEG", 0, {0x89, 'P'}, OpenResult::notThisFormat},
-        {"12-bit samples", sof + 4, {12}, OpenResult::damaged},
-        {"no components", sof + 9, {0}, OpenResult::damaged},
-        {"zero width", sof + 7, {0, 0}, OpenResult::damaged},
+        {"not a JPEG", 0, {0x89, 'P'}, TextureStatus::wrongMagic},
+        {"12-bit samples", sof + 4, {12}, TextureStatus::damaged},
+        {"no components", sof + 9, {0}, TextureStatus::damaged},
+        {"zero width", sof + 7, {0, 0}, TextureStatus::damaged},
         // An EOI marker in the middle of the scan: libjpeg only warns, and
         // would fill the rest with grey.
-        {"end marker inside the scan", sos + (file.size() - sos) / 2, {0xFF, 0xD9}, OpenResult::ok},
+        {"end marker inside the scan", sos + (file.size() - sos) / 2, {0xFF, 0xD9}, TextureStatus::ok},
     };
     for (const Case& c : damages) {
         SCOPED_TRACE(c.name);

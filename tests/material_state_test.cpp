@@ -26,10 +26,20 @@ std::string describe(const std::vector<MaterialStateCommand>& commands) {
             case MaterialOp::textureOn: text += "tex+"; break;
             case MaterialOp::textureOff: text += "tex-"; break;
             case MaterialOp::loadTexture:
-                text += "load" + n(c.material) + "(" + n(c.load.width) + "x" + n(c.load.height) + "," +
-                        n(c.load.maskS) + n(c.load.maskT) + n(c.load.shiftS) + n(c.load.shiftT) + ")";
+                text += "load" + n(c.material) + "(" +
+                        (c.load.format == vorla::TextureFormat::rgba16
+                             ? std::string()
+                             : std::string(vorla::formatInfo(c.load.format).name) + " ") +
+                        n(c.load.width) + "x" + n(c.load.height) + "," + n(c.load.maskS) + n(c.load.maskT) +
+                        n(c.load.shiftS) + n(c.load.shiftT) + ")";
                 break;
+            case MaterialOp::lutRgba16: text += "lut+"; break;
+            case MaterialOp::lutNone: text += "lut-"; break;
+            case MaterialOp::loadPalette: text += "pal" + n(c.material) + "(" + vorla::formatInfo(c.load.format).name + ")"; break;
             case MaterialOp::combineTexel: text += "ccTexel"; break;
+            case MaterialOp::combineIntensity: text += "ccI"; break;
+            case MaterialOp::combineIntensityAlpha: text += "ccIA"; break;
+            case MaterialOp::renderCutOut: text += "edge"; break;
             case MaterialOp::primColour: text += "prim(" + n(c.r) + "," + n(c.g) + "," + n(c.b) + "," + n(c.a) + ")"; break;
             case MaterialOp::combinePrimitive: text += "ccPrim"; break;
             case MaterialOp::combineShade: text += "ccShade"; break;
@@ -86,6 +96,47 @@ TEST(MaterialState, CommandsBeforeEachObjectAndAtTheEnd) {
          {TX5, X4, T0},
          "sync tex+ load5(64x32,6500) ccTexel xlu draw0 sync tex- prim(1,2,3,128) ccPrim draw1 "
          "sync tex+ load0(32x32,5500) ccTexel opa draw2 sync tex- end"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(describe(vorla::planMaterialStates(c.draws)), c.expected) << c.what;
+}
+
+TEST(MaterialState, TextureFormatsPaletteLookupAndTextureModes) {
+    using vorla::TextureAlpha;
+    using vorla::TextureFormat;
+    const auto load = [](TextureFormat f) { return vorla::textureLoad({32, 32}, f); };
+    const DrawnMaterial ci4Cut = DrawnMaterial::textured(0, load(TextureFormat::ci4), 255, TextureAlpha::cutOut);
+    const DrawnMaterial ci8 = DrawnMaterial::textured(1, load(TextureFormat::ci8));
+    const DrawnMaterial rgba16 = DrawnMaterial::textured(2, load(TextureFormat::rgba16));
+    const DrawnMaterial i8 = DrawnMaterial::textured(3, load(TextureFormat::i8));
+    const DrawnMaterial ia8Xlu = DrawnMaterial::textured(4, load(TextureFormat::ia8), 255, TextureAlpha::translucent);
+    const DrawnMaterial ia4Cut = DrawnMaterial::textured(5, load(TextureFormat::ia4), 255, TextureAlpha::cutOut);
+    const DrawnMaterial cutFaded = DrawnMaterial::textured(6, load(TextureFormat::rgba32), 128, TextureAlpha::cutOut);
+    const struct {
+        const char* what;
+        std::vector<DrawnMaterial> draws;
+        const char* expected;
+    } cases[] = {
+        {"a cut-out CI4 texture: lookup on, palette, cut-out mode; all undone at the end",
+         {ci4Cut},
+         "sync tex+ lut+ pal0(CI4) load0(CI4 32x32,5500) ccTexel edge draw0 sync tex- lut- opa end"},
+        {"CI8, RGBA16, CI4: the lookup only when it changes",
+         {ci8, ci4Cut, rgba16, ci8},
+         "sync tex+ lut+ pal1(CI8) load1(CI8 32x32,5500) ccTexel draw0 "
+         "sync tex+ pal0(CI4) load0(CI4 32x32,5500) ccTexel edge draw1 "
+         "sync tex+ lut- load2(32x32,5500) ccTexel opa draw2 "
+         "sync tex+ lut+ pal1(CI8) load1(CI8 32x32,5500) ccTexel draw3 sync tex- lut- end"},
+        {"a colour material after a CI texture leaves the lookup on until the end",
+         {ci8, C2},
+         "sync tex+ lut+ pal1(CI8) load1(CI8 32x32,5500) ccTexel draw0 sync tex- prim(200,10,10,255) ccPrim draw1 "
+         "sync lut- end"},
+        {"intensity formats: I x shade, IA with its alpha; translucent IA texels blend",
+         {i8, ia8Xlu, ia4Cut, i8},
+         "sync tex+ load3(I8 32x32,5500) ccI draw0 sync tex+ load4(IA8 32x32,5500) ccIA xlu draw1 "
+         "sync tex+ load5(IA4 32x32,5500) ccIA edge draw2 sync tex+ load3(I8 32x32,5500) ccI opa draw3 "
+         "sync tex- end"},
+        {"a translucent material wins over cut-out texels",
+         {cutFaded},
+         "sync tex+ load6(RGBA32 32x32,5500) ccTexel xlu draw0 sync tex- opa end"},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(vorla::planMaterialStates(c.draws)), c.expected) << c.what;
 }

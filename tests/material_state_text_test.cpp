@@ -32,6 +32,16 @@ TEST(MaterialStateText, OneLinePerCommand) {
     MaterialStateCommand load = op(MaterialOp::loadTexture);
     MaterialStateCommand wide = op(MaterialOp::loadTexture);
     wide.load = TextureLoad{256, 8, 8, 3, 1, 2};
+    const auto formatted = [](MaterialOp o, vorla::TextureSize size, vorla::TextureFormat format) {
+        MaterialStateCommand c = op(o);
+        c.load = vorla::textureLoad(size, format);
+        return c;
+    };
+    const MaterialStateCommand ci4 = formatted(MaterialOp::loadTexture, {64, 64}, vorla::TextureFormat::ci4);
+    const MaterialStateCommand ia8 = formatted(MaterialOp::loadTexture, {64, 64}, vorla::TextureFormat::ia8);
+    const MaterialStateCommand rgba32 = formatted(MaterialOp::loadTexture, {32, 32}, vorla::TextureFormat::rgba32);
+    const MaterialStateCommand pal16 = formatted(MaterialOp::loadPalette, {64, 64}, vorla::TextureFormat::ci4);
+    const MaterialStateCommand pal256 = formatted(MaterialOp::loadPalette, {32, 64}, vorla::TextureFormat::ci8);
     MaterialStateCommand prim = op(MaterialOp::primColour);
     prim.r = 255;
     prim.g = 0;
@@ -53,6 +63,25 @@ TEST(MaterialStateText, OneLinePerCommand) {
          "gsDPLoadTextureBlock(Text_pWood, G_IM_FMT_RGBA, G_IM_SIZ_16b,\n"
          "\t\t256,8, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n"
          "\t\t8,3, 1, 2),\n"},
+        {ci4,
+         "gsDPLoadTextureBlock_4b(Text_pWood, G_IM_FMT_CI,\n"
+         "\t\t64,64, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n"
+         "\t\t6,6, 15, 15),\n"},
+        {ia8,
+         "gsDPLoadTextureBlock(Text_pWood, G_IM_FMT_IA, G_IM_SIZ_8b,\n"
+         "\t\t64,64, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n"
+         "\t\t6,6, 15, 15),\n"},
+        {rgba32,
+         "gsDPLoadTextureBlock(Text_pWood, G_IM_FMT_RGBA, G_IM_SIZ_32b,\n"
+         "\t\t32,32, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n"
+         "\t\t5,5, G_TX_NOLOD, G_TX_NOLOD),\n"},
+        {pal16, "gsDPLoadTLUT_pal16(0, Tlut_pWood),\n"},
+        {pal256, "gsDPLoadTLUT_pal256(Tlut_pWood),\n"},
+        {op(MaterialOp::lutRgba16), "gsDPSetTextureLUT(G_TT_RGBA16),\n"},
+        {op(MaterialOp::lutNone), "gsDPSetTextureLUT(G_TT_NONE),\n"},
+        {op(MaterialOp::combineIntensity), "gsDPSetCombineMode(G_CC_MODULATEI, G_CC_MODULATEI),\n"},
+        {op(MaterialOp::combineIntensityAlpha), "gsDPSetCombineMode(G_CC_MODULATEIA, G_CC_MODULATEIA),\n"},
+        {op(MaterialOp::renderCutOut), "gsDPSetRenderMode(G_RM_AA_ZB_TEX_EDGE, G_RM_AA_ZB_TEX_EDGE2),\n"},
         {op(MaterialOp::combineTexel), "gsDPSetCombineMode(G_CC_MODULATERGBA, G_CC_MODULATERGBA),\n"},
         {prim, "gsDPSetPrimColor(0, 0, 255, 0, 7, 128),\n"},
         {op(MaterialOp::combinePrimitive),
@@ -70,16 +99,28 @@ TEST(MaterialStateText, OneLinePerCommand) {
 // A file with one object of each kind of material, its scene list planned
 // and written by the code under test, the rest written here.
 std::string sceneFile(const std::string& extraLine = "") {
-    const char* objects[] = {"Box", "Ball", "Pane", "Lamp", "Wall"};
-    const char* materials[] = {"Wood", "Red", "Glass", "", "Brick"};
+    using vorla::TextureAlpha;
+    using vorla::TextureFormat;
+    const char* objects[] = {"Box", "Ball", "Pane", "Lamp", "Wall", "Leaf", "Sign", "Rock", "Fog", "Sky"};
+    const char* materials[] = {"Wood", "Red", "Glass", "", "Brick", "Leaves", "Paint", "Stone", "Mist", "Clouds"};
+    const auto load = [](uint32_t w, uint32_t h, TextureFormat f) { return vorla::textureLoad({w, h}, f); };
     const std::vector<DrawnMaterial> draws = {
         DrawnMaterial::textured(0, TextureLoad{}),
         DrawnMaterial::colour(1, 200, 0, 0),
         DrawnMaterial::colour(2, 10, 10, 60, 128),
         DrawnMaterial::unboundObject(),
         DrawnMaterial::textured(4, TextureLoad{64, 32, 6, 5, 0, 0}),
+        DrawnMaterial::textured(5, load(64, 64, TextureFormat::ci4), 255, TextureAlpha::cutOut),
+        DrawnMaterial::textured(6, load(32, 64, TextureFormat::ci8)),
+        DrawnMaterial::textured(7, load(128, 64, TextureFormat::i4)),
+        DrawnMaterial::textured(8, load(64, 32, TextureFormat::ia16), 255, TextureAlpha::translucent),
+        DrawnMaterial::textured(9, load(32, 32, TextureFormat::rgba32)),
     };
-    std::string text = "unsigned short Text_pWood[1024];\nunsigned short Text_pBrick[2048];\n";
+    std::string text =
+        "unsigned short Text_pWood[1024];\nunsigned short Text_pBrick[2048];\n"
+        "unsigned char Text_pLeaves[2048];\nunsigned short Tlut_pLeaves[16];\n"
+        "unsigned char Text_pPaint[2048];\nunsigned short Tlut_pPaint[256];\n"
+        "unsigned char Text_pStone[4096];\nunsigned short Text_pMist[2048];\nunsigned int Text_pClouds[1024];\n";
     for (const char* o : objects) {
         text += "Vtx_tn Vtx_p" + std::string(o) + "[3];\n";
         text += "Gfx Vtx_p" + std::string(o) + "_dl[] = {\n" + "gsSPVertex(&Vtx_p" + o +
@@ -88,8 +129,9 @@ std::string sceneFile(const std::string& extraLine = "") {
     text += "Gfx Wtx_plevel_dl[] = {\n";
     text += testutil::captureWriter([&](vorla::TextWriter& w) {
         for (const MaterialStateCommand& c : vorla::planMaterialStates(draws)) {
-            const uint8_t m = c.op == MaterialOp::loadTexture ? c.material : 0;
-            vorla::writeMaterialStateLine(w, c, "p", materials[m < 5 ? m : 0], objects[c.draw < 5 ? c.draw : 0]);
+            const bool names = c.op == MaterialOp::loadTexture || c.op == MaterialOp::loadPalette;
+            const uint8_t m = names ? c.material : 0;
+            vorla::writeMaterialStateLine(w, c, "p", materials[m < 10 ? m : 0], objects[c.draw < 10 ? c.draw : 0]);
         }
     });
     text += extraLine + "};\n";
@@ -104,7 +146,10 @@ TEST(MaterialStateText, SceneListCompilesAgainstTheStandIn) {
     const std::vector<generated::Command>& list = file.displayLists.at("Wtx_plevel_dl");
     std::vector<std::string> macros;
     for (const generated::Command& c : list) macros.push_back(c.macro);
-    EXPECT_EQ(std::count(macros.begin(), macros.end(), "gsSPDisplayList"), 5);
+    EXPECT_EQ(std::count(macros.begin(), macros.end(), "gsSPDisplayList"), 10);
+    EXPECT_EQ(std::count(macros.begin(), macros.end(), "gsDPLoadTextureBlock_4b"), 2);
+    EXPECT_EQ(std::count(macros.begin(), macros.end(), "gsDPLoadTLUT_pal16"), 1);
+    EXPECT_EQ(std::count(macros.begin(), macros.end(), "gsDPLoadTLUT_pal256"), 1);
     EXPECT_EQ(macros.back(), "gsSPEndDisplayList");
     const std::string path = dir.path() + "/scene.c";
     testutil::writeText(path, text);
@@ -121,6 +166,17 @@ TEST(MaterialStateText, StandInRefusesWrongStateLines) {
         "gsDPSetCombineLERP(PRIMITIVE, 0, SHADE, 0, 0, 0, 0, TEXEL1, PRIMITIVE, 0, SHADE, 0, 0, 0, 0, PRIMITIVE),\n",
         "gsDPSetRenderMode(G_RM_AA_ZB_XLU_SURF2, G_RM_AA_ZB_XLU_SURF),\n",
         "gsSP2Triangles(0, 1, 16, 0, 0, 2, 1, 0),\n",
+        // Texture loads the texture memory cannot take: an array of another
+        // element size, a block of more texels than the array, a 4-bit row
+        // of 2 bytes, colour-indexed texels in more than the lower half, a
+        // palette past the upper half or of another length.
+        "gsDPLoadTextureBlock(Text_pWood, G_IM_FMT_I, G_IM_SIZ_8b, 32,32, 0, 0, 0, 5,5, 0, 0),\n",
+        "gsDPLoadTextureBlock(Text_pWood, G_IM_FMT_RGBA, G_IM_SIZ_16b, 64,32, 0, 0, 0, 6,5, 0, 0),\n",
+        "gsDPLoadTextureBlock_4b(Text_pStone, G_IM_FMT_I, 4,2048, 0, 0, 0, 2,11, 0, 0),\n",
+        "gsDPLoadTextureBlock(Text_pStone, G_IM_FMT_CI, G_IM_SIZ_8b, 64,64, 0, 0, 0, 6,6, 0, 0),\n",
+        "gsDPLoadTLUT_pal16(16, Tlut_pLeaves),\n",
+        "gsDPLoadTLUT_pal16(0, Tlut_pPaint),\n",
+        "gsDPSetTextureLUT(4),\n",
     };
     for (const char* bad : wrong) {
         const std::string path = dir.path() + "/wrong.c";

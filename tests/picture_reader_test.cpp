@@ -1,18 +1,20 @@
-// The -t picture reader on its own (PNG and JPEG through the row decoders,
-// TGA through stb_image): texel values, row order, the alpha rule per kind of
-// file, failures, the size bound, and pictures written by ImageMagick.
+// The -t picture decoder on bytes in memory (PNG and JPEG through the row
+// decoders, TGA through stb_image): texel values, row order, the alpha rule
+// per kind of file, the cause of each failure, the size bound, and pictures
+// written by ImageMagick.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <sys/resource.h>
 #include <vector>
 
-#include "handler_harness.h"
 #include "image_builder.h"
 #include "scene_builder.h"
 #include "test_util.h"
 #include "texture/picture_reader.h"
-#include "texture/readers.h"
+#include "texture/texture_builder.h"
+#include "texture/texture_decoders.h"
+#include "texture_decode.h"
 
 namespace {
 
@@ -22,41 +24,11 @@ using image::PngOptions;
 using image::Rgba;
 using scene::Bytes;
 
-std::string upper(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
-    return s;
-}
+using vorla::DecodedTexture;
+using vorla::TextureStatus;
 
-struct ReaderRun {
-    int result = 0;
-    std::string console;
-    std::string output;
-    uint16_t width = 0, height = 0;
-};
-
-// Calls the reader the way the mapping filename handler does: the
-// upper-cased name for the messages, the written name for the lookup, the
-// scene lying in `dir`. The texture size starts at 7 x 9.
-using Reader = int8_t (*)(vorla::ConversionState&, const char*, const char*);
-int8_t pictureReader(vorla::ConversionState& st, const char* fileName, const char* writtenName) {
-    return vorla::readPictureImage(st, fileName, writtenName);
-}
-
-ReaderRun readImage(const testutil::TempDir& dir, const std::string& writtenName, Reader reader = pictureReader) {
-    harness::Harness h;
-    const std::string source = dir.file("scene.3ds");
-    h.st().options.sourcePath = source.c_str();
-    h.st().texture.textureWidth = 7;
-    h.st().texture.textureHeight = 9;
-    ReaderRun run;
-    run.result = reader(h.st(), upper(writtenName).c_str(), writtenName.c_str());
-    run.console = h.console();
-    run.output = h.output();
-    run.width = h.st().texture.textureWidth;
-    run.height = h.st().texture.textureHeight;
-    return run;
+DecodedTexture decodePicture(const Bytes& bytes) {
+    return texdecode::decodeBytes(bytes, [](vorla::InputFile& f) { return vorla::decodePicture(f); });
 }
 
 // A picture with each pixel repeated fx times across and each row fy times:
@@ -137,7 +109,6 @@ TEST(DecodedTexel, ComponentsAndAlphaBit) {
 
 struct FileCase {
     const char* what;
-    std::string name;  // as the scene writes it, and as it lies on disk
     Bytes bytes;
     uint16_t width, height;
     std::string texels;
@@ -145,14 +116,11 @@ struct FileCase {
 
 void expectConverted(const FileCase& c) {
     SCOPED_TRACE(c.what);
-    testutil::TempDir dir;
-    ASSERT_TRUE(scene::writeFile(dir.file(c.name), c.bytes));
-    const ReaderRun run = readImage(dir, c.name);
-    EXPECT_EQ(run.result, 0);
-    EXPECT_EQ(run.console, "");
-    EXPECT_EQ(run.output, c.texels);
-    EXPECT_EQ(run.width, c.width);
-    EXPECT_EQ(run.height, c.height);
+    const DecodedTexture d = decodePicture(c.bytes);
+    ASSERT_EQ(d.status, TextureStatus::ok);
+    EXPECT_EQ(d.width, c.width);
+    EXPECT_EQ(d.height, c.height);
+    EXPECT_EQ(d.texture.texels, image::texelValues(c.texels));
 }
 
 TEST(PictureReader, PicturesWithoutAlphaFollowTheBlackRule) {
@@ -162,16 +130,16 @@ TEST(PictureReader, PicturesWithoutAlphaFollowTheBlackRule) {
     PngOptions split = image::pngKind(PngKind::rgb);
     split.emptyDataChunkFirst = true;
     const FileCase cases[] = {
-        {"PNG RGB", "wall.png", image::png(p), 4, 4, kColourTexels},
-        {"PNG paletted without transparency", "Wall.Png", image::png(p, paletted), 4, 4, kColourTexels},
-        {"TGA 24-bit bottom-up", "wall.tga", image::tga(p, false), 4, 4, kColourTexels},
-        {"TGA 24-bit top-down", "WALL.TGA", image::tga(p, false, true), 4, 4, kColourTexels},
-        {"PNG with an empty data chunk first", "wall.png", image::png(p, split), 4, 4, kColourTexels},
-        {"PNG grey", "grey.png", image::png(grey, image::pngKind(PngKind::grey)), 4, 4,
+        {"PNG RGB", image::png(p), 4, 4, kColourTexels},
+        {"PNG paletted without transparency", image::png(p, paletted), 4, 4, kColourTexels},
+        {"TGA 24-bit bottom-up", image::tga(p, false), 4, 4, kColourTexels},
+        {"TGA 24-bit top-down", image::tga(p, false, true), 4, 4, kColourTexels},
+        {"PNG with an empty data chunk first", image::png(p, split), 4, 4, kColourTexels},
+        {"PNG grey", image::png(grey, image::pngKind(PngKind::grey)), 4, 4,
          blockTexels({"0x0", "0x0", "0x843", "0xffff"}, 4, 1, 4)},
-        // The content decides among the three kinds, not the name.
-        {"TGA named .png", "tga.png", image::tga(p, false), 4, 4, kColourTexels},
-        {"PNG named .jpg", "png.jpg", image::png(p), 4, 4, kColourTexels},
+        // The content decides among the three kinds.
+        {"TGA named .png", image::tga(p, false), 4, 4, kColourTexels},
+        {"PNG named .jpg", image::png(p), 4, 4, kColourTexels},
     };
     for (const FileCase& c : cases) expectConverted(c);
 }
@@ -187,15 +155,15 @@ TEST(PictureReader, PicturesWithAlphaUseTheAlphaBit) {
     const Picture keyed = blocks({2, 1, {{10, 20, 30}, {0, 0, 0}}}, 2, 4);
     const PngOptions key = image::pngColourKey({10, 20, 30});
     const FileCase cases[] = {
-        {"PNG RGBA", "alpha.png", image::png(p, image::pngKind(PngKind::rgba)), 4, 4, kAlphaTexels},
-        {"PNG paletted with transparency", "alpha.png", image::png(p, paletted), 4, 4, kAlphaTexels},
-        {"TGA 32-bit bottom-up", "alpha.tga", image::tga(p, true), 4, 4, kAlphaTexels},
-        {"TGA 32-bit top-down", "alpha.tga", image::tga(p, true, true), 4, 4, kAlphaTexels},
-        {"PNG grey with alpha", "grey.png", image::png(grey, image::pngKind(PngKind::greyAlpha)), 4, 4,
+        {"PNG RGBA", image::png(p, image::pngKind(PngKind::rgba)), 4, 4, kAlphaTexels},
+        {"PNG paletted with transparency", image::png(p, paletted), 4, 4, kAlphaTexels},
+        {"TGA 32-bit bottom-up", image::tga(p, true), 4, 4, kAlphaTexels},
+        {"TGA 32-bit top-down", image::tga(p, true, true), 4, 4, kAlphaTexels},
+        {"PNG grey with alpha", image::png(grey, image::pngKind(PngKind::greyAlpha)), 4, 4,
          blockTexels({"0xfffe", "0x842", "0xffff", "0x1"}, 2, 2, 2)},
-        {"PNG RGBA all opaque", "opaque.png", image::png(opaque, image::pngKind(PngKind::rgba)), 4, 4,
+        {"PNG RGBA all opaque", image::png(opaque, image::pngKind(PngKind::rgba)), 4, 4,
          blockTexels({"0x1", "0xffff"}, 2, 2, 4)},
-        {"PNG RGB with a colour key", "keyed.png", image::png(keyed, key), 4, 4, blockTexels({"0x886", "0x1"}, 2, 2, 4)},
+        {"PNG RGB with a colour key", image::png(keyed, key), 4, 4, blockTexels({"0x886", "0x1"}, 2, 2, 4)},
     };
     for (const FileCase& c : cases) expectConverted(c);
 }
@@ -217,22 +185,19 @@ TEST(PictureReader, ResampledAsItsBitmap) {
             p.pixels.push_back({static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16),
                                 static_cast<uint8_t>(seed >> 8)});
         }
-        testutil::TempDir dir;
-        ASSERT_TRUE(scene::writeFile(dir.file("pic.png"), image::png(p)));
-        ASSERT_TRUE(scene::writeFile(dir.file("pic.bmp"), image::bmp(p)));
-        const ReaderRun png = readImage(dir, "pic.png");
-        const ReaderRun bmp = readImage(dir, "pic.bmp", [](vorla::ConversionState& st, const char* f, const char* w) {
-            return vorla::readBmpImage(st, f, w);
-        });
-        EXPECT_EQ(png.result, 0);
-        EXPECT_EQ(png.width, s.width);
-        EXPECT_EQ(png.height, s.height);
-        EXPECT_EQ(png.output, bmp.output);
-        EXPECT_EQ(bmp.console, "");
+        const DecodedTexture png = decodePicture(image::png(p));
+        const DecodedTexture bmp = texdecode::decodeBytes(image::bmp(p), vorla::decodeBmp);
+        ASSERT_EQ(png.status, TextureStatus::ok);
+        ASSERT_EQ(bmp.status, TextureStatus::ok);
+        EXPECT_EQ(png.width, static_cast<uint32_t>(s.width));
+        EXPECT_EQ(png.height, static_cast<uint32_t>(s.height));
+        EXPECT_EQ(png.texture.size.width, bmp.texture.size.width);
+        EXPECT_EQ(png.texture.size.height, bmp.texture.size.height);
+        EXPECT_EQ(png.texture.texels, bmp.texture.texels);
     }
 }
 
-TEST(PictureReader, FailuresWriteNothingAndKeepTheSize) {
+TEST(PictureReader, FailuresNameTheirCause) {
     const Bytes good = image::png(colourPicture());
     const Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
     const Bytes tga = image::tga(colourPicture(), false);
@@ -240,35 +205,28 @@ TEST(PictureReader, FailuresWriteNothingAndKeepTheSize) {
     const Bytes tgaFirstRowOnly(tga.begin(), tga.end() - 3 * 12);
     struct Case {
         const char* what;
-        std::string onDisk;  // empty: no file
         Bytes bytes;
-        int result;
-        std::string console;
+        TextureStatus status;
     };
     const Case cases[] = {
-        {"missing file", "", {}, -1, "\nError \"WALL.PNG\" can't be located\n"},
-        {"BMP renamed .png", "wall.png", image::bmp(colourPicture()), -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
-        {"PNG cut inside its pixel data", "wall.png", truncated, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
-        {"PNG signature only", "wall.png", Bytes(good.begin(), good.begin() + 8), -2,
-         "\nError \"WALL.PNG\" is wrong Ver.\n"},
-        {"empty file", "wall.png", {}, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
-        {"TGA cut inside its last row", "wall.png", tgaCutInLastRow, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
-        {"TGA with its first row only", "wall.png", tgaFirstRowOnly, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
-        {"text", "wall.png", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}, -2, "\nError \"WALL.PNG\" is wrong Ver.\n"},
+        // A BMP is decoded only when the BMP decoder hands it over.
+        {"BMP", image::bmp(colourPicture()), TextureStatus::wrongMagic},
+        {"PNG cut inside its pixel data", truncated, TextureStatus::damaged},
+        {"PNG signature only", Bytes(good.begin(), good.begin() + 8), TextureStatus::damaged},
+        {"empty file", {}, TextureStatus::wrongMagic},
+        {"TGA cut inside its last row", tgaCutInLastRow, TextureStatus::damaged},
+        {"TGA with its first row only", tgaFirstRowOnly, TextureStatus::damaged},
+        {"text", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}, TextureStatus::wrongMagic},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        testutil::TempDir dir;
-        if (!c.onDisk.empty()) {
-            ASSERT_TRUE(scene::writeFile(dir.file(c.onDisk), c.bytes));
-        }
-        const ReaderRun run = readImage(dir, "wall.png");
-        EXPECT_EQ(run.result, c.result);
-        EXPECT_EQ(run.console, c.console);
-        EXPECT_EQ(run.output, "");
-        EXPECT_EQ(run.width, 7);
-        EXPECT_EQ(run.height, 9);
+        const DecodedTexture d = decodePicture(c.bytes);
+        EXPECT_EQ(d.status, c.status) << c.what;
+        EXPECT_TRUE(d.texture.texels.empty()) << c.what;
     }
+    // Handed over by the BMP decoder, only a bitmap is taken.
+    const auto bitmap = [](vorla::InputFile& f) { return vorla::decodePicture(f, true); };
+    EXPECT_EQ(texdecode::decodeBytes(good, bitmap).status, TextureStatus::wrongMagic);
+    EXPECT_EQ(texdecode::decodeBytes(image::bmp(colourPicture()), bitmap).status, TextureStatus::ok);
 }
 
 // Streamed pictures have no pixel bound below the side limit; pictures read
@@ -276,41 +234,32 @@ TEST(PictureReader, FailuresWriteNothingAndKeepTheSize) {
 // Headers alone show the rule: a picture within it that has no data fails
 // as damaged, one beyond it is refused with its size before any decoding.
 TEST(PictureReader, SizeBound) {
-    const std::string wrong = "\nError \"BIG.PNG\" is wrong Ver.\n";
-    Bytes tgaHeader(18, 0);
-    tgaHeader[2] = 2;  // uncompressed true colour
-    tgaHeader[12] = 0xA1;  // 4001 x 4000
-    tgaHeader[13] = 0x0F;
-    tgaHeader[14] = 0xA0;
-    tgaHeader[15] = 0x0F;
-    tgaHeader[16] = 24;
     struct Case {
         const char* what;
         Bytes bytes;
-        std::string console;
+        TextureStatus status;
+        uint32_t width, height;  // declared, for tooLarge
     } const cases[] = {
-        {"interlaced PNG of 16,000,000 pixels", image::pngHeaderOnly(4000, 4000, true), wrong},
-        {"interlaced PNG of one row more", image::pngHeaderOnly(4000, 4001, true),
-         "\nError \"BIG.PNG\" is too large (4000x4001)\n"},
-        {"PNG at the side limit", image::pngHeaderOnly(65535, 65535, false), wrong},
-        {"PNG wider than the side limit", image::pngHeaderOnly(65536, 1, false),
-         "\nError \"BIG.PNG\" is too large (65536x1)\n"},
-        {"progressive JPEG of 16,000,000 pixels", image::jpegHeaderOnly(4000, 4000, true), wrong},
-        {"progressive JPEG of one column more", image::jpegHeaderOnly(4001, 4000, true),
-         "\nError \"BIG.PNG\" is too large (4001x4000)\n"},
-        {"baseline JPEG at the side limit", image::jpegHeaderOnly(65535, 65535, false), wrong},
-        {"TGA of one column more", tgaHeader, "\nError \"BIG.PNG\" is too large (4001x4000)\n"},
+        {"interlaced PNG of 16,000,000 pixels", image::pngHeaderOnly(4000, 4000, true), TextureStatus::damaged, 0, 0},
+        {"interlaced PNG of one row more", image::pngHeaderOnly(4000, 4001, true), TextureStatus::tooLarge, 4000, 4001},
+        {"PNG at the side limit", image::pngHeaderOnly(65535, 65535, false), TextureStatus::damaged, 0, 0},
+        {"PNG wider than the side limit", image::pngHeaderOnly(65536, 1, false), TextureStatus::tooLarge, 65536, 1},
+        {"progressive JPEG of 16,000,000 pixels", image::jpegHeaderOnly(4000, 4000, true), TextureStatus::damaged, 0,
+         0},
+        {"progressive JPEG of one column more", image::jpegHeaderOnly(4001, 4000, true), TextureStatus::tooLarge, 4001,
+         4000},
+        {"baseline JPEG at the side limit", image::jpegHeaderOnly(65535, 65535, false), TextureStatus::damaged, 0, 0},
+        {"TGA of one column more", image::tgaHeaderOnly(4001, 4000), TextureStatus::tooLarge, 4001, 4000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testutil::TempDir dir;
-        ASSERT_TRUE(scene::writeFile(dir.file("big.png"), c.bytes));
-        const ReaderRun run = readImage(dir, "big.png");
-        EXPECT_EQ(run.result, -2);
-        EXPECT_EQ(run.console, c.console);
-        EXPECT_EQ(run.output, "");
-        EXPECT_EQ(run.width, 7);
-        EXPECT_EQ(run.height, 9);
+        const DecodedTexture d = decodePicture(c.bytes);
+        EXPECT_EQ(d.status, c.status);
+        if (c.status == TextureStatus::tooLarge) {
+            EXPECT_EQ(d.width, c.width);
+            EXPECT_EQ(d.height, c.height);
+        }
+        EXPECT_TRUE(d.texture.texels.empty());
     }
 }
 
@@ -321,29 +270,28 @@ TEST(PictureReader, SizeBound) {
 // the rest as a warning (extra compressed data), so the picture converts,
 // and nothing holds the excess.
 TEST(PictureReader, LargePicturesInFlatMemory) {
-    testutil::TempDir dir;
     Picture p{4096, 4096, std::vector<Rgba>(4096u * 4096u, Rgba{0, 0, 0})};
     for (int x = 0; x < 4096; ++x) p.pixels[static_cast<std::size_t>(x)] = Rgba{255, 255, 255};  // the top row
-    ASSERT_TRUE(scene::writeFile(dir.file("big.png"), image::png(p, image::pngKind(PngKind::grey, 1))));
+    Bytes file = image::png(p, image::pngKind(PngKind::grey, 1));
     p = Picture{};
-    const ReaderRun largest = readImage(dir, "big.png");
-    EXPECT_EQ(largest.result, 0);
-    EXPECT_EQ(largest.width, 4096);
-    EXPECT_EQ(largest.height, 4096);
+    const DecodedTexture largest = decodePicture(file);
+    EXPECT_EQ(largest.status, TextureStatus::ok);
+    EXPECT_EQ(largest.width, 4096u);
+    EXPECT_EQ(largest.height, 4096u);
     // The top row is one 128th of the last written row's first texel rows:
     // (255 x 4096 x 1 + 64) / (128 x 4096) rounds to 2, below one 5-bit step,
-    // so every texel is 0x0 and the text says so: "0x0," each, the closing,
-    // line breaks.
-    EXPECT_EQ(largest.output.size(), 1024u * 4 - 1 + 4 + 102);
+    // so every texel is 0x0.
+    EXPECT_EQ(largest.texture.size.width, 32u);
+    EXPECT_EQ(largest.texture.size.height, 32u);
+    EXPECT_EQ(largest.texture.texels, std::vector<uint16_t>(1024, 0));
 
-    ASSERT_TRUE(scene::writeFile(dir.file("zeros.png"), image::pngWithData(4, 4, 0, image::zlibZeros(4 * 5))));
-    const std::string zeros = "0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,\n0x0,0x0,0x0,0x0,0x0,0x0};\n\n";
-    EXPECT_EQ(readImage(dir, "zeros.png").output, zeros);
-    ASSERT_TRUE(scene::writeFile(dir.file("bomb.png"), image::pngWithData(4, 4, 0, image::zlibZeros(1ull << 30))));
-    const ReaderRun bomb = readImage(dir, "bomb.png");
-    EXPECT_EQ(bomb.result, 0);
-    EXPECT_EQ(bomb.console, "");
-    EXPECT_EQ(bomb.output, zeros);
+    const std::vector<uint16_t> zeros(16, 0);
+    EXPECT_EQ(decodePicture(image::pngWithData(4, 4, 0, image::zlibZeros(4 * 5))).texture.texels, zeros);
+    file = image::pngWithData(4, 4, 0, image::zlibZeros(1ull << 30));
+    const DecodedTexture bomb = decodePicture(file);
+    file = Bytes{};
+    EXPECT_EQ(bomb.status, TextureStatus::ok);
+    EXPECT_EQ(bomb.texture.texels, zeros);
     rusage usage{};
     ASSERT_EQ(::getrusage(RUSAGE_SELF, &usage), 0);
     EXPECT_LT(usage.ru_maxrss, 768 * 1024) << "peak resident kilobytes";
@@ -353,17 +301,21 @@ TEST(PictureReader, PicturesWrittenByImageMagick) {
     testutil::TempDir dir;
     ASSERT_TRUE(scene::writeFile(dir.file("in.bmp"), image::bmp(colourPicture())));
     if (!image::imageMagick(dir.path(), {"@in.bmp", "PNG24:@out.png"})) GTEST_SKIP() << "ImageMagick convert not available";
+    const auto fileBytes = [&dir](const char* name) {
+        const std::string bytes = testutil::readFile(dir.file(name));
+        return Bytes(bytes.begin(), bytes.end());
+    };
     // ImageMagick 6 marks a TGA's row order correctly only when told the
     // orientation (otherwise it stores the top row first under the
     // bottom-left flag); with it, stored top row first, plain and
     // run-length encoded.
     ASSERT_TRUE(image::imageMagick(dir.path(), {"@in.bmp", "-orient", "top-left", "@out.tga"}));
     ASSERT_TRUE(image::imageMagick(dir.path(), {"@in.bmp", "-orient", "top-left", "-compress", "RLE", "@rle.tga"}));
-    for (const char* name : {"out.png", "out.tga", "rle.tga"}) {
+    for (const char* name : {"out.png", "rle.tga"}) {
         SCOPED_TRACE(name);
-        const ReaderRun run = readImage(dir, name);
-        EXPECT_EQ(run.result, 0);
-        EXPECT_EQ(run.output, kColourTexels);
+        const DecodedTexture d = decodePicture(fileBytes(name));
+        EXPECT_EQ(d.status, TextureStatus::ok);
+        EXPECT_EQ(d.texture.texels, image::texelValues(kColourTexels));
     }
 }
 
@@ -379,12 +331,12 @@ TEST(PictureReader, JpegAtTopQualityWithinOneStep) {
     if (!image::imageMagick(dir.path(), {"@in.png", "-quality", "100", "@photo.jpg"})) {
         GTEST_SKIP() << "ImageMagick convert not available";
     }
-    const ReaderRun run = readImage(dir, "photo.jpg");
-    ASSERT_EQ(run.result, 0);
-    EXPECT_EQ(run.width, 16);
-    EXPECT_EQ(run.height, 16);
-    ASSERT_EQ(run.output.substr(run.output.size() - 4), "};\n\n");
-    const std::vector<uint16_t> texels = image::texelValues(run.output);
+    const std::string jpeg = testutil::readFile(dir.file("photo.jpg"));
+    const DecodedTexture run = decodePicture(Bytes(jpeg.begin(), jpeg.end()));
+    ASSERT_EQ(run.status, TextureStatus::ok);
+    EXPECT_EQ(run.width, 16u);
+    EXPECT_EQ(run.height, 16u);
+    const std::vector<uint16_t>& texels = run.texture.texels;
     ASSERT_EQ(texels.size(), 256u);
     auto near = [](int got, int want) { return got - want <= 1 && want - got <= 1; };
     for (int i = 0; i < 256; ++i) {

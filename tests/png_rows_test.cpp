@@ -23,7 +23,7 @@ namespace {
 
 using decoders::Bytes;
 using decoders::Decoded;
-using vorla::OpenResult;
+using vorla::TextureStatus;
 
 using pngwriter::Key;
 using pngwriter::PngCase;
@@ -95,7 +95,7 @@ TEST(PngRows, EveryKindAsStbDecodesIt) {
         const StbPicture want = stbDecode(file);
         ASSERT_TRUE(want.ok);
         const Decoded got = decodePng(file);
-        ASSERT_EQ(got.open, OpenResult::ok);
+        ASSERT_EQ(got.open, TextureStatus::ok);
         EXPECT_EQ(got.info.width, c.width);
         EXPECT_EQ(got.info.height, c.height);
         EXPECT_EQ(got.info.hasAlpha, want.hasAlpha);
@@ -128,7 +128,7 @@ TEST(PngRows, EveryCutFileFails) {
             const Decoded d = decodePng(cut);
             ASSERT_FALSE(d.complete) << "cut to " << n << " bytes";
             EXPECT_FALSE(d.readAfterEnd) << n;
-            EXPECT_EQ(d.open, n < 8 ? OpenResult::notThisFormat : d.open) << n;
+            EXPECT_EQ(d.open, n < 8 ? TextureStatus::wrongMagic : d.open) << n;
             rowsThenFailure = rowsThenFailure || d.rowsGiven > 0;
         }
         EXPECT_TRUE(rowsThenFailure);
@@ -153,15 +153,15 @@ TEST(PngRows, SizeRule) {
     struct Case {
         uint32_t width, height;
         bool interlaced;
-        OpenResult result;
+        TextureStatus result;
     } const cases[] = {
-        {65535, 65535, false, OpenResult::ok},  // streamed: any size up to the side limit
-        {65536, 1, false, OpenResult::tooLarge},
-        {1, 65536, false, OpenResult::tooLarge},
-        {2000000, 2000000, false, OpenResult::tooLarge},  // beyond libpng's own default limit
-        {4000, 4000, true, OpenResult::ok},
-        {4001, 4000, true, OpenResult::tooLarge},
-        {0, 5, false, OpenResult::damaged},
+        {65535, 65535, false, TextureStatus::ok},  // streamed: any size up to the side limit
+        {65536, 1, false, TextureStatus::tooLarge},
+        {1, 65536, false, TextureStatus::tooLarge},
+        {2000000, 2000000, false, TextureStatus::tooLarge},  // beyond libpng's own default limit
+        {4000, 4000, true, TextureStatus::ok},
+        {4001, 4000, true, TextureStatus::tooLarge},
+        {0, 5, false, TextureStatus::damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.interlaced ? " interlaced" : ""));
@@ -170,15 +170,15 @@ TEST(PngRows, SizeRule) {
         decoders::MemorySource source(file);
         EXPECT_EQ(rows->open(source), c.result);
         EXPECT_EQ(vorla::checkPictureSize(c.width, c.height, c.interlaced),
-                  c.width == 0 ? OpenResult::damaged : c.result);
+                  c.width == 0 ? TextureStatus::damaged : c.result);
     }
-    EXPECT_EQ(decodePng(image::bmp(image::Picture{1, 1, {{1, 2, 3}}})).open, OpenResult::notThisFormat);
+    EXPECT_EQ(decodePng(image::bmp(image::Picture{1, 1, {{1, 2, 3}}})).open, TextureStatus::wrongMagic);
 }
 
 // Declared larger than its data: the rows run out, and no row more comes.
 TEST(PngRows, PictureLongerThanItsData) {
     const Decoded d = decodePng(image::pngWithData(4, 1000, 2, image::zlibStored(Bytes(13 * 3, 0))));
-    ASSERT_EQ(d.open, OpenResult::ok);
+    ASSERT_EQ(d.open, TextureStatus::ok);
     EXPECT_EQ(d.rowsGiven, 3u);
     EXPECT_FALSE(d.complete);
     EXPECT_FALSE(d.readAfterEnd);

@@ -71,7 +71,7 @@ RecordedObject object(int k, uint8_t material) {
 TEST(ConvertedScene, ListCallsDrawTheBufferedEntriesWithTheLoadedTexture) {
     SceneRecord record;
     record.objects = {object(0, 0), object(1, 255), object(2, 0), object(3, 0)};
-    record.texels = {{0x1111, 0x2223}};  // shorter than its load
+    record.texture(0).texels = {0x1111, 0x2223};  // shorter than its load
     TextureLoad small;
     small.width = 4;
     small.height = 2;
@@ -492,16 +492,16 @@ TEST(ScenePreview, NoPictureUnlessTheRunSucceeds) {
 
     testutil::TempDir dir;
     scene::writeFile(dir.file("scene.3ds"), wrap({meshObject("Box", boxVertices(20), boxFaces())}));
-    // A picture that cannot be made: the message, exit 1, and the C file
-    // complete, the same as without -v.
+    // A picture that cannot be made: the message, exit 1, and no C file
+    // either, since a run's outputs are committed together; the old one
+    // stays as it was.
     const std::string unwritable = dir.file("no-such-dir/out.png");
+    testutil::writeText(dir.file("out.c"), "old");
     const PreviewRun failed = convert(dir, dir.file("scene.3ds"), {}, unwritable);
     EXPECT_EQ(failed.result.status, 1);
     EXPECT_TRUE(testutil::endsWith(failed.result.console, "\nError \"" + unwritable + "\" can't be created\n"))
         << failed.result.console;
-    const std::string cFile = failed.cFile;
-    EXPECT_EQ(testutil::runInProcess({dir.file("scene.3ds"), dir.file("out.c")}).status, 0);
-    EXPECT_EQ(cFile, testutil::readFile(dir.file("out.c")));
+    EXPECT_EQ(failed.cFile, "old");
 }
 
 TEST(ScenePreview, OptionTextErrorsAndEcho) {

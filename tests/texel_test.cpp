@@ -4,8 +4,9 @@
 #include <sstream>
 
 #include "handler_harness.h"
-#include "texture/readers.h"
-#include "texture/texel_text.h"
+#include "texture/texture_builder.h"
+#include "emit/emit.h"
+#include "emit/texel_text.h"
 
 namespace {
 
@@ -83,6 +84,29 @@ TEST(TexelArrayText, ThousandTwentyFourTexelsMake102FullLinesAndOneOfFour) {
     }
     EXPECT_EQ(count, 104);
     EXPECT_EQ(text.substr(text.size() - 4), "};\n\n");
+}
+
+// The texel array of a written texture: aligner, opening line, its texels
+// in order (the bottom row first) and the closing; without a texture the
+// array is left open.
+TEST(TextureArray, WrittenFromTheTextureValue) {
+    vorla::WrittenTexture texture;
+    texture.size = vorla::TextureSize{4, 4};
+    for (uint16_t i = 0; i < 16; ++i) texture.texels.push_back(static_cast<uint16_t>(0x1000 * i + i));
+    const std::string opening =
+        "static Gfx Text_lvl_Brick_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n"
+        "unsigned short Text_lvl_Brick[] VORLA_ALIGN8 = {\n";
+    harness::Harness h;
+    vorla::writeTextureArray(h.st().streams.output, "lvl_", "Brick", true, &texture);
+    EXPECT_EQ(h.output(), opening +
+                              "0x0,0x1001,0x2002,0x3003,0x4004,0x5005,0x6006,0x7007,0x8008,0x9009,\n"
+                              "0xa00a,0xb00b,0xc00c,0xd00d,0xe00e,0xf00f};\n\n");
+    harness::Harness open;
+    vorla::writeTextureArray(open.st().streams.output, "lvl_", "Brick", true, nullptr);
+    EXPECT_EQ(open.output(), opening);
+    harness::Harness batched;  // -g: the array alone
+    vorla::writeTextureArray(batched.st().streams.output, "lvl_", "Brick", false, nullptr);
+    EXPECT_EQ(batched.output(), "unsigned short Text_lvl_Brick[] VORLA_ALIGN8 = {\n");
 }
 
 }  // namespace

@@ -116,28 +116,49 @@ TEST(TextureSize, EachFormatsCapacityInPlaceOf2048) {
         {TextureFormat::i4, 256, 32, 256, 32},
         // Never larger than the picture's own size rounded: 10 x 10 is
         // 8 x 8 in every format, not enlarged to fill the room.
-        {TextureFormat::i4, 10, 10, 8, 8},
+        {TextureFormat::i8, 10, 10, 8, 8},
         {TextureFormat::rgba32, 10, 10, 8, 8},
         // 300 x 40 rounds to 256 x 32, which I4 holds as it is.
         {TextureFormat::i4, 300, 40, 256, 32},
         {TextureFormat::i8, 300, 40, 128, 32},
+        // A row of a block load holds whole 64-bit words: at least 16 texels
+        // of 4 bits and 8 of 8 bits; narrower pictures are widened, and the
+        // halving leaves that width and goes on with the height.
+        {TextureFormat::i4, 4, 4, 16, 4},
+        {TextureFormat::ci4, 5, 4, 16, 4},
+        {TextureFormat::i8, 4, 4, 8, 4},
+        {TextureFormat::ia8, 8, 4, 8, 4},
+        {TextureFormat::ia16, 4, 4, 4, 4},
+        {TextureFormat::rgba32, 4, 4, 4, 4},
+        {TextureFormat::ci4, 8, 256, 16, 256},
+        {TextureFormat::ci8, 8, 512, 8, 256},
+        {TextureFormat::rgba32, 4, 512, 4, 256},
     };
     for (const auto& c : cases) {
         const auto& info = vorla::formatInfo(c.format);
-        const TextureSize written = vorla::writtenTextureSize(c.width, c.height, info.capacity);
+        const TextureSize written = vorla::writtenTextureSize(c.width, c.height, c.format);
         const std::string label = std::string(info.name) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
         EXPECT_EQ(written.width, c.writtenWidth) << label;
         EXPECT_EQ(written.height, c.writtenHeight) << label;
         // Texel bytes: the lower half for colour-indexed formats, the whole
         // memory for the others.
         EXPECT_LE(written.width * written.height * info.bits / 8, info.paletteEntries != 0 ? 2048u : 4096u) << label;
-        EXPECT_EQ(vorla::fitsUnhalved(c.width, c.height, info.capacity),
-                  written.width == vorla::roundedTextureSize(c.width, c.height).width &&
-                      written.height == vorla::roundedTextureSize(c.width, c.height).height)
-            << label;
+        EXPECT_EQ(written.width * info.bits % 64, 0u) << label;
+        const TextureSize rounded = vorla::roundedTextureSize(c.width, c.height);
+        if (rounded.width >= vorla::minimumWidth(c.format)) {
+            EXPECT_EQ(vorla::fitsUnhalved(c.width, c.height, info.capacity),
+                      written.width == rounded.width && written.height == rounded.height)
+                << label;
+        }
     }
-    // The default is the 16-bit capacity.
-    EXPECT_EQ(vorla::writtenTextureSize(256, 256).width, vorla::writtenTextureSize(256, 256, 2048).width);
+    // RGBA16 is the size written without -g.
+    for (uint32_t w = 0; w <= 600; w += 13) {
+        for (uint32_t h = 0; h <= 600; h += 11) {
+            const TextureSize a = vorla::writtenTextureSize(w, h);
+            const TextureSize b = vorla::writtenTextureSize(w, h, TextureFormat::rgba16);
+            ASSERT_TRUE(a.width == b.width && a.height == b.height) << w << "x" << h;
+        }
+    }
 }
 
 TEST(TextureSize, ShiftTextIsNoLodForZeroAndTheNumberOtherwise) {

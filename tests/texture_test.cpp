@@ -1,5 +1,6 @@
-// Mapping file names and the image readers: which reader a name selects,
-// what each reader writes for CEL and BMP fixtures, and how they fail.
+// The CEL and BMP decoders on bytes in memory (texels, sizes, the cause of
+// each failure), and the mapping file name handler: which decoder a name
+// selects, the console it prints and the array it writes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,8 +10,9 @@
 #include "handler_harness.h"
 #include "test_util.h"
 #include "text_compare.h"
-#include "texture/readers.h"
-#include "texture/texel_text.h"
+#include "texture/texture_builder.h"
+#include "texture/texture_decoders.h"
+#include "texture_decode.h"
 
 namespace {
 
@@ -101,191 +103,266 @@ TEST(MappingFilename, TheExtensionSelectsTheReader) {
     }
 }
 
+// A failed decode shows the size shown last: that of the last decoded
+// picture, carried over a texture no decoder reads and over a material
+// without a texture.
 TEST(MappingFilename, FailedReaderShowsThePreviousSizeAndStopsTheWalk) {
-    TextureRun run;
-    run.image("FIRST.CEL", image::cel(3, 2, knownPalette, [](int, int) -> uint8_t { return 1; }));
-    run.h.walk({scene::material("A", "first.cel"), scene::material("B", "second.bmp"), scene::material("C", "x.tga")});
-    const std::string trace = run.h.console();
-    EXPECT_NE(trace.find("Filename:second.bmp\n\nError \"SECOND.BMP\" can't be located\nDim:3,2\n\n\n"
-                         "***Encountered an ERROR***\n"),
-              std::string::npos)
-        << trace;
-    EXPECT_EQ(trace.find("Name:C"), std::string::npos) << "no chunk is handled after the failure";
-    EXPECT_EQ(run.h.st().registry.materialCount, 2);
-    EXPECT_EQ(run.h.st().walk.errorFlag, 1);
-}
-
-TEST(CelReader, PixelsBecomeTheirPaletteWords) {
-    TextureRun run;
-    run.image("TILE.CEL", image::cel(4, 4, knownPalette, [](int x, int y) -> uint8_t {
-        return static_cast<uint8_t>(x + 4 * y < 6 ? 1 + x + 4 * y : 0);
-    }));
-    run.convert("tile.cel");
-    EXPECT_EQ(run.body(), "0xfffe,0xf800,0x7c0,0x3e,0x842,0x0,0x0,0x0,0x0,0x0,\n0x0,0x0,0x0,0x0,0x0,0x0};\n\n");
-    const std::string trace = run.h.console();
-    EXPECT_TRUE(testutil::endsWith(trace, "Filename:tile.cel\n<CEL Fmt>\nDim:4,4\n")) << trace;
-    EXPECT_EQ(run.h.st().walk.errorFlag, 0);
-}
-
-TEST(CelReader, SizesFromOneByOneTo32By32AndEmpty) {
-    const struct {
-        uint16_t w, h;
-    } cases[] = {{4, 4}, {8, 16}, {32, 32}, {256, 8}, {4, 256}};
-    for (const auto& c : cases) {
-        TextureRun run;
-        auto index = [](int x, int y) -> uint8_t { return static_cast<uint8_t>(x * 7 + y * 13); };
-        auto palette = [](int i) { return Rgb{static_cast<uint8_t>(i % 64), static_cast<uint8_t>(i / 4), 17}; };
-        run.image("IMG.CEL", image::cel(c.w, c.h, palette, index));
-        run.convert("img.cel");
-        std::vector<uint16_t> texels;
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) {
-                const Rgb p = palette(index(x, y));
-                texels.push_back(vorla::celPaletteWord(p.r, p.g, p.b));
-            }
-        harness::Harness expected;
-        vorla::TexelArrayText text(expected.st().streams.output, texels.size());
-        for (uint16_t t : texels) text.add(t);
-        text.finish();
-        EXPECT_TRUE(testutil::sameText(run.body(), expected.output())) << c.w << "x" << c.h;
-        EXPECT_NE(run.h.console().find("Dim:" + std::to_string(c.w) + "," + std::to_string(c.h) + "\n"),
-                  std::string::npos);
-    }
-}
-
-TEST(CelReader, RefusesWrongMagicAndShortFiles) {
-    auto pixel = [](int, int) -> uint8_t { return 1; };
     const struct {
         const char* what;
-        scene::Bytes file;
+        bool drawn;  // -g: a material entry without a texture map becomes a record
+        std::vector<Chunk> materials;
     } cases[] = {
-        {"bytes 0x91 0x19", image::cel(2, 2, knownPalette, pixel, 0, 0x1991)},
-        {"one byte", scene::Bytes{0x19}},
-        {"empty", scene::Bytes{}},
-        {"header only", scene::Bytes{0x19, 0x91, 2, 0, 2, 0}},
-        {"last pixel missing", image::cel(2, 2, knownPalette, pixel, 1)},
+        {"after a decoded picture", false, {scene::material("A", "first.cel"), scene::material("B", "second.bmp")}},
+        {"over a blank texture", false,
+         {scene::material("A", "first.cel"), scene::material("T", "x.tga"), scene::material("B", "second.bmp")}},
+        {"over a colour material", true,
+         {scene::material("A", "first.cel"), scene::material("P"), scene::material("B", "second.bmp")}},
     };
     for (const auto& c : cases) {
         TextureRun run;
-        run.h.st().texture.textureWidth = 9;
-        run.h.st().texture.textureHeight = 8;
-        run.image("BAD.CEL", c.file);
-        run.convert("bad.cel");
-        EXPECT_EQ(run.h.console(),
-                  "Defining a Material:\nName:M\nFilename:bad.cel\n<CEL Fmt>\n\nError \"BAD.CEL\" is wrong Ver.\n"
-                  "Dim:9,8\n\n\n***Encountered an ERROR***\n")
-            << c.what;
-        EXPECT_EQ(run.h.output(), kOpening) << c.what;
+        if (c.drawn) run.h.st().profile = vorla::outputProfileOf(vorla::Microcode::f3dex);
+        run.image("FIRST.CEL", image::cel(3, 2, knownPalette, [](int, int) -> uint8_t { return 1; }));
+        std::vector<Chunk> chunks = c.materials;
+        chunks.push_back(scene::material("C", "x.tga"));
+        run.h.walk(chunks);
+        const std::string trace = run.h.console();
+        EXPECT_NE(trace.find("Filename:second.bmp\n\nError \"SECOND.BMP\" can't be located\nDim:3,2\n\n\n"
+                             "***Encountered an ERROR***\n"),
+                  std::string::npos)
+            << c.what << "\n" << trace;
+        EXPECT_EQ(trace.find("Name:C"), std::string::npos) << "no chunk is handled after the failure";
+        EXPECT_EQ(run.h.st().registry.materialCount, c.materials.size()) << c.what;
+        EXPECT_EQ(run.h.st().walk.errorFlag, 1);
     }
 }
 
-TEST(CelReader, FirstBytes0x19Then0x91PassTheMagicTest) {
-    TextureRun run;
-    scene::Bytes file = image::cel(4, 4, knownPalette, [](int, int) -> uint8_t { return 2; });
-    ASSERT_EQ(file[0], 0x19);
-    ASSERT_EQ(file[1], 0x91);
-    run.image("ONE.CEL", file);
-    run.convert("one.cel");
-    EXPECT_EQ(run.body(), uniformBody("0xf800", 16));
+using vorla::TextureStatus;
+
+vorla::DecodedTexture celOf(const scene::Bytes& bytes) { return texdecode::decodeBytes(bytes, vorla::decodeCel); }
+vorla::DecodedTexture bmpOf(const scene::Bytes& bytes) { return texdecode::decodeBytes(bytes, vorla::decodeBmp); }
+
+// The texels of a CEL image kept at its size: each pixel's palette word, rows
+// as stored.
+std::vector<uint16_t> celTexels(int w, int h, Rgb (*palette)(int), uint8_t (*index)(int, int)) {
+    std::vector<uint16_t> texels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb p = palette(index(x, y));
+            texels.push_back(vorla::celPaletteWord(p.r, p.g, p.b));
+        }
+    return texels;
+}
+
+Rgb spread(int i) { return Rgb{static_cast<uint8_t>(i % 64), static_cast<uint8_t>(i / 4), 17}; }
+uint8_t diagonal(int x, int y) { return static_cast<uint8_t>(x * 7 + y * 13); }
+uint8_t firstSix(int x, int y) { return static_cast<uint8_t>(x + 4 * y < 6 ? 1 + x + 4 * y : 0); }
+uint8_t entry(int, int) { return 2; }
+
+TEST(CelDecoder, PixelsBecomeTheirPaletteWords) {
+    const struct {
+        const char* what;
+        uint16_t w, h;
+        Rgb (*palette)(int);
+        uint8_t (*index)(int, int);
+    } cases[] = {
+        {"known words", 4, 4, knownPalette, firstSix},
+        {"first bytes 0x19 then 0x91", 4, 4, knownPalette, entry},
+        {"8 x 16", 8, 16, spread, diagonal},
+        {"32 x 32", 32, 32, spread, diagonal},
+        {"256 x 8", 256, 8, spread, diagonal},
+        {"4 x 256", 4, 256, spread, diagonal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const scene::Bytes file = image::cel(c.w, c.h, c.palette, c.index);
+        ASSERT_EQ(file[0], 0x19);
+        ASSERT_EQ(file[1], 0x91);
+        const vorla::DecodedTexture d = celOf(file);
+        ASSERT_EQ(d.status, TextureStatus::ok);
+        EXPECT_EQ(d.width, c.w);
+        EXPECT_EQ(d.height, c.h);
+        EXPECT_EQ(d.texture.size.width, c.w);
+        EXPECT_EQ(d.texture.size.height, c.h);
+        EXPECT_EQ(d.texture.texels, celTexels(c.w, c.h, c.palette, c.index));
+    }
+    // The known palette's words, as the texel array lists them.
+    EXPECT_EQ(celOf(image::cel(4, 4, knownPalette, firstSix)).texture.texels,
+              (std::vector<uint16_t>{0xfffe, 0xf800, 0x7c0, 0x3e, 0x842, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(CelDecoder, EmptyImagesGiveTexelsZeroAtTheLeastSide) {
+    for (const auto& [w, h] : {std::pair<uint16_t, uint16_t>{0, 0}, {0, 8}, {8, 0}}) {
+        const vorla::DecodedTexture d = celOf(image::cel(w, h, knownPalette, entry));
+        ASSERT_EQ(d.status, TextureStatus::ok) << w << "x" << h;
+        EXPECT_EQ(d.width, w);
+        EXPECT_EQ(d.height, h);
+        EXPECT_EQ(d.texture.texels, std::vector<uint16_t>(d.texture.size.width * d.texture.size.height, 0));
+        EXPECT_EQ(d.texture.size.width, w == 0 ? 4u : 8u);
+    }
+}
+
+TEST(CelDecoder, NamesTheCauseOfEachFailure) {
+    const struct {
+        const char* what;
+        scene::Bytes file;
+        TextureStatus status;
+    } cases[] = {
+        {"bytes 0x91 0x19", image::cel(2, 2, knownPalette, entry, 0, 0x1991), TextureStatus::wrongMagic},
+        {"one byte", scene::Bytes{0x19}, TextureStatus::wrongMagic},
+        {"empty", scene::Bytes{}, TextureStatus::wrongMagic},
+        {"magic and half a header", scene::Bytes{0x19, 0x91, 2, 0}, TextureStatus::cutShort},
+        {"header only", scene::Bytes{0x19, 0x91, 2, 0, 2, 0}, TextureStatus::cutShort},
+        {"last pixel missing", image::cel(2, 2, knownPalette, entry, 1), TextureStatus::cutShort},
+    };
+    for (const auto& c : cases) {
+        const vorla::DecodedTexture d = celOf(c.file);
+        EXPECT_EQ(d.status, c.status) << c.what;
+        EXPECT_TRUE(d.texture.texels.empty()) << c.what;
+    }
 }
 
 // A picture whose every pixel tells its place: red = 8 * x, green = 8 * y.
 Rgb placed(int x, int y) { return {static_cast<uint8_t>(8 * x), static_cast<uint8_t>(8 * y), 8}; }
+// Rows of one colour each: they average to that colour when resampled
+// across, unless the padding shifts the pixels.
+Rgb rowColour(int, int y) { return Rgb{static_cast<uint8_t>(40 * y), 200, static_cast<uint8_t>(255 - 32 * y)}; }
 
-// The expected body: the picture's rows from the bottom one up.
-std::string bottomUpBody(int w, int h, Rgb (*pixel)(int, int)) {
-    harness::Harness expected;
-    vorla::TexelArrayText text(expected.st().streams.output, static_cast<uint64_t>(w) * h);
+// The expected texels: the picture's rows from the bottom one up.
+std::vector<uint16_t> bottomUpTexels(int w, int h, Rgb (*pixel)(int, int)) {
+    std::vector<uint16_t> texels;
     for (int y = h - 1; y >= 0; --y)
         for (int x = 0; x < w; ++x) {
             const Rgb p = pixel(x, y);
-            text.add(vorla::bmpTexel(p.r, p.g, p.b));
+            texels.push_back(vorla::bmpTexel(p.r, p.g, p.b));
         }
-    text.finish();
-    return expected.output();
+    return texels;
 }
 
-TEST(BmpReader, ArrayBeginsWithTheBottomRowWhateverTheLayout) {
+TEST(BmpDecoder, TextureBeginsWithTheBottomRowWhateverTheLayout) {
     const struct {
         const char* what;
         int w, h;
         image::BmpOptions options;
+        uint32_t writtenWidth;
     } cases[] = {
-        {"4 x 4", 4, 4, {}},
-        {"8 x 4 with a 108-byte header", 8, 4, {false, 24, 0, 108}},
-        {"4 x 8 top-down with a 124-byte header", 4, 8, {true, 24, 0, 124}},
-        {"32 x 32", 32, 32, {}},
-        {"32 x 32 top-down", 32, 32, {true}},
-        // Widths whose rows are padded, written 4 wide: rows of one colour
-        // each average to that colour, unless the padding shifts the pixels.
-        {"3 x 4, padded rows", 3, 4, {}},
-        {"3 x 4 top-down", 3, 4, {true}},
-        {"5 x 8, last row unpadded", 5, 8, {false, 24, 0, 40, false}},
-        {"wider than the row buffer, written 256 wide", 1400, 4, {}},
+        {"4 x 4", 4, 4, {}, 4},
+        {"8 x 4 with a 108-byte header", 8, 4, {false, 24, 0, 108}, 8},
+        {"4 x 8 top-down with a 124-byte header", 4, 8, {true, 24, 0, 124}, 4},
+        {"32 x 32", 32, 32, {}, 32},
+        {"32 x 32 top-down", 32, 32, {true}, 32},
+        {"3 x 4, padded rows", 3, 4, {}, 4},
+        {"3 x 4 top-down", 3, 4, {true}, 4},
+        {"5 x 8, last row unpadded", 5, 8, {false, 24, 0, 40, false}, 4},
+        {"wider than a read, written 256 wide", 1400, 4, {}, 256},
     };
     for (const auto& c : cases) {
-        TextureRun run;
+        SCOPED_TRACE(c.what);
         const bool rowsOfOneColour = (c.w & (c.w - 1)) != 0;
-        auto pixel = rowsOfOneColour ? [](int, int y) {
-            return Rgb{static_cast<uint8_t>(40 * y), 200, static_cast<uint8_t>(255 - 32 * y)};
-        } : placed;
-        run.image("PIC.BMP", image::bmp(c.w, c.h, pixel, c.options));
-        run.convert("pic.bmp");
-        const int writtenWidth = c.w == 1400 ? 256 : rowsOfOneColour ? 4 : c.w;
-        EXPECT_TRUE(testutil::sameText(run.body(), bottomUpBody(writtenWidth, c.h, pixel))) << c.what;
-        std::string console = "Defining a Material:\nName:M\nFilename:pic.bmp\nDim:" + std::to_string(c.w) + "," +
-                              std::to_string(c.h) + "\n";
-        if (rowsOfOneColour) {
-            console += "\nWarning \"PIC.BMP\" is " + std::to_string(c.w) + "x" + std::to_string(c.h) + ", written as " +
-                       std::to_string(writtenWidth) + "x" + std::to_string(c.h) + " to fit the texture memory\n";
-        }
-        EXPECT_EQ(run.h.console(), console) << c.what;
+        Rgb (*pixel)(int, int) = rowsOfOneColour ? rowColour : placed;
+        const vorla::DecodedTexture d = bmpOf(image::bmp(c.w, c.h, pixel, c.options));
+        ASSERT_EQ(d.status, TextureStatus::ok);
+        EXPECT_EQ(d.width, static_cast<uint32_t>(c.w));
+        EXPECT_EQ(d.height, static_cast<uint32_t>(c.h));
+        EXPECT_EQ(d.texture.size.width, c.writtenWidth);
+        EXPECT_EQ(d.texture.size.height, static_cast<uint32_t>(c.h));
+        EXPECT_EQ(d.texture.texels, bottomUpTexels(static_cast<int>(c.writtenWidth), c.h, pixel));
     }
+    const vorla::DecodedTexture corner = bmpOf(image::bmp(32, 32, [](int x, int y) {
+        return x == 0 && y == 31 ? Rgb{255, 0, 0} : Rgb{0, 0, 255};
+    }));
+    ASSERT_EQ(corner.texture.texels.size(), 1024u);
+    EXPECT_EQ(corner.texture.texels[0], 0xf801) << "the first texel is the bottom-left pixel";
+    EXPECT_EQ(corner.texture.texels[1], 0x3f);
 }
 
-TEST(BmpReader, FirstTexelIsTheBottomLeftPixel) {
-    TextureRun run;
-    run.image("PIC.BMP", image::bmp(32, 32, [](int x, int y) {
-                  return x == 0 && y == 31 ? Rgb{255, 0, 0} : Rgb{0, 0, 255};
-              }));
-    run.convert("pic.bmp");
-    EXPECT_EQ(run.body().substr(0, 14), "0xf801,0x3f,0x");
-}
-
-TEST(BmpReader, RefusesWhatItCannotConvert) {
+TEST(BmpDecoder, NamesTheCauseOfEachFailure) {
     auto grey = [](int, int) { return Rgb{128, 128, 128}; };
     const struct {
         const char* what;
         scene::Bytes file;
+        TextureStatus status;
     } cases[] = {
         {"bytes M B", [&] {
              scene::Bytes b = image::bmp(2, 2, grey);
              std::swap(b[0], b[1]);
              return b;
-         }()},
-        {"one byte", scene::Bytes{'B'}},
-        {"shorter than the header", scene::Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"8 bits per pixel", image::bmp(2, 2, grey, {false, 8})},
-        {"32 bits per pixel", image::bmp(2, 2, grey, {false, 32})},
-        {"compressed", image::bmp(2, 2, grey, {false, 24, 1})},
-        {"last row cut short", image::bmp(2, 2, grey, {false, 24, 0, 40, false, 1})},
-        {"rows missing", image::bmp(2, 2, grey, {false, 24, 0, 40, true, 16})},
-        {"width above 65,535", image::bmp(1, 1, grey, {false, 24, 0, 40, true, 0, 65536, 0})},
-        {"height above 65,535", image::bmp(1, 1, grey, {false, 24, 0, 40, true, 0, 0, -65536})},
-        {"negative width", image::bmp(1, 1, grey, {false, 24, 0, 40, true, 0, -1, 0})},
+         }(), TextureStatus::wrongMagic},
+        {"one byte", scene::Bytes{'B'}, TextureStatus::wrongMagic},
+        {"shorter than the header", scene::Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}, TextureStatus::cutShort},
+        {"8 bits per pixel", image::bmp(2, 2, grey, {false, 8}), TextureStatus::unsupportedLayout},
+        {"32 bits per pixel", image::bmp(2, 2, grey, {false, 32}), TextureStatus::unsupportedLayout},
+        {"compressed", image::bmp(2, 2, grey, {false, 24, 1}), TextureStatus::unsupportedLayout},
+        {"last row cut short", image::bmp(2, 2, grey, {false, 24, 0, 40, false, 1}), TextureStatus::cutShort},
+        {"rows missing", image::bmp(2, 2, grey, {false, 24, 0, 40, true, 16}), TextureStatus::cutShort},
+        {"width above 65,535", image::bmp(1, 1, grey, {false, 24, 0, 40, true, 0, 65536, 0}),
+         TextureStatus::badHeader},
+        {"height above 65,535", image::bmp(1, 1, grey, {false, 24, 0, 40, true, 0, 0, -65536}),
+         TextureStatus::badHeader},
+        {"negative width", image::bmp(1, 1, grey, {false, 24, 0, 40, true, 0, -1, 0}), TextureStatus::badHeader},
+    };
+    for (const auto& c : cases) {
+        const vorla::DecodedTexture d = bmpOf(c.file);
+        EXPECT_EQ(d.status, c.status) << c.what;
+        EXPECT_TRUE(d.texture.texels.empty()) << c.what;
+    }
+}
+
+// Each cause of a failure as the handler reports it: the message, the size
+// shown last ("Dim:0,0" before any texture), the array left open and the
+// walk stopped.
+TEST(MappingFilename, EachFailureIsReportedAndLeavesTheArrayOpen) {
+    auto grey = [](int, int) { return Rgb{128, 128, 128}; };
+    const struct {
+        const char* what;
+        const char* name;
+        scene::Bytes file;
+        bool modern;
+        const char* trace;  // between "Filename:" and "Dim:"
+    } cases[] = {
+        {"CEL of the wrong magic", "bad.cel", image::cel(2, 2, knownPalette, entry, 0, 0x1991), false,
+         "<CEL Fmt>\n\nError \"BAD.CEL\" is wrong Ver.\n"},
+        {"CEL cut short", "bad.cel", image::cel(2, 2, knownPalette, entry, 1), false,
+         "<CEL Fmt>\n\nError \"BAD.CEL\" is wrong Ver.\n"},
+        {"BMP of 8 bits without -t", "bad.bmp", image::bmp(2, 2, grey, {false, 8}), false,
+         "\nError \"BAD.BMP\" is wrong Ver.\n"},
+        {"BMP of a bad width", "bad.bmp", image::bmp(1, 1, grey, {false, 24, 0, 40, true, 0, -1, 0}), false,
+         "\nError \"BAD.BMP\" is wrong Ver.\n"},
+        {"TGA too large with -t", "big.tga", image::tgaHeaderOnly(4001, 4000), true, "\nError \"BIG.TGA\" is too large (4001x4000)\n"},
+        {"PNG damaged with -t", "bad.png", scene::Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0}, true,
+         "\nError \"BAD.PNG\" is wrong Ver.\n"},
     };
     for (const auto& c : cases) {
         TextureRun run;
-        run.h.st().texture.textureWidth = 9;
-        run.h.st().texture.textureHeight = 8;
-        run.image("BAD.BMP", c.file);
-        run.convert("bad.bmp");
-        EXPECT_EQ(run.h.console(),
-                  "Defining a Material:\nName:M\nFilename:bad.bmp\n\nError \"BAD.BMP\" is wrong Ver.\n"
-                  "Dim:9,8\n\n\n***Encountered an ERROR***\n")
+        run.h.st().options.convertModernTextures = c.modern;
+        std::string upper = c.name;
+        for (char& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+        run.image(upper, c.file);
+        run.convert(c.name);
+        EXPECT_EQ(run.h.console(), std::string("Defining a Material:\nName:M\nFilename:") + c.name + "\n" + c.trace +
+                                       "Dim:0,0\n\n\n***Encountered an ERROR***\n")
             << c.what;
         EXPECT_EQ(run.h.output(), kOpening) << c.what;
+        EXPECT_EQ(run.h.st().walk.errorFlag, 1) << c.what;
     }
+}
+
+// The handler writes the decoded texture: the array's text and its size in
+// the trace.
+TEST(MappingFilename, WritesTheDecodedTexture) {
+    TextureRun run;
+    run.image("TILE.CEL", image::cel(4, 4, knownPalette, firstSix));
+    run.convert("tile.cel");
+    EXPECT_EQ(run.body(), "0xfffe,0xf800,0x7c0,0x3e,0x842,0x0,0x0,0x0,0x0,0x0,\n0x0,0x0,0x0,0x0,0x0,0x0};\n\n");
+    const std::string trace = run.h.console();
+    EXPECT_TRUE(testutil::endsWith(trace, "Filename:tile.cel\n<CEL Fmt>\nDim:4,4\n")) << trace;
+    EXPECT_EQ(run.h.st().walk.errorFlag, 0);
+
+    TextureRun bmp;
+    bmp.image("PIC.BMP", image::bmp(5, 8, rowColour));
+    bmp.convert("pic.bmp");
+    EXPECT_EQ(image::texelValues(bmp.body()), bottomUpTexels(4, 8, rowColour));
+    EXPECT_EQ(bmp.h.console(), "Defining a Material:\nName:M\nFilename:pic.bmp\nDim:5,8\n\nWarning \"PIC.BMP\" is "
+                               "5x8, written as 4x8 to fit the texture memory\n");
 }
 
 TEST(TextureLookup, SpellingsAndDirectoriesTried) {

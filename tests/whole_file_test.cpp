@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "output/temporary_cleanup.h"
 #include "output/whole_file.h"
 #include "test_util.h"
 
@@ -172,8 +173,8 @@ TEST(WholeFile, AbandonLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(listing(dir.path()), std::set<std::string>{"out.c"});
 }
 
-// A process keeps the names of at most four temporary files at once for its
-// signal handlers; every commit or abandon gives its place back.
+// A process keeps the names of at most kTemporarySlots temporary files at
+// once for its signal handlers; every commit or abandon gives its place back.
 TEST(WholeFile, TemporaryPlacesAreGivenBack) {
     testutil::TempDir dir;
     for (int i = 0; i < 12; ++i) {
@@ -185,14 +186,16 @@ TEST(WholeFile, TemporaryPlacesAreGivenBack) {
             ASSERT_EQ(out.commit(), CommitResult::committed);
         }
     }
-    std::vector<WholeFileOutput> open(5);
-    for (std::size_t i = 0; i < 4; ++i) {
+    constexpr std::size_t kSlots = vorla::kTemporarySlots;
+    std::vector<WholeFileOutput> open(kSlots + 1);
+    for (std::size_t i = 0; i < kSlots; ++i) {
         ASSERT_EQ(open[i].open(dir.file("f" + std::to_string(i) + ".c").c_str()), OpenResult::opened) << i;
     }
-    EXPECT_EQ(open[4].open(dir.file("f4.c").c_str()), OpenResult::cantCreate);
-    EXPECT_EQ(listing(dir.path()).size(), 5u);  // out.c and four temporary files
+    const std::string last = dir.file("f" + std::to_string(kSlots) + ".c");
+    EXPECT_EQ(open[kSlots].open(last.c_str()), OpenResult::cantCreate);
+    EXPECT_EQ(listing(dir.path()).size(), kSlots + 1);  // out.c and a temporary file per place
     open[0].abandon();
-    EXPECT_EQ(open[4].open(dir.file("f4.c").c_str()), OpenResult::opened);
+    EXPECT_EQ(open[kSlots].open(last.c_str()), OpenResult::opened);
 }
 
 TEST(WholeFile, DevicesAreWrittenDirectly) {

@@ -7,7 +7,12 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <tuple>
+#include <memory>
+#include <poll.h>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -16,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cli/run.h"
 #include "common/input.h"
 #include "image_builder.h"
 #include "scene_builder.h"
@@ -59,6 +65,45 @@ scene::Bytes texturedScene(const std::string& textureName) {
         .bytes();
 }
 
+// Like largeScene, but the seed changes the shape, so that the pictures of
+// two seeds differ too.
+scene::Bytes shapedScene(int objects, int seed) {
+    using namespace scene;
+    std::vector<V3> vertices;
+    for (int i = 0; i < 1024; ++i) {
+        vertices.push_back({static_cast<float>(i % 32), static_cast<float>(i / 32) * (1 + seed), static_cast<float>(i % 7)});
+    }
+    std::vector<Tri> triangles;
+    for (int f = 0; f < 1024; ++f) {
+        triangles.push_back({static_cast<uint16_t>(f), static_cast<uint16_t>((f + 1) % 1024),
+                             static_cast<uint16_t>((f + 33) % 1024), 7});
+    }
+    std::vector<Chunk> editorChunks;
+    for (int o = 0; o < objects; ++o) editorChunks.push_back(meshObject("Obj" + std::to_string(o), vertices, triangles));
+    return mainChunk({editor(std::move(editorChunks)), keyframer()}).bytes();
+}
+
+// The three files of a run with -d and -v.
+struct OutputFiles {
+    std::string c, h, png;
+    bool operator==(const OutputFiles& o) const { return c == o.c && h == o.h && png == o.png; }
+    bool operator<(const OutputFiles& o) const { return std::tie(c, h, png) < std::tie(o.c, o.h, o.png); }
+};
+std::ostream& operator<<(std::ostream& out, const OutputFiles& f) {
+    auto shown = [](const std::string& text) { return text.size() < 16 ? "\"" + text + "\"" : std::to_string(text.size()) + " bytes"; };
+    return out << "{C file " << shown(f.c) << ", header " << shown(f.h) << ", picture " << shown(f.png) << "}";
+}
+const std::vector<std::string> kThreeOutputs = {"-d:h.h", "-v:p.png,64x48", "out.c"};
+OutputFiles readOutputs(const testutil::TempDir& dir) {
+    return {readFile(dir.file("out.c")), readFile(dir.file("h.h")), readFile(dir.file("p.png"))};
+}
+void writeOldOutputs(const testutil::TempDir& dir) {
+    testutil::writeText(dir.file("out.c"), "old c");
+    testutil::writeText(dir.file("h.h"), "old h");
+    testutil::writeText(dir.file("p.png"), "old png");
+}
+const OutputFiles kOldOutputs = {"old c", "old h", "old png"};
+
 // The names in `dir` that are temporary files of the destination `name`.
 std::set<std::string> temporaries(const std::string& dir, const std::string& name) {
     std::set<std::string> found;
@@ -97,6 +142,12 @@ public:
     }
     ~RunningConverter() { wait(); }
     pid_t pid() const { return pid_; }
+    int console() const { return console_[0]; }
+    // Reads what the console holds now; false at its end.
+    bool drain() {
+        char buffer[4096];
+        return console_[0] >= 0 && ::read(console_[0], buffer, sizeof buffer) > 0;
+    }
     bool exited() {
         if (waited_) return true;
         int status;
@@ -126,6 +177,31 @@ private:
     bool waited_ = false;
     int status_ = -1;
 };
+
+// Waits for every run, reading all their consoles as they come: runs into
+// one destination take turns, and the run holding the lock may be stopped
+// on a full console while the others wait for it.
+std::vector<int> waitAll(std::vector<std::unique_ptr<RunningConverter>>& runs) {
+    std::vector<bool> open(runs.size(), true);
+    for (std::size_t left = runs.size(); left > 0;) {
+        std::vector<pollfd> fds;
+        std::vector<std::size_t> which;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (!open[i]) continue;
+            fds.push_back(pollfd{runs[i]->console(), POLLIN, 0});
+            which.push_back(i);
+        }
+        if (::poll(fds.data(), fds.size(), 1000) < 0) break;
+        for (std::size_t k = 0; k < fds.size(); ++k) {
+            if (fds[k].revents == 0 || runs[which[k]]->drain()) continue;
+            open[which[k]] = false;
+            --left;
+        }
+    }
+    std::vector<int> statuses;
+    for (auto& run : runs) statuses.push_back(run->wait());
+    return statuses;
+}
 
 // A run killed while its temporary file exists (held in the middle of its
 // trace) ends by the signal, leaves the old destination (or none) and no
@@ -165,6 +241,67 @@ TEST(WholeOutput, KilledRunLeavesTheOldFileOrNone) {
     }
 }
 
+// The same with -d and -v: the old header and picture stay too, and no
+// temporary or lock file is left.
+TEST(WholeOutput, KilledRunLeavesEveryOldOutput) {
+    testutil::TempDir dir;
+    ASSERT_TRUE(scene::writeFile(dir.file("big.3ds"), largeScene(256, 1024)));
+    const std::set<std::string> names = {"big.3ds", "h.h", "out.c", "p.png"};
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        writeOldOutputs(dir);
+        std::vector<std::string> args = kThreeOutputs;
+        args.insert(args.begin(), "big.3ds");
+        RunningConverter run(dir.path(), args);
+        bool seen = false;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!seen && !run.exited() && std::chrono::steady_clock::now() < limit) {
+            seen = !temporaries(dir.path(), "p.png").empty() && !temporaries(dir.path(), "out.c").empty();
+            if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ASSERT_TRUE(seen) << "the run ended before its temporary files were seen";
+        ASSERT_EQ(::kill(run.pid(), signal), 0);
+        const int status = run.wait();
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(readOutputs(dir), kOldOutputs);
+        EXPECT_EQ(listing(dir.path()), names);
+    }
+}
+
+// Runs killed at moments spread over a conversion whose picture takes most
+// of its time (a large one): every kill that ends the run leaves the three
+// old files, whole, never a picture cut short; a run that ended before its
+// kill leaves the three new ones.
+TEST(WholeOutput, KilledWhileThePictureIsMadeKeepsTheOldPicture) {
+    testutil::TempDir dir, reference;
+    const std::vector<std::string> args = {"in.3ds", "-d:h.h", "-v:p.png,2048x2048", "out.c"};
+    for (const testutil::TempDir* d : {&dir, &reference}) {
+        ASSERT_TRUE(scene::writeFile(d->file("in.3ds"), largeScene(2, 64)));
+    }
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_EQ(runProcess(testutil::vorlaBinary(), args, reference.path()).status, 0);
+    const auto took = std::chrono::steady_clock::now() - began;
+    const OutputFiles converted = readOutputs(reference);
+    int killed = 0;
+    for (int tenth = 1; tenth <= 9; ++tenth) {
+        SCOPED_TRACE("killed after " + std::to_string(tenth) + "/10 of a run");
+        writeOldOutputs(dir);
+        RunningConverter run(dir.path(), args);
+        std::this_thread::sleep_for(took * tenth / 10);
+        ::kill(run.pid(), SIGTERM);
+        const int status = run.wait();
+        const OutputFiles left = readOutputs(dir);
+        if (WIFSIGNALED(status)) {
+            ++killed;
+            EXPECT_EQ(left, kOldOutputs);
+        } else {
+            EXPECT_EQ(left, converted);
+        }
+        EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"h.h", "in.3ds", "out.c", "p.png"}));
+    }
+    EXPECT_GT(killed, 0) << "no kill came before the end of its run";
+}
+
 // Eight runs of different scenes into one destination at once, all held in
 // the middle of their output and then let go one after the other: every run
 // succeeds and the destination is one of the eight conversions, whole.
@@ -184,13 +321,201 @@ TEST(WholeOutput, ParallelRunsLeaveOneWholeConversion) {
         for (int i = 0; i < kRuns; ++i) {
             runs.emplace_back(new RunningConverter(dir.path(), {"s" + std::to_string(i) + ".3ds", "out.c"}));
         }
-        for (auto& run : runs) {
-            const int status = run->wait();
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        }
+        for (const int status : waitAll(runs)) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         EXPECT_EQ(conversions.count(readFile(dir.file("out.c"))), 1u) << "round " << round;
         EXPECT_EQ(temporaries(dir.path(), "out.c"), std::set<std::string>{});
     }
+}
+
+// A run of the converter in a forked copy of this process, in `dir`, with
+// the test hooks of `settings`; it starts when the pipe `start` reads its
+// end, and exits with 100 for a conversion (status 0).
+pid_t forkRun(const std::string& dir, const std::vector<std::string>& args, const vorla::RunSettings& settings,
+              const int* start = nullptr) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    if (start != nullptr) ::close(start[1]);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+    ::alarm(60);
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    char byte;
+    if (start != nullptr && ::read(start[0], &byte, 1) < 0) ::_exit(127);
+    std::vector<const char*> argv{"vorla"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    std::FILE* console = std::fopen("/dev/null", "w");
+    const int status = vorla::runVorla(static_cast<int>(argv.size() - 1), argv.data(), console, settings);
+    ::_exit(status == 0 ? 100 : status);
+}
+
+// Eight runs with -d and -v into the same three files at once, each made
+// slow between its renames by the test hook: runs into one destination
+// commit one after the other, so the files on disk are the three of one
+// run, whatever the order.
+TEST(WholeOutput, ParallelRunsLeaveTheFilesOfOneRun) {
+    testutil::TempDir dir;
+    constexpr int kRuns = 8;
+    std::set<OutputFiles> conversions;
+    std::set<std::string> pictures;
+    for (int i = 0; i < kRuns; ++i) {
+        const std::string name = "s" + std::to_string(i) + ".3ds";
+        ASSERT_TRUE(scene::writeFile(dir.file(name), shapedScene(2 + i, i)));
+        std::vector<std::string> args = kThreeOutputs;
+        args.insert(args.begin(), name);
+        ASSERT_EQ(runProcess(testutil::vorlaBinary(), args, dir.path()).status, 0);
+        conversions.insert(readOutputs(dir));
+        pictures.insert(readOutputs(dir).png);
+    }
+    ASSERT_EQ(conversions.size(), static_cast<std::size_t>(kRuns));
+    ASSERT_EQ(pictures.size(), static_cast<std::size_t>(kRuns)) << "two scenes give one picture";
+    vorla::RunSettings slow;
+    slow.betweenRenames = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+    int mixed = 0;
+    for (int round = 0; round < 20; ++round) {
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<pid_t> runs;
+        for (int i = 0; i < kRuns; ++i) {
+            std::vector<std::string> args = kThreeOutputs;
+            args.insert(args.begin(), "s" + std::to_string(i) + ".3ds");
+            runs.push_back(forkRun(dir.path(), args, slow, start));
+        }
+        ::close(start[0]);
+        ::close(start[1]);  // all runs start at once
+        for (const pid_t pid : runs) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 100) << status;
+        }
+        if (conversions.count(readOutputs(dir)) != 1) ++mixed;
+        for (const char* name : {"out.c", "h.h", "p.png"}) {
+            EXPECT_EQ(temporaries(dir.path(), name), std::set<std::string>{}) << name;
+        }
+    }
+    EXPECT_EQ(mixed, 0) << "rounds of 20 that left files of several runs";
+}
+
+// A signal that comes between the renames of a run's outputs (injected by
+// the run's test hook in a forked copy of this process) ends the run only
+// after the last rename: the three files are all new, never the new C file
+// beside the old header.
+TEST(WholeOutput, SignalBetweenRenamesCommitsTheWholeSet) {
+    testutil::TempDir dir, reference;
+    for (const testutil::TempDir* d : {&dir, &reference}) {
+        ASSERT_TRUE(scene::writeFile(d->file("in.3ds"), largeScene(2, 16)));
+    }
+    std::vector<std::string> args = kThreeOutputs;
+    args.insert(args.begin(), "in.3ds");
+    ASSERT_EQ(runProcess(testutil::vorlaBinary(), args, reference.path()).status, 0);
+    const OutputFiles converted = readOutputs(reference);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        writeOldOutputs(dir);
+        vorla::RunSettings settings;
+        settings.betweenRenames = [signal] { ::kill(::getpid(), signal); };
+        const pid_t pid = forkRun(dir.path(), args, settings);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(readOutputs(dir), converted);
+        EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"h.h", "in.3ds", "out.c", "p.png"}));
+    }
+}
+
+// Outputs (the C file, -d, -v, -M) that name one file, as written or once
+// resolved (./, .., links, also to files that do not exist yet), are refused before anything is
+// written, with exit 2; an output that is a texture the scene reads is
+// refused after the walk, with exit 1, and nothing is committed.
+TEST(WholeOutput, OutputsThatNameOneFileAreRefused) {
+    testutil::TempDir dir;
+    ASSERT_TRUE(scene::writeFile(dir.file("in.3ds"), texturedScene("TEX1.BMP")));
+    ASSERT_TRUE(scene::writeFile(dir.file("TEX1.BMP"), image::bmp(4, 4, [](int x, int) {
+                                     return image::Rgb{static_cast<uint8_t>(x * 60), 9, 200};
+                                 })));
+    ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("out.c", dir.file("link.h").c_str()), 0);       // to a file not made yet
+    ASSERT_EQ(::symlink("sub/new.c", dir.file("deep.c").c_str()), 0);  // the same, in a directory
+    ASSERT_EQ(::symlink("TEX1.BMP", dir.file("tex.png").c_str()), 0);
+    const std::string header = "\nError: the header is the source or the destination file\n";
+    const std::string preview = "\nError: the preview is the source, the destination or the header file\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string tail;
+    };
+    const std::vector<Case> cases = {
+        {{"-d:./out.c", "in.3ds", "out.c"}, 2, header},
+        {{"-v:./out.c", "in.3ds", "out.c"}, 2, preview},
+        {{"-d:link.h", "in.3ds", "out.c"}, 2, header},
+        {{"-v:./h.h", "-d:h.h", "in.3ds", "out.c"}, 2, preview},
+        {{"-d:sub/../out.c", "in.3ds", "out.c"}, 2, header},
+        {{"-d:sub/new.c", "in.3ds", "deep.c"}, 2, header},
+        {{"in.3ds", "sub/../in.3ds"}, 2, "\nError: source and destination are the same file\n"},
+        {{"-M:./h.h", "-d:h.h", "in.3ds", "out.c"}, 2,
+         "\nError: the dependency file is the source, the destination, the header or the preview file\n"},
+        {{"-M:TEX1.BMP", "in.3ds", "out.c"}, 1, "\nError: dependency file \"TEX1.BMP\" is the texture \"TEX1.BMP\"\n"},
+        {{"-d:TEX1.BMP", "in.3ds", "out.c"}, 1, "\nError: header \"TEX1.BMP\" is the texture \"TEX1.BMP\"\n"},
+        {{"-v:./TEX1.BMP", "in.3ds", "out.c"}, 1, "\nError: preview \"./TEX1.BMP\" is the texture \"TEX1.BMP\"\n"},
+        {{"-v:tex.png", "-d:h.h", "in.3ds", "out.c"}, 1, "\nError: preview \"tex.png\" is the texture \"TEX1.BMP\"\n"},
+    };
+    const std::string texture = readFile(dir.file("TEX1.BMP"));
+    const std::set<std::string> before = listing(dir.path());
+    for (const Case& c : cases) {
+        std::string what;
+        for (const std::string& a : c.args) what += a + " ";
+        SCOPED_TRACE(what);
+        const testutil::RunResult r = runProcess(testutil::vorlaBinary(), c.args, dir.path());
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(endsWith(r.console, c.tail)) << r.console;
+        EXPECT_EQ(listing(dir.path()), before);
+        EXPECT_EQ(listing(dir.file("sub")), std::set<std::string>{});
+        EXPECT_EQ(readFile(dir.file("TEX1.BMP")), texture);
+    }
+    // Apart, the same outputs are written.
+    EXPECT_EQ(runProcess(testutil::vorlaBinary(), {"-d:h.h", "-v:p.png", "in.3ds", "out.c"}, dir.path()).status, 0);
+}
+
+// Temporary files of the run's outputs that killed runs left are removed
+// when they are old and unlocked, each with a warning; a fresh one, one a
+// process holds locked, and names of another pattern are kept.
+TEST(WholeOutput, StaleTemporariesAreRemoved) {
+    testutil::TempDir dir;
+    ASSERT_TRUE(scene::writeFile(dir.file("in.3ds"), texturedScene("")));
+    const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    struct Leftover {
+        std::string name;
+        bool old;
+        bool removed;
+    };
+    const std::vector<Leftover> leftovers = {
+        {".out.c.Ab3dE9", true, true},   {".h.h.zZ09yx", true, true},     {".out.c.Fresh1", false, false},
+        {".out.c.Locked", true, false},  {".out.c.Ab3dE", true, false},   {".out.c.Ab3dE9x", true, false},
+        {".other.c.Ab3dE9", true, false}, {".out.c.Ab-dE9", true, false}, {"out.c.Ab3dE9", true, false},
+    };
+    for (const Leftover& l : leftovers) {
+        testutil::writeText(dir.file(l.name), "left");
+        if (l.old) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, dir.file(l.name).c_str(), hourAgo, 0), 0);
+        }
+    }
+    // Held locked by this process, as a run that is still writing holds its file.
+    const int locked = ::open(dir.file(".out.c.Locked").c_str(), O_RDONLY);
+    ASSERT_GE(locked, 0);
+    ASSERT_EQ(::flock(locked, LOCK_EX), 0);
+    const testutil::RunResult r =
+        testutil::runInProcess({dir.file("in.3ds"), "-d:" + dir.file("h.h"), dir.file("out.c")});
+    ::close(locked);
+    EXPECT_EQ(r.status, 0) << r.console;
+    std::set<std::string> expected = {"in.3ds", "out.c", "h.h"};
+    for (const Leftover& l : leftovers) {
+        const std::string line =
+            "\nWarning \"" + dir.file(l.name) + "\" is a temporary file that a stopped run left; it is removed\n";
+        EXPECT_EQ(r.console.find(line) != std::string::npos, l.removed) << l.name << "\n" << r.console;
+        if (!l.removed) expected.insert(l.name);
+    }
+    EXPECT_EQ(listing(dir.path()), expected);
 }
 
 // The file a conversion replaces or creates: an existing file keeps its

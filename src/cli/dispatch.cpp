@@ -3,7 +3,6 @@
 #include "convert/scene_output.h"
 #include "geometry/geometry.h"
 #include "reader/reader.h"
-#include "texture/texture_array.h"
 
 namespace vorla {
 

@@ -6,17 +6,12 @@
 
 namespace vorla {
 
-bool writeScenePreview(const ConversionState& st, TextWriter& con) {
+bool writeScenePreview(const ConversionState& st, std::FILE* file) {
     PreviewScene scene;
     // Replayed through the buffer the lists were planned for.
     buildPreviewScene(st.record, st.profile.buffer.bufferSize, scene);
     Image image;
-    if (!renderPreview(scene, st.options.previewWidth, st.options.previewHeight, image) ||
-        !writePng(st.options.previewPath, image)) {
-        con.printf("\nError \"%s\" can't be created\n", st.options.previewPath.c_str());
-        return false;
-    }
-    return true;
+    return renderPreview(scene, st.options.previewWidth, st.options.previewHeight, image) && writePng(file, image);
 }
 
 }  // namespace vorla

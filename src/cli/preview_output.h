@@ -2,13 +2,14 @@
 // written as a PNG file once the C file is complete.
 #pragma once
 
-#include "common/writer.h"
+#include <cstdio>
+
 #include "state/state.h"
 
 namespace vorla {
 
-// Draws st.record and writes it to the preview file. False, with
-// "Error "FILE" can't be created" on the console, when it cannot be written.
-[[nodiscard]] bool writeScenePreview(const ConversionState& st, TextWriter& con);
+// Draws st.record and writes it into `file` (the picture's temporary file).
+// False when it cannot be drawn or written.
+[[nodiscard]] bool writeScenePreview(const ConversionState& st, std::FILE* file);
 
 }  // namespace vorla

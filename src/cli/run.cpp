@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <unistd.h>
+#include <vector>
 
 #include "common/names.h"
 #include "cli/declarations_header.h"
@@ -17,7 +18,8 @@
 #include "cli/screen.h"
 #include "geometry/orientation.h"
 #include "output/file_identity.h"
-#include "output/whole_file.h"
+#include "output/output_set.h"
+#include "output/resolved_name.h"
 #include "preview/target.h"
 
 namespace vorla {
@@ -37,7 +39,7 @@ void copyCut(char* out, const char* text, std::size_t limit) {
     out[n] = '\0';
 }
 
-enum class ParseResult { ok, syntaxError, invalidParameter, invalidName, help, version };
+enum class ParseResult { ok, syntaxError, invalidParameter, invalidName, formatWithoutMicrocode, help, version };
 
 // -q, whose letter is the argument's second character like every option's;
 // it counts wherever it stands, also after an argument that stops the run.
@@ -83,6 +85,18 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
             st.profile = outputProfileOf(microcode);
             break;
         }
+        case 'f':
+            // -f:NAME, like -g: a missing or unknown NAME is reported whole.
+            if (arg[2] != ':') return ParseResult::invalidName;
+            st.options.formatOption = arg;
+            if (sameLettersAnyCase(arg + 3, "auto")) {
+                st.options.formatForced = false;
+            } else if (textureFormatNamed(arg + 3, st.options.forcedFormat)) {
+                st.options.formatForced = true;
+            } else {
+                return ParseResult::invalidName;
+            }
+            break;
         case 'd':
             if (arg[2] != ':' || arg[3] == '\0') return ParseResult::syntaxError;
             st.options.headerPath = arg + 3;
@@ -139,6 +153,10 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
         }
     }
     st.options.mirrored = mirrorsMesh(st.options.scaleX, st.options.scaleY, st.options.scaleZ, st.options.swapAxes);
+    if (st.options.formatOption != nullptr && !st.profile.textureFormats) {
+        offending = st.options.formatOption;
+        return ParseResult::formatWithoutMicrocode;
+    }
     return ParseResult::ok;
 }
 
@@ -174,6 +192,7 @@ void printUsage(TextWriter& con, const char* programName, bool paramsMissing) {
     con.str("\t-r Rotate Mesh to compensate for 3ds -> n64\n");
     con.str("\t-t Convert PNG/TGA/JPG textures too\n");
     con.str("\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n");
+    con.str("\t-f:[auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4] Texel format with -g (default auto)\n");
     con.str("\t-d:[file.h] Also write a header declaring what the C file defines\n");
     con.str("\t-M:[file.d] Also write a make rule naming the scene and its textures\n");
     con.str("\t-q Print only warnings and errors\n");
@@ -198,8 +217,48 @@ bool sameExistingFile(const char* a, const char* b) {
     return identityOfPath(a, x) && identityOfPath(b, y) && x == y;
 }
 
-// The same name, or two names of one existing file.
-bool sameFile(const char* a, const char* b) { return std::strcmp(a, b) == 0 || sameExistingFile(a, b); }
+// Two names of one file: the same name once resolved (links followed as far
+// as they exist, "." and ".." taken out), which holds for files not made
+// yet, or two names of one existing file (hard links).
+bool sameFile(const char* a, const char* b) { return resolvedName(a) == resolvedName(b) || sameExistingFile(a, b); }
+
+// The files a run reads and writes, in the order they are compared: each
+// must differ from every one before it, or the run is refused with its
+// message before anything is written.
+struct RunFile {
+    const char* path;
+    const char* sameAsEarlier;  // the message when it names an earlier file
+};
+
+std::vector<RunFile> runFiles(const ConversionState& st) {
+    std::vector<RunFile> files = {
+        {st.options.sourcePath, nullptr},
+        {st.options.destinationPath, "\nError: source and destination are the same file\n"},
+    };
+    if (st.options.headerPath != nullptr) {
+        files.push_back({st.options.headerPath, "\nError: the header is the source or the destination file\n"});
+    }
+    if (!st.options.previewPath.empty()) {
+        files.push_back(
+            {st.options.previewPath.c_str(), "\nError: the preview is the source, the destination or the header file\n"});
+    }
+    if (st.options.depfilePath != nullptr) {
+        files.push_back({st.options.depfilePath,
+                         "\nError: the dependency file is the source, the destination, the header or the preview file\n"});
+    }
+    return files;
+}
+
+// The message of the first file that names an earlier one, or null.
+const char* sameFileMessage(const ConversionState& st) {
+    const std::vector<RunFile> files = runFiles(st);
+    for (std::size_t j = 1; j < files.size(); ++j) {
+        for (std::size_t i = 0; i < j; ++i) {
+            if (sameFile(files[i].path, files[j].path)) return files[j].sameAsEarlier;
+        }
+    }
+    return nullptr;
+}
 
 // Source check: the file must open and begin with the main chunk's id.
 int checkSource(ConversionState& st, TextWriter& con) {
@@ -236,82 +295,104 @@ void printSummary(const ConversionState& st, TextWriter& con) {
     }
 }
 
-// The end of a run that got as far as the walk: the C text becomes the
-// destination, unless it could not be written or the destination is one of
-// the textures the run read (the rename would destroy it).
-int finishOutput(ConversionState& st, TextWriter& con, WholeFileOutput& output) {
+// The word an output's messages name it by.
+const char* roleWord(OutputRole role) {
+    switch (role) {
+    case OutputRole::destination: return "destination";
+    case OutputRole::header: return "header";
+    case OutputRole::preview: return "preview";
+    case OutputRole::dependency: return "dependency file";
+    }
+    return "output";
+}
+
+// What an output that cannot be written says: the picture, made whole at
+// the end, says it cannot be created, as before.
+void reportUnwritten(TextWriter& con, const PlannedOutput& output) {
+    con.printf(output.role == OutputRole::preview ? "\nError \"%s\" can't be created\n" : "\nError \"%s\" can't be written\n",
+               output.path);
+}
+
+// An output whose rename would replace one of the textures the run read:
+// its name, and the texture's, or null.
+const char* textureReplaced(const ConversionState& st, const PlannedOutput& output) {
+    FileIdentity replaced;
+    if (!output.file.destinationIdentity(replaced)) return nullptr;
+    return st.streams.textureFiles.find(replaced);
+}
+
+// The make rule of -M into its temporary file; false when a name cannot
+// stand in a rule (said on the console) or the text could not be written.
+bool writeDepfile(const ConversionState& st, TextWriter& con, PlannedOutput& depfile) {
+    TextWriter rule(kConsoleBufferBytes);
+    rule.attach(depfile.file.file());
+    std::string unnamed;
+    if (!writeMakeRule(rule, st.options.destinationPath, st.options.sourcePath, st.streams.texturePaths, unnamed)) {
+        con.printf("\nError: \"%s\" cannot stand in a make rule\n", unnamed.c_str());
+        rule.attach(nullptr);
+        return false;
+    }
+    rule.flush();
+    const bool written = !rule.failed();
+    rule.attach(nullptr);
+    return written;
+}
+
+// The end of a run that got as far as the walk. A complete conversion
+// commits every output together; a failed walk commits the C text written
+// until the failure and no other output. Nothing is committed when an
+// output could not be written whole or would replace a texture the run read.
+int finishOutputs(ConversionState& st, TextWriter& con, OutputSet& outputs, TextWriter& declarations,
+                  const RunSettings& settings) {
     st.streams.output.flush();
     const bool written = !st.streams.output.failed();
     st.streams.output.attach(nullptr);
-    FileIdentity replaced;
-    const char* texture = nullptr;
-    if (written && output.destinationIdentity(replaced)) texture = st.streams.textureFiles.find(replaced);
-    if (texture != nullptr) {
-        output.abandon();
-        con.printf("\nError: destination \"%s\" is the texture \"%s\"\n", st.options.destinationPath, texture);
+    const bool converted = st.walk.errorFlag == 0;
+    if (st.streams.declarations != nullptr) {
+        st.streams.declarations = nullptr;
+        writeHeaderClosing(declarations);
+        declarations.flush();
+    }
+    const bool headerWritten = !declarations.failed();
+    declarations.attach(nullptr);
+    PlannedOutput& destination = *outputs.find(OutputRole::destination);
+    if (!written) {
+        outputs.abandon();
+        reportUnwritten(con, destination);
         return kExitConversionFailed;
     }
-    if (!written) output.abandon();
-    if (!written || output.commit() != CommitResult::committed) {
-        con.printf("\nError \"%s\" can't be written\n", st.options.destinationPath);
+    if (!converted) {
+        outputs.keepOnly(OutputRole::destination);
+    } else if (PlannedOutput* header = outputs.find(OutputRole::header); header != nullptr && !headerWritten) {
+        outputs.abandon();
+        reportUnwritten(con, *header);
+        return kExitConversionFailed;
+    } else if (PlannedOutput* preview = outputs.find(OutputRole::preview);
+               preview != nullptr && !writeScenePreview(st, preview->file.file())) {
+        outputs.abandon();
+        reportUnwritten(con, *preview);
+        return kExitConversionFailed;
+    } else if (PlannedOutput* depfile = outputs.find(OutputRole::dependency);
+               depfile != nullptr && !writeDepfile(st, con, *depfile)) {
+        outputs.abandon();
+        reportUnwritten(con, *depfile);
         return kExitConversionFailed;
     }
-    return st.walk.errorFlag != 0 ? kExitConversionFailed : kExitConverted;
-}
-
-// A file written beside the C file (the header of -d, the make rule of
-// -M): made before the C file, so that one that cannot be made leaves the
-// destination as it was, and put in place whole, only after the C file.
-class SideFile {
-public:
-    explicit SideFile(const char* path) : path_(path), text_(path != nullptr ? kConsoleBufferBytes : 0) {}
-    bool wanted() const { return path_ != nullptr; }
-    TextWriter& text() { return text_; }
-
-    // False, with "can't be created", when it cannot be made.
-    [[nodiscard]] bool open(TextWriter& con) {
-        if (file_.open(path_) != OpenResult::opened) {
-            con.printf("\nError \"%s\" can't be created\n", path_);
-            return false;
+    for (const auto& output : outputs.outputs()) {
+        if (output->file.file() == nullptr) continue;  // left out
+        if (const char* texture = textureReplaced(st, *output)) {
+            outputs.abandon();
+            con.printf("\nError: %s \"%s\" is the texture \"%s\"\n", roleWord(output->role), output->path, texture);
+            return kExitConversionFailed;
         }
-        text_.attach(file_.file());
-        return true;
     }
-    // False, with "can't be written", when its text or the rename failed.
-    [[nodiscard]] bool commit(TextWriter& con) {
-        text_.flush();
-        const bool written = !text_.failed();
-        text_.attach(nullptr);
-        if (!written) return abandon(con);
-        if (file_.commit() != CommitResult::committed) {
-            con.printf("\nError \"%s\" can't be written\n", path_);
-            return false;
-        }
-        return true;
+    PlannedOutput* failed = outputs.close();
+    if (failed == nullptr) failed = outputs.rename(settings.betweenRenames);
+    if (failed != nullptr) {
+        reportUnwritten(con, *failed);
+        return kExitConversionFailed;
     }
-    // Leaves the old file or none, with "can't be written"; false.
-    bool abandon(TextWriter& con) {
-        text_.attach(nullptr);
-        file_.abandon();
-        con.printf("\nError \"%s\" can't be written\n", path_);
-        return false;
-    }
-
-private:
-    const char* path_;
-    WholeFileOutput file_;
-    TextWriter text_;
-};
-
-// The make rule of -M, once the C file is in place.
-bool writeDepfile(const ConversionState& st, TextWriter& con, SideFile& depfile) {
-    std::string unnamed;
-    if (!writeMakeRule(depfile.text(), st.options.destinationPath, st.options.sourcePath,
-                       st.streams.texturePaths, unnamed)) {
-        con.printf("\nError: \"%s\" cannot stand in a make rule\n", unnamed.c_str());
-        return depfile.abandon(con);
-    }
-    return depfile.commit(con);
+    return converted ? kExitConverted : kExitConversionFailed;
 }
 
 int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
@@ -331,52 +412,44 @@ int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
         con.printf("\nError \"%s\" can't be opened\n", st.options.sourcePath);
         return kExitConversionFailed;
     }
-    // The declarations header is made before the C file, so that a header
-    // that cannot be made leaves the destination as it was. Both are
-    // written whole or not at all.
-    SideFile header(st.options.headerPath);
-    SideFile depfile(st.options.depfilePath);
-    for (SideFile* side : {&header, &depfile}) {
-        if (side->wanted() && !side->open(con)) {
-            st.streams.input.close();
-            return kExitConversionFailed;
-        }
+    // Every output is written to a temporary file beside it, made before
+    // the walk, and committed together at the end (output/output_set.h).
+    st.record.active = !st.options.previewPath.empty();
+    OutputSet outputs;
+    outputs.plan(OutputRole::destination, st.options.destinationPath);
+    if (st.options.headerPath != nullptr) outputs.plan(OutputRole::header, st.options.headerPath);
+    if (st.record.active) outputs.plan(OutputRole::preview, st.options.previewPath.c_str());
+    if (st.options.depfilePath != nullptr) outputs.plan(OutputRole::dependency, st.options.depfilePath);
+    std::vector<std::string> removed;
+    PlannedOutput* notMade = outputs.open(removed);
+    for (const std::string& path : removed) {
+        con.printf("\nWarning \"%s\" is a temporary file that a stopped run left; it is removed\n", path.c_str());
     }
-    if (header.wanted()) {
-        writeHeaderOpening(header.text(), headerGuard(st.options.prefix, st.options.headerPath));
-        st.streams.declarations = &header.text();
-    }
-    // A scene whose stamp cannot be taken is read unchecked, as before.
-    (void)st.streams.sceneStamp.take(st.streams.input.descriptor(), st.options.sourcePath);
-    // A regular or missing destination is written whole or not at all: the
-    // text goes to a temporary file renamed over it at the end.
-    WholeFileOutput output;
-    if (output.open(st.options.destinationPath) != OpenResult::opened) {
-        con.printf("\nError \"%s\" can't be created\n", st.options.destinationPath);
+    if (notMade != nullptr) {
+        con.printf("\nError \"%s\" can't be created\n", notMade->path);
         st.streams.input.close();
         return kExitConversionFailed;
     }
+    TextWriter declarations(kConsoleBufferBytes);
+    if (PlannedOutput* header = outputs.find(OutputRole::header)) {
+        declarations.attach(header->file.file());
+        writeHeaderOpening(declarations, headerGuard(st.options.prefix, st.options.headerPath));
+        st.streams.declarations = &declarations;
+    }
+    // A scene whose stamp cannot be taken is read unchecked, as before.
+    (void)st.streams.sceneStamp.take(st.streams.input.descriptor(), st.options.sourcePath);
     if (settings.afterFilesOpened) settings.afterFilesOpened();
-    st.streams.output.attach(output.file());
+    st.streams.output.attach(outputs.find(OutputRole::destination)->file.file());
     writeOutputHeader(st.streams.output, st.options.destinationPath, st.profile.microcode);
     st.object.vertexCount = 0;
     st.object.faceCount = 0;
-    st.record.active = !st.options.previewPath.empty();
 
     walkScene(st);
 
     printSummary(st, con);
-    const int status = finishOutput(st, con, output);
+    const int status = finishOutputs(st, con, outputs, declarations, settings);
     st.streams.input.close();
-    if (status != kExitConverted) return status;
-    if (header.wanted()) {
-        st.streams.declarations = nullptr;
-        writeHeaderClosing(header.text());
-        if (!header.commit(con)) return kExitConversionFailed;
-    }
-    if (depfile.wanted() && !writeDepfile(st, con, depfile)) return kExitConversionFailed;
-    if (st.record.active && !writeScenePreview(st, con)) return kExitConversionFailed;
-    return kExitConverted;
+    return status;
 }
 
 }  // namespace
@@ -459,6 +532,11 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, TextW
     case ParseResult::invalidName:
         con.printf("\nInvalid Parameter(%s)\n", offending);
         return kExitNotConverted;
+    case ParseResult::formatWithoutMicrocode:
+        // The texel formats are the console lists' own: the default list
+        // loads 16-bit RGBA only.
+        con.printf("\nInvalid Parameter(%s): -f needs -g\n", offending);
+        return kExitNotConverted;
     }
     echoSettings(st, con);
     if (!st.options.sourceGiven || !st.options.destinationGiven) {
@@ -468,32 +546,9 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, TextW
         return kExitNotConverted;
     }
     if (int status = checkSource(st, con); status != kExitConverted) return status;
-    if (sameExistingFile(st.options.sourcePath, st.options.destinationPath)) {
-        con.str("\nError: source and destination are the same file\n");
+    if (const char* message = sameFileMessage(st)) {
+        con.str(message);
         return kExitNotConverted;
-    }
-    if (const char* header = st.options.headerPath; header != nullptr) {
-        if (sameFile(header, st.options.sourcePath) || sameFile(header, st.options.destinationPath)) {
-            con.str("\nError: the header is the source or the destination file\n");
-            return kExitNotConverted;
-        }
-    }
-    if (!st.options.previewPath.empty()) {
-        const char* preview = st.options.previewPath.c_str();
-        const char* header = st.options.headerPath != nullptr ? st.options.headerPath : "";
-        if (sameFile(preview, st.options.sourcePath) || sameFile(preview, st.options.destinationPath) ||
-            sameFile(preview, header)) {
-            con.str("\nError: the preview is the source, the destination or the header file\n");
-            return kExitNotConverted;
-        }
-    }
-    if (const char* depfile = st.options.depfilePath; depfile != nullptr) {
-        const char* header = st.options.headerPath != nullptr ? st.options.headerPath : "";
-        if (sameFile(depfile, st.options.sourcePath) || sameFile(depfile, st.options.destinationPath) ||
-            sameFile(depfile, header) || sameFile(depfile, st.options.previewPath.c_str())) {
-            con.str("\nError: the dependency file is the source, the destination, the header or the preview file\n");
-            return kExitNotConverted;
-        }
     }
     return convert(st, con, settings);
 }

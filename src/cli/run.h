@@ -23,6 +23,9 @@ struct RunSettings {
     // Tests only: called once the scene and the destination are open, before
     // anything is read or written, to change the files under the run.
     std::function<void()> afterFilesOpened;
+    // Tests only: called between the renames that commit a run's outputs,
+    // where a signal must not leave a set of files from two runs.
+    std::function<void()> betweenRenames;
 };
 
 // Runs the whole conversion for the argument vector; console text goes to

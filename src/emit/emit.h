@@ -9,6 +9,7 @@
 #include "gfx/commands.h"
 #include "gfx/scene_list.h"
 #include "gfx/vertex_entry.h"
+#include "gfx/written_texture.h"
 #include "state/state.h"
 
 namespace vorla {
@@ -36,6 +37,16 @@ void writeObjectList(TextWriter& out, const char* prefix, const char* objectName
 // name, objectName the called object's (each used only by its command).
 void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& command, const char* materialName,
                        const char* objectName);
+// The texel array "Text_<prefix><material>" of a texture: the aligner list
+// when `aligner`, the opening line and, when `texture` is given, its texels
+// and the closing text. Without one (its picture could not be decoded, and
+// the run stops) the array is left open.
+void writeTextureArray(TextWriter& out, const char* prefix, const char* materialName, bool aligner,
+                       const WrittenTexture* texture);
+// Material record `material`'s array: its text, its declaration for -d and,
+// with -v, the texture kept for the picture.
+void emitTextureArray(ConversionState& st, uint16_t material, const char* materialName,
+                      const WrittenTexture* texture);
 // The scene display list "Gfx Wtx_<prefix><output name>_dl[]", a line per
 // command of `plan`, and its declaration for -d. A texture load names
 // material record command.index, a call the registered object

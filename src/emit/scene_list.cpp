@@ -12,7 +12,14 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
     switch (command.op) {
     case SceneOp::textureLoad: {
         const TextureLoad& load = command.load;
-        out.printf("gsDPLoadTextureBlock(Text_%s%s, G_IM_FMT_RGBA, G_IM_SIZ_16b,\n\t\t", prefix, materialName);
+        const TextureFormatInfo& format = formatInfo(load.format);
+        // 4-bit texels have a macro of their own, without the size.
+        if (format.bits == 4) {
+            out.printf("gsDPLoadTextureBlock_4b(Text_%s%s, %s,\n\t\t", prefix, materialName, format.imageFormat);
+        } else {
+            out.printf("gsDPLoadTextureBlock(Text_%s%s, %s, %s,\n\t\t", prefix, materialName, format.imageFormat,
+                       format.imageSize);
+        }
         out.u32(load.width);
         out.put(',');
         out.u32(load.height);
@@ -23,6 +30,30 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
         out.printf(", %s, %s),\n", textureShiftText(load.shiftS), textureShiftText(load.shiftT));
         break;
     }
+    case SceneOp::paletteLoad:
+        // Palette 0 of the upper half of the texture memory, where a 4-bit
+        // texture's load (palette argument 0) looks its entries up.
+        if (formatInfo(command.load.format).paletteEntries == 16) {
+            out.printf("gsDPLoadTLUT_pal16(0, Tlut_%s%s),\n", prefix, materialName);
+        } else {
+            out.printf("gsDPLoadTLUT_pal256(Tlut_%s%s),\n", prefix, materialName);
+        }
+        break;
+    case SceneOp::lutRgba16:
+        out.str("gsDPSetTextureLUT(G_TT_RGBA16),\n");
+        break;
+    case SceneOp::lutNone:
+        out.str("gsDPSetTextureLUT(G_TT_NONE),\n");
+        break;
+    case SceneOp::combineIntensity:
+        out.str("gsDPSetCombineMode(G_CC_MODULATEI, G_CC_MODULATEI),\n");
+        break;
+    case SceneOp::combineIntensityAlpha:
+        out.str("gsDPSetCombineMode(G_CC_MODULATEIA, G_CC_MODULATEIA),\n");
+        break;
+    case SceneOp::renderCutOut:
+        out.str("gsDPSetRenderMode(G_RM_AA_ZB_TEX_EDGE, G_RM_AA_ZB_TEX_EDGE2),\n");
+        break;
     case SceneOp::callList:
         out.printf("gsSPDisplayList(Vtx_%s%s_dl),\n", prefix, objectName);
         break;
@@ -76,7 +107,8 @@ void emitSceneList(ConversionState& st, const std::vector<SceneCommand>& plan, c
     out.printf("Gfx Wtx_%s%s_dl[] = {\n", st.options.prefix, st.options.outputBaseName);
     declareArray(st, "Gfx", "Wtx_", st.options.outputBaseName, "_dl");
     for (const SceneCommand& command : plan) {
-        const char* materialName = command.op == SceneOp::textureLoad ? st.tables.materials[command.index].name : "";
+        const bool namesMaterial = command.op == SceneOp::textureLoad || command.op == SceneOp::paletteLoad;
+        const char* materialName = namesMaterial ? st.tables.materials[command.index].name : "";
         const char* objectName = command.op == SceneOp::callList ? objectNames[command.index] : "";
         writeSceneCommand(out, st.options.prefix, command, materialName, objectName);
     }

@@ -11,6 +11,40 @@ MaterialStateCommand command(MaterialOp op) {
     return c;
 }
 
+enum class RenderMode : uint8_t { opaque, cutOut, translucent };
+
+RenderMode renderModeOf(const DrawnMaterial& m) {
+    if (m.kind == MaterialKind::unbound) return RenderMode::opaque;
+    if (m.alpha < 255) return RenderMode::translucent;
+    if (m.kind != MaterialKind::textured) return RenderMode::opaque;
+    switch (m.textureAlpha) {
+        case TextureAlpha::translucent: return RenderMode::translucent;
+        case TextureAlpha::cutOut: return RenderMode::cutOut;
+        case TextureAlpha::opaque: break;
+    }
+    return RenderMode::opaque;
+}
+
+MaterialOp renderOp(RenderMode mode) {
+    switch (mode) {
+        case RenderMode::translucent: return MaterialOp::renderTranslucent;
+        case RenderMode::cutOut: return MaterialOp::renderCutOut;
+        case RenderMode::opaque: break;
+    }
+    return MaterialOp::renderOpaque;
+}
+
+MaterialOp combinerOf(TextureFormat format) {
+    switch (format) {
+        case TextureFormat::i8:
+        case TextureFormat::i4: return MaterialOp::combineIntensity;
+        case TextureFormat::ia16:
+        case TextureFormat::ia8:
+        case TextureFormat::ia4: return MaterialOp::combineIntensityAlpha;
+        default: return MaterialOp::combineTexel;
+    }
+}
+
 }  // namespace
 
 std::vector<MaterialStateCommand> planMaterialStates(const std::vector<DrawnMaterial>& draws) {
@@ -18,7 +52,8 @@ std::vector<MaterialStateCommand> planMaterialStates(const std::vector<DrawnMate
     // 0x100 is no material index: the first object always sets its state.
     unsigned lastMaterial = 0x100;
     bool textureOn = false;
-    bool translucent = false;  // the list is entered in the opaque mode
+    bool lutOn = false;                    // the list is entered with the lookup off
+    RenderMode mode = RenderMode::opaque;  // and in the opaque mode
     for (uint32_t i = 0; i < draws.size(); ++i) {
         const DrawnMaterial& m = draws[i];
         if (m.material != lastMaterial) {
@@ -27,11 +62,21 @@ std::vector<MaterialStateCommand> planMaterialStates(const std::vector<DrawnMate
             switch (m.kind) {
                 case MaterialKind::textured: {
                     out.push_back(command(MaterialOp::textureOn));
+                    const bool indexed = paletteFormat(m.load.format);
+                    if (indexed != lutOn) {
+                        out.push_back(command(indexed ? MaterialOp::lutRgba16 : MaterialOp::lutNone));
+                        lutOn = indexed;
+                    }
                     MaterialStateCommand load = command(MaterialOp::loadTexture);
                     load.material = m.material;
                     load.load = m.load;
+                    if (indexed) {
+                        load.op = MaterialOp::loadPalette;
+                        out.push_back(load);
+                        load.op = MaterialOp::loadTexture;
+                    }
                     out.push_back(load);
-                    out.push_back(command(MaterialOp::combineTexel));
+                    out.push_back(command(combinerOf(m.load.format)));
                     break;
                 }
                 case MaterialKind::colour: {
@@ -51,20 +96,21 @@ std::vector<MaterialStateCommand> planMaterialStates(const std::vector<DrawnMate
                     break;
             }
             textureOn = m.kind == MaterialKind::textured;
-            const bool wantTranslucent = m.kind != MaterialKind::unbound && m.alpha < 255;
-            if (wantTranslucent != translucent) {
-                out.push_back(command(wantTranslucent ? MaterialOp::renderTranslucent : MaterialOp::renderOpaque));
-                translucent = wantTranslucent;
+            const RenderMode wanted = renderModeOf(m);
+            if (wanted != mode) {
+                out.push_back(command(renderOp(wanted)));
+                mode = wanted;
             }
         }
         MaterialStateCommand call = command(MaterialOp::drawObject);
         call.draw = i;
         out.push_back(call);
     }
-    if (textureOn || translucent) {
+    if (textureOn || lutOn || mode != RenderMode::opaque) {
         out.push_back(command(MaterialOp::pipeSync));
         if (textureOn) out.push_back(command(MaterialOp::textureOff));
-        if (translucent) out.push_back(command(MaterialOp::renderOpaque));
+        if (lutOn) out.push_back(command(MaterialOp::lutNone));
+        if (mode != RenderMode::opaque) out.push_back(command(MaterialOp::renderOpaque));
     }
     out.push_back(command(MaterialOp::end));
     return out;

@@ -3,19 +3,29 @@
 //
 // The state a material sets, after a pipe sync (the RDP must finish the
 // primitives drawn with the old state before its attributes change):
-//   textured     texture on, the texture's block load, combiner texel x shade
+//   textured     texture on, for a colour-indexed texture the palette
+//                lookup on and the palette's load (for any other the lookup
+//                off, when it was on), the texture's block load, and the
+//                combiner of its format: texel x shade (RGBA, CI, and IA
+//                with the texel's alpha), or for I the intensity x shade
+//                with the shade's alpha (an I texel's alpha is its
+//                intensity)
 //   colour only  texture off, primitive colour, combiner primitive x shade
 //                with the primitive's alpha
 //   unbound      texture off, combiner shade (lit white)
-// A material with alpha below 255 also sets the translucent render mode;
-// the next opaque one sets the opaque mode back.
+// The render mode: translucent for a material with alpha below 255 or a
+// texture with alpha values between 0 and full; the cut-out mode of
+// texture edges for a texture whose texels are fully transparent or fully
+// opaque only (the opaque mode ignores texel alpha, so cut-outs would draw
+// in their colour); opaque otherwise. It is set when it changes.
 //
 // What the list assumes and leaves: it is entered in the opaque render mode
-// and leaves the opaque mode and the texture off. The texture and combiner
-// state at entry are unknown, so the first object always sets its material.
-// The list closes with a pipe sync, then texture off when the last material
-// had the texture on, and the opaque mode when the last one was translucent;
-// when neither holds, nothing is left to undo and no closing command is
+// with the palette lookup off, and leaves the opaque mode, the lookup and
+// the texture off. The texture and combiner state at entry are unknown, so
+// the first object always sets its material. The list closes with a pipe
+// sync, then texture off when the last material had the texture on, the
+// lookup off when it was on, and the opaque mode when the mode was another;
+// when none holds, nothing is left to undo and no closing command is
 // written. The combiner and primitive colour are left as the last material
 // set them.
 #pragma once
@@ -35,16 +45,19 @@ struct DrawnMaterial {
     MaterialKind kind = MaterialKind::unbound;
     uint8_t material = 255;  // the material record's index; 255 when unbound
     TextureLoad load;        // textured
+    TextureAlpha textureAlpha = TextureAlpha::opaque;  // textured: what its texels' alpha asks
     uint8_t r = 128, g = 128, b = 128;  // colour only
     uint8_t alpha = 255;     // below 255: translucent (unbound is opaque)
 
     static DrawnMaterial unboundObject() { return DrawnMaterial{}; }
-    static DrawnMaterial textured(uint8_t index, const TextureLoad& load, uint8_t alpha = 255) {
+    static DrawnMaterial textured(uint8_t index, const TextureLoad& load, uint8_t alpha = 255,
+                                  TextureAlpha textureAlpha = TextureAlpha::opaque) {
         DrawnMaterial m;
         m.kind = MaterialKind::textured;
         m.material = index;
         m.load = load;
         m.alpha = alpha;
+        m.textureAlpha = textureAlpha;
         return m;
     }
     static DrawnMaterial colour(uint8_t index, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha = 255) {
@@ -63,21 +76,27 @@ enum class MaterialOp : uint8_t {
     pipeSync,           // gsDPPipeSync()
     textureOn,          // gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_ON)
     textureOff,         // gsSPTexture(0x8000, 0x8000, 0, G_TX_RENDERTILE, G_OFF)
-    loadTexture,        // gsDPLoadTextureBlock(Text_<material>, ..., load)
+    loadTexture,        // gsDPLoadTextureBlock(Text_<material>, ..., load), _4b for 4-bit texels
+    lutRgba16,          // gsDPSetTextureLUT(G_TT_RGBA16)
+    lutNone,            // gsDPSetTextureLUT(G_TT_NONE)
+    loadPalette,        // gsDPLoadTLUT_pal16(0, Tlut_<material>) or _pal256 by load.format
     combineTexel,       // texel x shade, both cycles
+    combineIntensity,   // intensity x shade, alpha the shade's
+    combineIntensityAlpha,  // intensity x shade, alpha texel x shade
     primColour,         // gsDPSetPrimColor(0, 0, r, g, b, a)
     combinePrimitive,   // primitive x shade, alpha from the primitive
     combineShade,       // shade alone
     renderTranslucent,  // G_RM_AA_ZB_XLU_SURF, G_RM_AA_ZB_XLU_SURF2
     renderOpaque,       // G_RM_AA_ZB_OPA_SURF, G_RM_AA_ZB_OPA_SURF2
+    renderCutOut,       // G_RM_AA_ZB_TEX_EDGE, G_RM_AA_ZB_TEX_EDGE2
     drawObject,         // gsSPDisplayList of draw `draw`
     end,                // gsSPEndDisplayList()
 };
 
 struct MaterialStateCommand {
     MaterialOp op = MaterialOp::end;
-    uint8_t material = 255;        // loadTexture
-    TextureLoad load;              // loadTexture
+    uint8_t material = 255;        // loadTexture, loadPalette
+    TextureLoad load;              // loadTexture, loadPalette
     uint8_t r = 0, g = 0, b = 0, a = 0;  // primColour
     uint32_t draw = 0;             // drawObject: index into the draws
 

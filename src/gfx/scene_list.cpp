@@ -31,7 +31,16 @@ SceneCommand sceneCommandOf(const MaterialStateCommand& command, const uint16_t*
         c.index = command.material;
         c.load = command.load;
         break;
+    case MaterialOp::lutRgba16: c.op = SceneOp::lutRgba16; break;
+    case MaterialOp::lutNone: c.op = SceneOp::lutNone; break;
+    case MaterialOp::loadPalette:
+        c.op = SceneOp::paletteLoad;
+        c.index = command.material;
+        c.load = command.load;
+        break;
     case MaterialOp::combineTexel: c.op = SceneOp::combineTexel; break;
+    case MaterialOp::combineIntensity: c.op = SceneOp::combineIntensity; break;
+    case MaterialOp::combineIntensityAlpha: c.op = SceneOp::combineIntensityAlpha; break;
     case MaterialOp::primColour:
         c.op = SceneOp::primColour;
         c.r = command.r;
@@ -43,6 +52,7 @@ SceneCommand sceneCommandOf(const MaterialStateCommand& command, const uint16_t*
     case MaterialOp::combineShade: c.op = SceneOp::combineShade; break;
     case MaterialOp::renderTranslucent: c.op = SceneOp::renderTranslucent; break;
     case MaterialOp::renderOpaque: c.op = SceneOp::renderOpaque; break;
+    case MaterialOp::renderCutOut: c.op = SceneOp::renderCutOut; break;
     case MaterialOp::drawObject:
         c.op = SceneOp::callList;
         c.index = drawnObjects != nullptr ? drawnObjects[command.draw] : 0;

@@ -21,12 +21,18 @@ enum class SceneOp : uint8_t {
     pipeSync,
     textureOn,
     textureOff,
+    lutRgba16,
+    lutNone,
+    paletteLoad,  // index: the material; load.format: 16 or 256 entries
     combineTexel,
+    combineIntensity,
+    combineIntensityAlpha,
     primColour,
     combinePrimitive,
     combineShade,
     renderTranslucent,
     renderOpaque,
+    renderCutOut,
 };
 
 struct SceneCommand {

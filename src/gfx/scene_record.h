@@ -12,12 +12,9 @@
 #include "gfx/commands.h"
 #include "gfx/scene_list.h"
 #include "gfx/vertex_entry.h"
+#include "gfx/written_texture.h"
 
 namespace vorla {
-
-// A texture load reads at most 256 x 256 texels (the largest side a load
-// names), so no more of a texel array is kept.
-constexpr std::size_t kMaxRecordedTexels = 256 * 256;
 
 // A registered object: its vertex array's entries as written and its
 // display list; `material` its material record when the scene list was
@@ -39,7 +36,7 @@ struct RecordedWaypoint {
 struct SceneRecord {
     bool active = false;
     std::vector<RecordedObject> objects;            // by registered object
-    std::vector<std::vector<uint16_t>> texels;      // by material record
+    std::vector<WrittenTexture> textures;           // by material record
     std::vector<SceneCommand> sceneList;
     std::vector<RecordedWaypoint> waypoints;
 
@@ -48,12 +45,10 @@ struct SceneRecord {
         if (objects.size() <= k) objects.resize(k + 1);
         return objects[k];
     }
-    // The texels of material record m, emptied; null when not recording.
-    std::vector<uint16_t>* beginTexels(std::size_t m) {
-        if (!active) return nullptr;
-        if (texels.size() <= m) texels.resize(m + 1);
-        texels[m].clear();
-        return &texels[m];
+    // The texture of material record m, grown to hold it.
+    WrittenTexture& texture(std::size_t m) {
+        if (textures.size() <= m) textures.resize(m + 1);
+        return textures[m];
     }
 };
 

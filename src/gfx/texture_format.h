@@ -38,6 +38,15 @@ struct TextureFormatInfo {
 
 [[nodiscard]] const TextureFormatInfo& formatInfo(TextureFormat format);
 
+// The narrowest block a load takes in the format: a block load steps
+// through the texture memory by rows of whole 64-bit words, so a row holds
+// at least 8 bytes (16 texels of 4 bits, 8 of 8 bits), and no side is below
+// 4.
+[[nodiscard]] inline uint32_t minimumWidth(TextureFormat format) {
+    const uint32_t texels = 64u / formatInfo(format).bits;
+    return texels > 4 ? texels : 4;
+}
+
 // The format -f: names, letters in any case; false for any other name. "auto"
 // is not a format (the option's own parser takes it).
 [[nodiscard]] bool textureFormatNamed(const char* name, TextureFormat& out);

@@ -23,10 +23,10 @@ uint8_t log2Floor(uint32_t n) {
     return k;
 }
 
-TextureLoad textureLoad(TextureSize written) {
+TextureLoad textureLoad(TextureSize written, TextureFormat format) {
     const uint8_t maskS = log2Floor(written.width);
     const uint8_t maskT = log2Floor(written.height);
-    return TextureLoad{written.width, written.height, maskS, maskT, sideShift(maskS), sideShift(maskT)};
+    return TextureLoad{written.width, written.height, maskS, maskT, sideShift(maskS), sideShift(maskT), format};
 }
 
 const char* textureShiftText(uint8_t shift) {

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "gfx/texture_format.h"
+
 namespace vorla {
 
 struct TextureSize {
@@ -21,15 +23,16 @@ struct TextureSize {
 // of its own.
 constexpr TextureSize kDefaultTextureSize{32, 32};
 
-// The parameters of a texture's block load (16-bit RGBA texels, wrapping
-// without mirroring); the defaults are those of a 32 x 32 texture.
+// The parameters of a texture's block load (wrapping without mirroring);
+// the defaults are those of a 32 x 32 texture of 16-bit RGBA texels.
 struct TextureLoad {
     uint32_t width = 32, height = 32;
     uint8_t maskS = 5, maskT = 5;    // log2 of the width and of the height
     uint8_t shiftS = 0, shiftT = 0;  // 0 is G_TX_NOLOD
+    TextureFormat format = TextureFormat::rgba16;
     bool operator==(const TextureLoad& o) const {
         return width == o.width && height == o.height && maskS == o.maskS && maskT == o.maskT &&
-               shiftS == o.shiftS && shiftT == o.shiftT;
+               shiftS == o.shiftS && shiftT == o.shiftT && format == o.format;
     }
 };
 
@@ -38,7 +41,7 @@ struct TextureLoad {
 
 // The load of a written size; each side must be a power of two from 4 to
 // 256 (a writtenTextureSize result).
-[[nodiscard]] TextureLoad textureLoad(TextureSize written);
+[[nodiscard]] TextureLoad textureLoad(TextureSize written, TextureFormat format = TextureFormat::rgba16);
 
 // The shift as the load's text: "G_TX_NOLOD" for 0, else its number. The
 // field is four bits wide, so only the low four bits count.

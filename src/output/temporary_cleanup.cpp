@@ -10,8 +10,7 @@ namespace vorla {
 
 namespace {
 
-// A run writes at most a C file and a header at once.
-constexpr int kSlots = 4;
+constexpr int kSlots = kTemporarySlots;
 constexpr std::size_t kPathBytes = 4096;
 
 struct Slot {

@@ -12,6 +12,11 @@
 
 namespace vorla {
 
+// How many files a process keeps registered at once: a run writes the C
+// file, the header, the picture and the dependency file, and holds the lock
+// file of its destination.
+constexpr int kTemporarySlots = 8;
+
 // Installs the handlers (once per process; a signal the program was started
 // with ignored, as `nohup` and background shell jobs do, stays ignored).
 void installTemporaryCleanup();

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,11 +21,6 @@ constexpr int kMaxLinks = 40;
 constexpr std::size_t kMaxNameBytes = 255;
 constexpr std::size_t kTemporaryExtraBytes = 8;
 
-std::string directoryPart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 mode_t currentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -32,6 +28,17 @@ mode_t currentUmask() {
 }
 
 }  // namespace
+
+std::string directoryPart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string temporaryStem(const std::string& finalPath) {
+    std::string name = finalPath.substr(directoryPart(finalPath).size());
+    if (name.size() > kMaxNameBytes - kTemporaryExtraBytes) name.resize(kMaxNameBytes - kTemporaryExtraBytes);
+    return name;
+}
 
 Destination resolveDestination(const char* path) {
     Destination d;
@@ -64,10 +71,7 @@ Destination resolveDestination(const char* path) {
 }
 
 std::string temporaryPattern(const std::string& finalPath) {
-    const std::string directory = directoryPart(finalPath);
-    std::string name = finalPath.substr(directory.size());
-    if (name.size() > kMaxNameBytes - kTemporaryExtraBytes) name.resize(kMaxNameBytes - kTemporaryExtraBytes);
-    return directory + "." + name + ".XXXXXX";
+    return directoryPart(finalPath) + "." + temporaryStem(finalPath) + ".XXXXXX";
 }
 
 WholeFileOutput::~WholeFileOutput() { abandon(); }
@@ -95,6 +99,13 @@ OpenResult WholeFileOutput::open(const char* destination) {
         // the file behind: it waits until the name is registered.
         TerminatingSignalsHeld held;
         fd = ::mkstemp(&name[0]);
+        // Held until the file is closed: a run that finds the file unlocked
+        // knows that its writer is gone. A new file takes the lock at once.
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            ::unlink(name.c_str());
+            fd = -1;
+        }
         if (fd >= 0) {
             cleanupSlot_ = registerTemporary(name.c_str());
             if (cleanupSlot_ < 0) {
@@ -134,15 +145,31 @@ bool WholeFileOutput::destinationIdentity(FileIdentity& out) const {
 }
 
 CommitResult WholeFileOutput::commit() {
-    if (file_ == nullptr) return CommitResult::cantWrite;
+    if (!close()) return CommitResult::cantWrite;
+    return rename();
+}
+
+bool WholeFileOutput::close() {
+    if (file_ == nullptr) return closedWhole_;
     bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0;
     if (std::fclose(file_) != 0) written = false;
     file_ = nullptr;
+    if (!written) abandon();
+    closedWhole_ = written;
+    return written;
+}
+
+CommitResult WholeFileOutput::rename() {
+    if (file_ != nullptr || !closedWhole_) {
+        abandon();
+        return CommitResult::cantWrite;
+    }
+    closedWhole_ = false;
     if (kind_ == DestinationKind::direct) {
         forget();
-        return written ? CommitResult::committed : CommitResult::cantWrite;
+        return CommitResult::committed;
     }
-    if (written) {
+    {
         // A signal during the rename ends the program after it, with the
         // new file in place, rather than removing a name already renamed.
         TerminatingSignalsHeld held;
@@ -159,6 +186,7 @@ CommitResult WholeFileOutput::commit() {
 void WholeFileOutput::abandon() {
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
+    closedWhole_ = false;
     if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
     releaseTemporary(cleanupSlot_);
     forget();

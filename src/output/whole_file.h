@@ -3,6 +3,8 @@
 // same directory, so on the same file system) that is renamed over it at
 // the end: a reader of the destination, a run stopped part way or another
 // run writing the same destination at once never sees a part of a file.
+// The temporary file is locked (flock) while it is open, so that a later
+// run can tell a file left by a killed run from one still being written.
 // A symbolic link has its final target replaced and stays a link. Anything
 // else (a device such as /dev/null, a pipe, a socket) is written directly.
 //
@@ -40,6 +42,11 @@ Destination resolveDestination(const char* path);
 // The temporary file's name pattern for `finalPath`: ".NAME.XXXXXX" in its
 // directory, NAME cut so that the name fits a file system's 255 bytes.
 std::string temporaryPattern(const std::string& finalPath);
+// The directory part of a path, its last '/' included ("" for none).
+std::string directoryPart(const std::string& path);
+// NAME of the temporary files' pattern: the file-name part of `finalPath`,
+// cut so that ".NAME." and six more characters fit 255 bytes.
+std::string temporaryStem(const std::string& finalPath);
 
 enum class OpenResult { opened, cantCreate };
 enum class CommitResult { committed, cantWrite };
@@ -62,10 +69,19 @@ public:
     // none yet or the destination is written directly.
     [[nodiscard]] bool destinationIdentity(FileIdentity& out) const;
 
-    // Closes the file and renames it over the destination. Fails, and
-    // removes the temporary file, when a write, the close or the rename
-    // failed (the directory was removed); a direct destination only closes.
+    // Closes the file and renames it over the destination: close(), then
+    // rename().
     [[nodiscard]] CommitResult commit();
+    // Flushes and closes the file. False, with the temporary file removed,
+    // when a write or the close failed. The rename waits for rename().
+    [[nodiscard]] bool close();
+    // Renames the closed temporary file over the destination; a direct
+    // destination has nothing to rename. Fails, and removes the temporary
+    // file, when the file was not closed whole or the rename failed (the
+    // directory was removed).
+    [[nodiscard]] CommitResult rename();
+    // close() succeeded and rename() has not been called yet.
+    bool closedWhole() const { return closedWhole_; }
     // Closes and removes the temporary file; the destination is as it was.
     void abandon();
 
@@ -73,6 +89,7 @@ private:
     void forget();
 
     std::FILE* file_ = nullptr;
+    bool closedWhole_ = false;
     DestinationKind kind_ = DestinationKind::direct;
     std::string finalPath_;
     std::string temporaryPath_;

@@ -23,7 +23,7 @@ PreviewTexture loadedTexture(const SceneRecord& record, const SceneCommand& comm
     PreviewTexture texture;
     const TextureLoad& load = command.load;
     // The sides of a load are at most 256 (textureLoad); larger ones are
-    // cut there so that the texel count stays within kMaxRecordedTexels.
+    // cut there.
     texture.width = static_cast<int>(load.width < 256 ? load.width : 256);
     texture.height = static_cast<int>(load.height < 256 ? load.height : 256);
     texture.maskS = load.maskS;
@@ -31,8 +31,8 @@ PreviewTexture loadedTexture(const SceneRecord& record, const SceneCommand& comm
     texture.shiftS = load.shiftS;
     texture.shiftT = load.shiftT;
     texture.texels.assign(static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height), 0);
-    if (command.index < record.texels.size()) {
-        const std::vector<uint16_t>& written = record.texels[command.index];
+    if (command.index < record.textures.size()) {
+        const std::vector<uint16_t>& written = record.textures[command.index].texels;
         for (std::size_t i = 0; i < written.size() && i < texture.texels.size(); ++i) texture.texels[i] = written[i];
     }
     return texture;
@@ -57,6 +57,12 @@ bool applyStateCommand(const SceneCommand& command, ListDrawState& state) {
         break;
     case SceneOp::renderTranslucent: state.translucent = true; break;
     case SceneOp::renderOpaque: state.translucent = false; break;
+    case SceneOp::renderCutOut: state.translucent = false; break;
+    case SceneOp::lutRgba16:
+    case SceneOp::lutNone:
+    case SceneOp::paletteLoad: break;
+    case SceneOp::combineIntensity:
+    case SceneOp::combineIntensityAlpha: state.combiner = PreviewCombiner::texel; break;
     }
     return true;
 }

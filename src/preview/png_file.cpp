@@ -27,18 +27,24 @@ void writeChunk(void* context, void* data, int size) {
 
 }  // namespace
 
-bool writePng(const std::string& path, const Image& image) {
-    if (image.width <= 0 || image.height <= 0 ||
+bool writePng(std::FILE* file, const Image& image) {
+    if (file == nullptr || image.width <= 0 || image.height <= 0 ||
         image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3) {
         return false;
     }
     PngSink sink;
-    sink.file = std::fopen(path.c_str(), "wb");
-    if (sink.file == nullptr) return false;
+    sink.file = file;
     const int encoded = stbi_write_png_to_func(writeChunk, &sink, image.width, image.height, 3, image.rgb.data(), image.width * 3);
+    return encoded != 0 && !sink.failed;
+}
+
+bool writePng(const std::string& path, const Image& image) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = writePng(file, image);
     // fclose flushes what fwrite buffered: a full disk may show only here.
-    const bool closed = std::fclose(sink.file) == 0;
-    return encoded != 0 && !sink.failed && closed;
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
 }
 
 }  // namespace vorla

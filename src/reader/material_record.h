@@ -1,6 +1,6 @@
 // The material record: every field of a record in work is filled here, by
 // the material name chunk and then by the mapping file name chunk, whose
-// texel array (texture/texture_array.cpp) is written between the record's
+// texel array (reader/mapping_file.cpp) is written between the record's
 // beginning and its completion.
 #pragma once
 
@@ -39,8 +39,13 @@ bool sameName32(const char* a, const char* b);
 MaterialRecord* beginMaterialFile(ConversionState& st, char (&writtenName)[sizeof MaterialRecord::fileName]);
 
 // Completes the record in work as a textured material: its texel array is
-// loaded at `written`, and from now on findMaterial finds it.
-void completeMaterial(ConversionState& st, TextureSize written);
+// loaded at `written`, its "Dim:" line showed `pictureSize`, and from now on
+// findMaterial finds it.
+void completeMaterial(ConversionState& st, TextureSize written, TextureSize pictureSize);
+
+// The picture size the last textured record's "Dim:" line showed; 0 x 0
+// before the first.
+[[nodiscard]] TextureSize lastPictureSize(const ConversionState& st);
 
 // With -g, completes the record in work, if any, as a material without a
 // texture (its colours as its chunks set them). Called where a material entry

@@ -1,7 +1,7 @@
 // Material chunks, the material record and the binding of objects to
 // materials. A material's name and its texture file meet in record
 // materialCount: the name chunk fills the name, the mapping file name chunk
-// (texture/texture_array.cpp) begins the file's part, writes the texel array
+// (reader/mapping_file.cpp) begins the file's part, writes the texel array
 // and completes the record. A face material list binds the object registered
 // last.
 #include <cstring>
@@ -56,9 +56,10 @@ void warnIfInvisible(ConversionState& st, const MaterialRecord& record) {
 }
 
 // Registers the record in work, with or without a texture.
-void completeRecord(ConversionState& st, TextureSize written, bool textured) {
+void completeRecord(ConversionState& st, TextureSize written, TextureSize pictureSize, bool textured) {
     MaterialRecord& record = st.tables.materials[st.registry.materialCount];
     record.writtenSize = written;
+    record.pictureSize = pictureSize;
     record.textured = textured;
     st.registry.materialInWork = false;
     ++st.registry.materialCount;
@@ -69,7 +70,7 @@ void completeRecord(ConversionState& st, TextureSize written, bool textured) {
 
 void finishMaterialInWork(ConversionState& st) {
     if (!st.profile.materialState || !st.registry.materialInWork || st.registry.materialCount >= kMaxMaterials) return;
-    completeRecord(st, kDefaultTextureSize, false);
+    completeRecord(st, kDefaultTextureSize, TextureSize{0, 0}, false);
 }
 
 void readMaterialEntry(ConversionState& st) {
@@ -193,7 +194,17 @@ MaterialRecord* beginMaterialFile(ConversionState& st, char (&writtenName)[sizeo
     return &record;
 }
 
-void completeMaterial(ConversionState& st, TextureSize written) { completeRecord(st, written, true); }
+void completeMaterial(ConversionState& st, TextureSize written, TextureSize pictureSize) {
+    completeRecord(st, written, pictureSize, true);
+}
+
+TextureSize lastPictureSize(const ConversionState& st) {
+    const int complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
+    for (int i = complete; i-- > 0;) {
+        if (st.tables.materials[i].textured) return st.tables.materials[i].pictureSize;
+    }
+    return TextureSize{0, 0};
+}
 
 void enterTextureMap(ConversionState&) {}
 

@@ -14,6 +14,8 @@ void readLocalAxes(ConversionState& st);     // 0x4160
 void readMaterialEntry(ConversionState& st);  // 0xAFFF
 void readMaterialName(ConversionState& st);   // 0xA000
 void enterTextureMap(ConversionState& st);    // 0xA200
+// The texture map's file name: the material's texel array.
+void readMappingFilename(ConversionState& st);  // 0xA300
 // With -g, the colour chunks of the material entry being read go to its
 // record; without -g (or outside of an entry) they are skipped.
 void readDiffuseColour(ConversionState& st);  // 0xA020

@@ -25,6 +25,7 @@ OutputProfile outputProfileOf(Microcode microcode) {
     p.textureAligners = false;
     p.echoesMicrocode = true;
     p.reportsListCost = true;
+    p.textureFormats = true;
     return p;
 }
 

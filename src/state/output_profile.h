@@ -69,6 +69,10 @@ struct OutputProfile {
     // the summary adds the lists' cost ("GFX: N loads, ...").
     bool echoesMicrocode = false;
     bool reportsListCost = false;
+    // Textures are written in the console's texel formats (-f, each
+    // picture's own by default) with their palettes and texture modes,
+    // instead of 16-bit RGBA at 2,048 texels.
+    bool textureFormats = false;
 };
 
 // The profile of the lists for `microcode` (none: the default lists).

@@ -12,6 +12,7 @@
 #include "gfx/commands.h"
 #include "gfx/scene_record.h"
 #include "gfx/smoothing.h"
+#include "gfx/texture_format.h"
 #include "gfx/vertex_split.h"
 #include "gfx/object_plan.h"
 #include "gfx/texture_load.h"
@@ -29,6 +30,7 @@ struct MaterialRecord {
     char name[32];      // as an identifier, unique among the complete records
     char fileName[32];  // its first 16 bytes upper-cased once the record is complete
     TextureSize writtenSize;  // the size its texel array is loaded at
+    TextureSize pictureSize;  // the size its "Dim:" line showed
     // Only -g completes a record without a texture and reads the colours:
     // its diffuse colour (mid grey without a colour chunk) and its opacity
     // (255 without a transparency chunk).
@@ -45,7 +47,6 @@ constexpr int kNameListBytes = 8192;
 constexpr int kScratchBytes = 8192;
 constexpr int kMaxWaypoints = 512;
 constexpr int kMaxMaterials = 64;
-constexpr int kRowBufferBytes = 4096;
 constexpr int kObjectNameMax = 64;
 constexpr uint8_t kNoMaterial = 255;
 
@@ -86,6 +87,12 @@ struct Options {
     bool convertModernTextures = false;  // -t
     bool quiet = false;                   // -q: only warnings and errors on the console
     // -g:NAME is kept as the profile derived from it (ConversionState::profile).
+    // -f:NAME (only with -g): every texture in one texel format; without it,
+    // or with -f:auto, each picture's own (texture/format_choice.h).
+    // formatOption is the argument as given, for its message.
+    bool formatForced = false;
+    TextureFormat forcedFormat = TextureFormat::rgba16;
+    const char* formatOption = nullptr;
     // -d:FILE, the declarations header: the full text and its first 32
     // characters for the echo; null when not asked for.
     const char* headerPath = nullptr;
@@ -193,9 +200,8 @@ struct Tables {
     Face* faces = nullptr;
     MapCoord* uvs = nullptr;
     char* nameList = nullptr;
-    // Scratch space with two users that never overlap in time: a CEL
-    // reader's 256 palette words while its image is converted, and the
-    // waypoint section's list of declared type names once the walk is over.
+    // Scratch space: the waypoint section's list of declared type names
+    // once the walk is over.
     uint8_t* scratch = nullptr;
     Vec3f* waypoints = nullptr;
     Normal* normals = nullptr;
@@ -208,12 +214,10 @@ struct Tables {
     TableAllocator allocator = kHeapAllocator;
 };
 
+// What the texture handler keeps from one material to the next.
 struct TextureWork {
-    uint16_t textureWidth = 0;
-    uint16_t textureHeight = 0;
     // The console has said that -t reads a picture refused without it.
     bool decoderHintGiven = false;
-    uint8_t rowBuffer[kRowBufferBytes] = {};
 };
 
 // True totals over the run.

@@ -20,7 +20,7 @@ public:
     JpegRows(const JpegRows&) = delete;
     JpegRows& operator=(const JpegRows&) = delete;
 
-    [[nodiscard]] OpenResult open(ByteSource& source) override;
+    [[nodiscard]] TextureStatus open(ByteSource& source) override;
     [[nodiscard]] bool readRow(uint8_t* rgba) override;
 
 private:
@@ -147,19 +147,19 @@ bool finish(j_decompress_ptr cinfo, std::jmp_buf& jump) {
 JpegRows::JpegRows() = default;
 JpegRows::~JpegRows() = default;
 
-OpenResult JpegRows::open(ByteSource& source) {
+TextureStatus JpegRows::open(ByteSource& source) {
     decoder_.reset();
     info_ = PictureInfo{};
     uint8_t soi[2];
     if (source.read(soi, sizeof soi) != sizeof soi || soi[0] != 0xFF || soi[1] != 0xD8) {
-        return OpenResult::notThisFormat;
+        return TextureStatus::wrongMagic;
     }
     auto d = std::make_unique<Decoder>();
     d->cinfo.err = jpeg_std_error(&d->errors.base);
     d->errors.base.error_exit = onErrorExit;
     d->errors.base.emit_message = onMessage;
     d->errors.base.output_message = onOutputMessage;
-    if (!create(&d->cinfo, d->errors.jump)) return OpenResult::damaged;
+    if (!create(&d->cinfo, d->errors.jump)) return TextureStatus::damaged;
     d->created = true;
 
     // The two bytes already read are handed back as the buffer's start.
@@ -175,17 +175,17 @@ OpenResult JpegRows::open(ByteSource& source) {
     d->input.base.term_source = termSource;
     d->cinfo.src = &d->input.base;
 
-    if (!readHeader(&d->cinfo, d->errors.jump)) return OpenResult::damaged;
+    if (!readHeader(&d->cinfo, d->errors.jump)) return TextureStatus::damaged;
     const J_COLOR_SPACE space = d->cinfo.jpeg_color_space;
-    if (space != JCS_GRAYSCALE && space != JCS_YCbCr && space != JCS_RGB) return OpenResult::damaged;
+    if (space != JCS_GRAYSCALE && space != JCS_YCbCr && space != JCS_RGB) return TextureStatus::damaged;
     const bool whole = jpeg_has_multiple_scans(&d->cinfo) != 0;
     info_.width = d->cinfo.image_width;
     info_.height = d->cinfo.image_height;
     info_.readWhole = whole;
-    const OpenResult size = checkPictureSize(info_.width, info_.height, whole);
-    if (size != OpenResult::ok) return size;
+    const TextureStatus size = checkPictureSize(info_.width, info_.height, whole);
+    if (size != TextureStatus::ok) return size;
     decoder_ = std::move(d);
-    return OpenResult::ok;
+    return TextureStatus::ok;
 }
 
 bool JpegRows::readRow(uint8_t* rgba) {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "texture/decoded_texture.h"
+
 namespace vorla {
 
 // Where a decoder gets its bytes. read() returns how many it delivered;
@@ -28,13 +30,6 @@ constexpr uint32_t kMaxPictureSide = 65535;
 // 16-bit DCT coefficients (JPEG): 64 MiB or at most 96 MiB at this bound.
 constexpr uint64_t kMaxWholePicturePixels = 16000000;
 
-enum class OpenResult {
-    ok,
-    notThisFormat,  // the signature is not this decoder's
-    damaged,        // a header that is broken, truncated or of an unsupported kind
-    tooLarge,       // a side above kMaxPictureSide, or a whole picture above kMaxWholePicturePixels
-};
-
 struct PictureInfo {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -45,16 +40,18 @@ struct PictureInfo {
     bool readWhole = false;
 };
 
-// The size rule of both decoders.
-[[nodiscard]] OpenResult checkPictureSize(uint32_t width, uint32_t height, bool readWhole);
+// The size rule of both decoders: ok, tooLarge, or damaged for a side of 0.
+[[nodiscard]] TextureStatus checkPictureSize(uint32_t width, uint32_t height, bool readWhole);
 
 class PixelRows {
 public:
     virtual ~PixelRows() = default;
 
-    // Reads the header; info() is valid after ok, and its size (what the
-    // header declares) and readWhole after tooLarge.
-    [[nodiscard]] virtual OpenResult open(ByteSource& source) = 0;
+    // Reads the header: ok, wrongMagic (the signature is not this
+    // decoder's), damaged (a header that is broken, truncated or of a kind
+    // not read) or tooLarge. info() is valid after ok, and its size (what
+    // the header declares) and readWhole after tooLarge.
+    [[nodiscard]] virtual TextureStatus open(ByteSource& source) = 0;
     // Writes the next row, info().width * 4 bytes of RGBA (alpha 255 where
     // the picture has none). False when the data is damaged or ends early,
     // and from then on; the rows given before must then be discarded. The

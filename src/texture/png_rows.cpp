@@ -20,7 +20,7 @@ public:
     PngRows(const PngRows&) = delete;
     PngRows& operator=(const PngRows&) = delete;
 
-    [[nodiscard]] OpenResult open(ByteSource& source) override;
+    [[nodiscard]] TextureStatus open(ByteSource& source) override;
     [[nodiscard]] bool readRow(uint8_t* rgba) override;
 
 private:
@@ -102,24 +102,24 @@ bool readEnd(png_structp png) {
 PngRows::PngRows() = default;
 PngRows::~PngRows() = default;
 
-OpenResult PngRows::open(ByteSource& source) {
+TextureStatus PngRows::open(ByteSource& source) {
     decoder_.reset();
     info_ = PictureInfo{};
     uint8_t signature[8];
     if (source.read(signature, sizeof signature) != sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
-        return OpenResult::notThisFormat;
+        return TextureStatus::wrongMagic;
     }
     auto d = std::make_unique<Decoder>();
     d->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-    if (d->png == nullptr) return OpenResult::damaged;
+    if (d->png == nullptr) return TextureStatus::damaged;
     d->info = png_create_info_struct(d->png);
-    if (d->info == nullptr) return OpenResult::damaged;
+    if (d->info == nullptr) return TextureStatus::damaged;
     png_set_read_fn(d->png, &source, onRead);
     png_set_sig_bytes(d->png, sizeof signature);
     // libpng's own side limit (1,000,000) would turn a huge picture into a
     // damaged one; the size rule below says tooLarge instead.
     png_set_user_limits(d->png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-    if (!readHeader(d->png, d->info)) return OpenResult::damaged;
+    if (!readHeader(d->png, d->info)) return TextureStatus::damaged;
 
     const uint32_t width = png_get_image_width(d->png, d->info);
     const uint32_t height = png_get_image_height(d->png, d->info);
@@ -127,19 +127,19 @@ OpenResult PngRows::open(ByteSource& source) {
     info_.width = width;
     info_.height = height;
     info_.readWhole = interlaced;
-    const OpenResult size = checkPictureSize(width, height, interlaced);
-    if (size != OpenResult::ok) return size;
+    const TextureStatus size = checkPictureSize(width, height, interlaced);
+    if (size != TextureStatus::ok) return size;
     // Read before the transformations, which make every picture RGBA.
     const bool hasAlpha = (png_get_color_type(d->png, d->info) & PNG_COLOR_MASK_ALPHA) != 0 ||
                           png_get_valid(d->png, d->info, PNG_INFO_tRNS) != 0;
     const int passes = setUpRgba(d->png, d->info);
     if (passes == 0 || png_get_rowbytes(d->png, d->info) != static_cast<std::size_t>(width) * 4) {
-        return OpenResult::damaged;
+        return TextureStatus::damaged;
     }
 
     info_.hasAlpha = hasAlpha;
     decoder_ = std::move(d);
-    return OpenResult::ok;
+    return TextureStatus::ok;
 }
 
 bool PngRows::readRow(uint8_t* rgba) {

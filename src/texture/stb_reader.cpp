@@ -5,8 +5,7 @@
 #include <memory>
 
 #include "texture/pixel_rows.h"
-#include "texture/readers.h"
-#include "texture/top_down_texels.h"
+#include "texture/texture_builder.h"
 
 namespace {
 
@@ -85,47 +84,35 @@ struct PixelsFree {
     void operator()(stbi_uc* p) const { stbi_image_free(p); }
 };
 
-int8_t wrongVersion(ConversionState& st, const char* fileName) {
-    reportWrongVersion(st, fileName);
-    return -2;
-}
-
 }  // namespace
 
-int8_t readStbPicture(ConversionState& st, const char* fileName, InputFile& file) {
+DecodedTexture decodeStbPicture(InputFile& file) {
     // The size comes from the header alone, so that a huge picture is
     // refused before anything is decoded.
     Source header(file);
     int width = 0, height = 0, channels = 0;
     if (stbi_info_from_callbacks(&kCallbacks, &header, &width, &height, &channels) == 0 || width < 1 ||
         height < 1 || !file.seekTo(0)) {
-        return wrongVersion(st, fileName);
+        return failedDecode(TextureStatus::wrongMagic);
     }
     const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
-    if (checkPictureSize(w, h, true) != OpenResult::ok) {
-        reportTooLarge(st, fileName, w, h);
-        return -2;
-    }
+    const TextureStatus size = checkPictureSize(w, h, true);
+    if (size != TextureStatus::ok) return failedDecode(size, w, h);
     Source whole(file);
     int decodedWidth = 0, decodedHeight = 0;
     std::unique_ptr<stbi_uc, PixelsFree> pixels(
         stbi_load_from_callbacks(&kCallbacks, &whole, &decodedWidth, &decodedHeight, &channels, 4));
-    file.close();
     if (pixels == nullptr || whole.overrun || decodedWidth != width || decodedHeight != height) {
-        return wrongVersion(st, fileName);
+        return failedDecode(TextureStatus::damaged);
     }
 
     // A TGA of 32 bits (or 16 with its attribute bit), a BMP with an alpha
     // mask.
     const bool hasAlpha = channels == 2 || channels == 4;
-    TopDownTexels texels(static_cast<uint16_t>(width), static_cast<uint16_t>(height), hasAlpha);
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    for (std::size_t row = 0; row < h; ++row) texels.addRow(pixels.get() + row * rowBytes);
-    st.texture.textureWidth = static_cast<uint16_t>(width);
-    st.texture.textureHeight = static_cast<uint16_t>(height);
-    TexelArrayText text = materialTexelText(st, uint64_t{texels.written().width} * texels.written().height);
-    texels.write(text);
-    return 0;
+    TextureBuilder builder(static_cast<uint16_t>(width), static_cast<uint16_t>(height),
+                           hasAlpha ? TexelRule::alphaBit : TexelRule::opaque, RowOrder::topFirst);
+    builder.addPixels(pixels.get(), std::size_t{w} * h);
+    return builder.finish();
 }
 
 }  // namespace vorla

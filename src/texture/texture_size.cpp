@@ -21,6 +21,19 @@ bool powersWithinLimits(uint32_t width, uint32_t height) {
            width <= kMaxTextureSide && height <= kMaxTextureSide;
 }
 
+// Halves the larger side, both when they are equal, until the size holds at
+// most `capacity` texels; a width at `least` stays and the height is
+// halved alone. least x 4 fits every capacity, so this ends.
+TextureSize halvedToFit(TextureSize size, uint32_t capacity, uint32_t least) {
+    if (size.width < least) size.width = least;
+    while (size.width * size.height > capacity) {
+        const uint32_t w = size.width;
+        if (w >= size.height && w > least) size.width /= 2;
+        if (size.height >= w || w <= least) size.height /= 2;
+    }
+    return size;
+}
+
 }  // namespace
 
 TextureSize roundedTextureSize(uint32_t width, uint32_t height) {
@@ -33,16 +46,12 @@ bool fitsUnhalved(uint32_t width, uint32_t height, uint32_t capacity) {
     return rounded.width * rounded.height <= capacity;
 }
 
-TextureSize writtenTextureSize(uint32_t width, uint32_t height, uint32_t capacity) {
-    if (capacity < kMinTextureSide * kMinTextureSide) capacity = kMinTextureSide * kMinTextureSide;
-    TextureSize size = roundedTextureSize(width, height);
-    // Both sides are at least 4, so this ends at 4 x 4 at the latest.
-    while (size.width * size.height > capacity) {
-        const uint32_t width = size.width;
-        if (width >= size.height) size.width /= 2;
-        if (size.height >= width) size.height /= 2;
-    }
-    return size;
+TextureSize writtenTextureSize(uint32_t width, uint32_t height) {
+    return halvedToFit(roundedTextureSize(width, height), kTextureMemoryTexels, kMinTextureSide);
+}
+
+TextureSize writtenTextureSize(uint32_t width, uint32_t height, TextureFormat format) {
+    return halvedToFit(roundedTextureSize(width, height), formatInfo(format).capacity, minimumWidth(format));
 }
 
 bool textureResized(uint32_t width, uint32_t height) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "gfx/texture_format.h"
 #include "gfx/texture_load.h"
 
 namespace vorla {
@@ -14,15 +15,18 @@ constexpr uint32_t kMaxTextureSide = 256;
 constexpr uint32_t kTextureMemoryTexels = 2048;
 
 // The image's own size when both sides are powers of two from 4 to 256 and
-// width x height fits the texture memory (`capacity` texels: 2,048 of 16
-// bits, or a texel format's own count, gfx/texture_format.h). Otherwise each
+// width x height fits the texture memory (2,048 texels of 16 bits).
+// Otherwise each
 // side becomes the nearest power of two (between 2^k and 2^(k+1) the
 // midpoint 1.5 x 2^k and above round up; a side of 0 has none and takes the
 // least), limited to 4..256, and then the larger side is halved, both when
-// they are equal, until width x height fits. A capacity below 16 is taken
-// as 16 (4 x 4 always fits).
-[[nodiscard]] TextureSize writtenTextureSize(uint32_t width, uint32_t height,
-                                             uint32_t capacity = kTextureMemoryTexels);
+// they are equal, until width x height fits.
+[[nodiscard]] TextureSize writtenTextureSize(uint32_t width, uint32_t height);
+
+// The written size in a texel format: its capacity in place of 2,048, and
+// a width of at least the format's minimumWidth (a narrower picture is
+// widened; halving stops there and goes on with the height).
+[[nodiscard]] TextureSize writtenTextureSize(uint32_t width, uint32_t height, TextureFormat format);
 
 // The size before any halving: the image's own, or its sides rounded to
 // powers of two from 4 to 256. Every written size has at most its texels.

@@ -28,7 +28,7 @@ private:
 };
 
 struct Decoded {
-    vorla::OpenResult open = vorla::OpenResult::damaged;
+    vorla::TextureStatus open = vorla::TextureStatus::damaged;
     vorla::PictureInfo info;
     uint32_t rowsGiven = 0;
     bool complete = false;  // every row given
@@ -42,7 +42,7 @@ inline Decoded decodeAll(vorla::PixelRows& rows, const Bytes& file) {
     MemorySource source(file);
     Decoded d;
     d.open = rows.open(source);
-    if (d.open != vorla::OpenResult::ok) return d;
+    if (d.open != vorla::TextureStatus::ok) return d;
     d.info = rows.info();
     const std::size_t rowBytes = static_cast<std::size_t>(d.info.width) * 4;
     d.rgba.resize(rowBytes * d.info.height);

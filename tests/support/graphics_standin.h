@@ -9,7 +9,16 @@
    same way: the texture switch is one bit (G_ON/G_OFF), a primitive colour
    component a byte, a combiner input a name pasted onto the mux prefix of
    its slot (colour or alpha), so an unknown input fails to compile, and a
-   cycle-2 render mode in the cycle-1 place overflows. */
+   cycle-2 render mode in the cycle-1 place overflows.
+
+   A texture load checks what the texture memory needs, each check a
+   constant division that is by zero when it fails: the array's element
+   has the bytes of the load's texel size (4- and 8-bit texels in bytes,
+   16-bit in shorts, 32-bit in ints), the array holds exactly the block's
+   texels, a row of the block is a whole number of 64-bit words (the line
+   the block load steps by), and the texels fit the texture memory: 4,096
+   bytes, or the lower 2,048 for colour-indexed texels, whose palette
+   (gsDPLoadTLUT_pal16 / _pal256) lies in the upper half. */
 #ifndef VORLA_GRAPHICS_STANDIN_H
 #define VORLA_GRAPHICS_STANDIN_H
 
@@ -140,8 +149,14 @@ struct Gfx {
     unsigned int triFlag1 : 2;
     const Vtx_tn *vtx;
     const Gfx *dl;
-    const unsigned short *timg;
+    const void *timg;
     unsigned char fmt, siz, pal;
+    unsigned short line;            /* 64-bit words per row of the block */
+    unsigned char elementCheck, blockCheck, lineCheck, roomCheck;
+    const unsigned short *tlut;     /* gsDPLoadTLUT_pal16 / _pal256 */
+    unsigned short tlutWord;        /* first 64-bit word of the palette in the texture memory */
+    unsigned char tlutCheck;
+    unsigned int lut : 2;           /* gsDPSetTextureLUT */
     unsigned short width, height;
     unsigned char cms, cmt, masks, maskt, shifts, shiftt;
     unsigned short scaleS, scaleT;  /* gsSPTexture */
@@ -165,9 +180,19 @@ struct Gfx {
 #define G_STANDIN_COMBINE 9
 #define G_STANDIN_PRIMCOLOR 10
 #define G_STANDIN_RENDERMODE 11
+#define G_STANDIN_LOADTLUT 12
+#define G_STANDIN_TEXTURELUT 13
 
 #define G_IM_FMT_RGBA 0
+#define G_IM_FMT_CI 2
+#define G_IM_FMT_IA 3
+#define G_IM_FMT_I 4
+#define G_IM_SIZ_4b 0
+#define G_IM_SIZ_8b 1
 #define G_IM_SIZ_16b 2
+#define G_IM_SIZ_32b 3
+#define G_TT_NONE 0
+#define G_TT_RGBA16 2
 #define G_TX_NOMIRROR 0
 #define G_TX_MIRROR 1
 #define G_TX_WRAP 0
@@ -190,12 +215,16 @@ struct Gfx {
 /* Named combiner modes: the eight inputs of one cycle. */
 #define G_CC_MODULATERGBA TEXEL0, 0, SHADE, 0, TEXEL0, 0, SHADE, 0
 #define G_CC_SHADE 0, 0, 0, SHADE, 0, 0, 0, SHADE
+#define G_CC_MODULATEI TEXEL0, 0, SHADE, 0, 0, 0, 0, SHADE
+#define G_CC_MODULATEIA TEXEL0, 0, SHADE, 0, TEXEL0, 0, SHADE, 0
 
 /* Render modes: cycle 1 below 16, cycle 2 from 16 on. */
 #define G_RM_AA_ZB_OPA_SURF 1
 #define G_RM_AA_ZB_XLU_SURF 2
+#define G_RM_AA_ZB_TEX_EDGE 3
 #define G_RM_AA_ZB_OPA_SURF2 17
 #define G_RM_AA_ZB_XLU_SURF2 18
+#define G_RM_AA_ZB_TEX_EDGE2 19
 
 #define gsSPEndDisplayList() { .op = G_STANDIN_END }
 #define gsSPVertex(v_, n_, v0_) { .op = G_STANDIN_VTX, .vtx = (v_), .count = (n_), .v0 = (v0_) }
@@ -219,10 +248,34 @@ struct Gfx {
       .primA = (a_) }
 #define gsDPSetRenderMode(c0_, c1_) { .op = G_STANDIN_RENDERMODE, .renderMode1 = (c0_), .renderMode2 = (c1_) }
 #define gsSPDisplayList(dl_) { .op = G_STANDIN_DL, .dl = (dl_) }
+/* Bits of a texel of size siz_, bytes of an array element for it, and the
+   texture memory the texels of format fmt_ may take. */
+#define STANDIN_TEXEL_BITS(siz_) (4 << (siz_))
+#define STANDIN_ELEMENT_BYTES(siz_) ((siz_) == G_IM_SIZ_4b ? 1 : STANDIN_TEXEL_BITS(siz_) / 8)
+#define STANDIN_TEXEL_ROOM(fmt_) ((fmt_) == G_IM_FMT_CI ? 2048 : 4096)
+#define STANDIN_BLOCK_BYTES(siz_, width_, height_) ((width_) * (height_) * STANDIN_TEXEL_BITS(siz_) / 8)
 #define gsDPLoadTextureBlock(timg_, fmt_, siz_, width_, height_, pal_, cms_, cmt_, masks_, maskt_, shifts_, \
                              shiftt_)                                                                     \
     { .op = G_STANDIN_LOADBLOCK, .timg = (timg_), .fmt = (fmt_), .siz = (siz_), .width = (width_),        \
       .height = (height_), .pal = (pal_), .cms = (cms_), .cmt = (cmt_), .masks = (masks_),                \
-      .maskt = (maskt_), .shifts = (shifts_), .shiftt = (shiftt_) }
+      .maskt = (maskt_), .shifts = (shifts_), .shiftt = (shiftt_),                                        \
+      .line = ((width_) * STANDIN_TEXEL_BITS(siz_) / 8 + 7) / 8,                                          \
+      .elementCheck = 1 / (sizeof((timg_)[0]) == STANDIN_ELEMENT_BYTES(siz_)),                            \
+      .blockCheck = 1 / (sizeof(timg_) == STANDIN_BLOCK_BYTES(siz_, width_, height_)),                    \
+      .lineCheck = 1 / ((width_) * STANDIN_TEXEL_BITS(siz_) / 8 % 8 == 0),                                \
+      .roomCheck = 1 / (STANDIN_BLOCK_BYTES(siz_, width_, height_) <= STANDIN_TEXEL_ROOM(fmt_)) }
+#define gsDPLoadTextureBlock_4b(timg_, fmt_, width_, height_, pal_, cms_, cmt_, masks_, maskt_, shifts_, shiftt_) \
+    gsDPLoadTextureBlock(timg_, fmt_, G_IM_SIZ_4b, width_, height_, pal_, cms_, cmt_, masks_, maskt_, shifts_,    \
+                         shiftt_)
+/* A palette of `entries_` 16-bit colours from word first_ of the texture
+   memory on (each entry takes a 64-bit word there): it must lie in the
+   upper half, words 256 to 511, and the array must hold exactly it. */
+#define STANDIN_TLUT(dram_, first_, entries_)                                                      \
+    { .op = G_STANDIN_LOADTLUT, .tlut = (dram_), .tlutWord = (first_),                            \
+      .tlutCheck = 1 / ((first_) >= 256 && (first_) + (entries_) <= 512 &&                        \
+                        sizeof(dram_) == (entries_) * sizeof(unsigned short)) }
+#define gsDPLoadTLUT_pal16(pal_, dram_) STANDIN_TLUT(dram_, 256 + (pal_) * 16, 16)
+#define gsDPLoadTLUT_pal256(dram_) STANDIN_TLUT(dram_, 256, 256)
+#define gsDPSetTextureLUT(type_) { .op = G_STANDIN_TEXTURELUT, .lut = (type_) }
 
 #endif

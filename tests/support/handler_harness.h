@@ -12,7 +12,6 @@
 #include "emit/emit.h"
 #include "geometry/geometry.h"
 #include "reader/reader.h"
-#include "texture/texture_array.h"
 #include "scene_builder.h"
 
 namespace harness {

@@ -265,6 +265,15 @@ inline Bytes pngHeaderOnly(uint32_t width, uint32_t height, bool interlaced) {
     for (int i = 0; i < 4; ++i) file[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
     return file;
 }
+// The 18-byte header of an uncompressed 24-bit TGA, without its pixels.
+inline Bytes tgaHeaderOnly(uint16_t width, uint16_t height) {
+    Bytes b{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    scene::putU16(b, width);
+    scene::putU16(b, height);
+    b.push_back(24);
+    b.push_back(0);
+    return b;
+}
 
 // The markers of a one-component JPEG up to its first scan, no tables:
 // baseline (SOF0) or progressive (SOF2), then a few bytes and EOI.

@@ -1,0 +1,122 @@
+// The mapping file name chunk of a texture map: the material's texture,
+// decoded from the file whose extension selects the decoder, written as its
+// texel array between the beginning and the completion of the material
+// record in work.
+#include "emit/emit.h"
+#include "reader/material_record.h"
+#include "reader/reader.h"
+#include "texture/picture_reader.h"
+#include "texture/texture_decoders.h"
+#include "texture/texture_file.h"
+#include "texture/texture_kind.h"
+#include "texture/texture_size.h"
+
+namespace vorla {
+
+namespace {
+
+constexpr uint32_t kBlankSide = 32;
+
+// An image no decoder converts still gets a complete texture: 32 x 32
+// texels 0x0, the size the scene list loads.
+WrittenTexture blankTexture() {
+    WrittenTexture blank;
+    blank.size = TextureSize{kBlankSide, kBlankSide};
+    blank.texels.assign(std::size_t{kBlankSide} * kBlankSide, 0);
+    return blank;
+}
+
+// Closes the texture file on every way out of the decode.
+struct ClosedOnReturn {
+    InputFile& file;
+    ~ClosedOnReturn() { file.close(); }
+};
+
+DecodedTexture decodeTextureFile(ConversionState& st, TextureKind kind, const char* fileName,
+                                 const char* writtenName) {
+    if (kind == TextureKind::cel) st.streams.console->str("<CEL Fmt>\n");
+    InputFile& file = st.streams.image;
+    if (!openTextureFile(st, fileName, writtenName, file)) return failedDecode(TextureStatus::notFound);
+    const ClosedOnReturn closed{file};
+    switch (kind) {
+    case TextureKind::cel: return decodeCel(file);
+    case TextureKind::bmp: {
+        DecodedTexture decoded = decodeBmp(file);
+        // With -t the picture decoder takes the bitmaps this one leaves.
+        if (decoded.status == TextureStatus::unsupportedLayout && st.options.convertModernTextures) {
+            if (!file.seekTo(0)) return failedDecode(TextureStatus::damaged);
+            return decodePicture(file, true);
+        }
+        return decoded;
+    }
+    case TextureKind::decoded: return decodePicture(file);
+    case TextureKind::none: break;
+    }
+    return failedDecode(TextureStatus::wrongMagic);
+}
+
+void reportFailure(ConversionState& st, const char* fileName, const DecodedTexture& decoded) {
+    switch (decoded.status) {
+    case TextureStatus::ok: return;
+    case TextureStatus::notFound:
+        st.streams.console->printf("\nError \"%s\" can't be located\n", fileName);
+        return;
+    case TextureStatus::tooLarge:
+        st.streams.console->printf("\nError \"%s\" is too large (%ux%u)\n", fileName,
+                                   static_cast<unsigned>(decoded.width), static_cast<unsigned>(decoded.height));
+        return;
+    case TextureStatus::wrongMagic:
+    case TextureStatus::cutShort:
+    case TextureStatus::unsupportedLayout:
+    case TextureStatus::badHeader:
+    case TextureStatus::damaged:
+        st.streams.console->printf("\nError \"%s\" is wrong Ver.\n", fileName);
+        return;
+    }
+}
+
+}  // namespace
+
+void readMappingFilename(ConversionState& st) {
+    char writtenName[sizeof MaterialRecord::fileName];
+    MaterialRecord* const begun = beginMaterialFile(st, writtenName);
+    if (begun == nullptr) return;
+    const MaterialRecord& record = *begun;
+    const uint16_t material = st.registry.materialCount;
+    const TextureKind kind = textureKind(record.fileName, st.options.convertModernTextures);
+
+    DecodedTexture decoded;
+    if (kind == TextureKind::none) {
+        decoded.status = TextureStatus::ok;
+        decoded.texture = blankTexture();
+        st.streams.console->printf("\nWarning \"%s\" is not a CEL or BMP image\n", record.fileName);
+        // A picture that -t would read: said once per run.
+        if (!st.texture.decoderHintGiven && textureKind(record.fileName, true) == TextureKind::decoded) {
+            st.texture.decoderHintGiven = true;
+            st.streams.console->str("\nHint: -t converts PNG, TGA and JPEG textures\n");
+        }
+    } else {
+        decoded = decodeTextureFile(st, kind, record.fileName, writtenName);
+        reportFailure(st, record.fileName, decoded);
+    }
+    const bool ok = decoded.status == TextureStatus::ok;
+    emitTextureArray(st, material, record.name, ok ? &decoded.texture : nullptr);
+    if (!ok) st.walk.errorFlag = 1;
+
+    // A decoded picture shows its own size; the blank texture and a failed
+    // decode show the size shown last. A decoded texture is loaded at its
+    // written size, the blank one and a failed decode's array at 32 x 32.
+    const bool converted = ok && kind != TextureKind::none;
+    const TextureSize shown = converted ? TextureSize{decoded.width, decoded.height} : lastPictureSize(st);
+    st.streams.console->printf("Dim:%d,%d\n", static_cast<uint16_t>(shown.width), static_cast<uint16_t>(shown.height));
+    const TextureSize written = converted ? decoded.texture.size : kDefaultTextureSize;
+    if (converted && resizedFrom(written, shown.width, shown.height)) {
+        st.streams.console->printf("\nWarning \"%s\" is %dx%d, written as %dx%d to fit the texture memory\n",
+                                   record.fileName, static_cast<uint16_t>(shown.width),
+                                   static_cast<uint16_t>(shown.height), static_cast<int>(written.width),
+                                   static_cast<int>(written.height));
+    }
+    completeMaterial(st, written, shown);
+}
+
+}  // namespace vorla

@@ -1,0 +1,62 @@
+#include "texture/texture_builder.h"
+
+#include "texture/texture_size.h"
+
+namespace vorla {
+
+namespace {
+
+// Sides of at most 256 (writtenTextureSize), so the casts keep them.
+BoxResampler resamplerFor(uint16_t width, uint16_t height, TextureSize written) {
+    return BoxResampler(width, height, static_cast<uint16_t>(written.width), static_cast<uint16_t>(written.height), 4);
+}
+
+}  // namespace
+
+TextureBuilder::TextureBuilder(uint16_t width, uint16_t height, TexelRule rule, RowOrder order)
+    : width_(width),
+      height_(height),
+      rule_(rule),
+      order_(order),
+      resized_(textureResized(width, height)),
+      resampler_(resamplerFor(width, height, writtenTextureSize(width, height))) {
+    texture_.size = writtenTextureSize(width, height);
+    texture_.format = TexelFormat::rgba16;
+    texture_.texels.assign(std::size_t{texture_.size.width} * texture_.size.height, 0);
+}
+
+void TextureBuilder::addPixels(const uint8_t* rgba, std::size_t count) {
+    if (resized_) {
+        resampler_.addPixels(rgba, count, [this](const uint8_t* row) { putRow(row); });
+        return;
+    }
+    // Kept as it is: the written size is the picture's, so the texel of
+    // pixel k of the stored order is k's place in rows from the bottom.
+    const uint64_t total = uint64_t{width_} * height_;
+    for (std::size_t p = 0; p < count && pixelsTaken_ < total; ++p, ++pixelsTaken_) {
+        const uint64_t row = pixelsTaken_ / width_, column = pixelsTaken_ % width_;
+        const uint64_t placed = order_ == RowOrder::bottomFirst ? row : height_ - 1 - row;
+        texture_.texels[static_cast<std::size_t>(placed * width_ + column)] = ruleTexel(rule_, rgba + 4 * p);
+    }
+}
+
+void TextureBuilder::putRow(const uint8_t* rgba) {
+    const uint32_t w = texture_.size.width, h = texture_.size.height;
+    if (rowsPut_ >= h) return;
+    const uint32_t placed = order_ == RowOrder::bottomFirst ? rowsPut_ : h - 1 - rowsPut_;
+    uint16_t* out = texture_.texels.data() + std::size_t{placed} * w;
+    for (uint32_t x = 0; x < w; ++x) out[x] = ruleTexel(rule_, rgba + 4 * x);
+    ++rowsPut_;
+}
+
+DecodedTexture TextureBuilder::finish() {
+    if (resized_) resampler_.finish([this](const uint8_t* row) { putRow(row); });
+    DecodedTexture out;
+    out.status = TextureStatus::ok;
+    out.width = width_;
+    out.height = height_;
+    out.texture = std::move(texture_);
+    return out;
+}
+
+}  // namespace vorla
