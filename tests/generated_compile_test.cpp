@@ -62,10 +62,21 @@ std::string strictCompile(const std::string& compiler, const std::string& define
 TEST(GeneratedCompile, EveryProfileWithGccAndClangWithoutAWarning) {
     ASSERT_FALSE(drawnMaterials().scene.empty());
     testutil::TempDir dir;
-    for (const Profile& p : kProfiles) {
-        SCOPED_TRACE(p.name);
-        const std::string c = std::string(p.name) + ".c";
-        const testutil::RunResult r = convertForProfile(dir, p.name, c);
+    // Every profile with the texel format it chooses, and some other
+    // formats (a palette and its load, 4-bit texels, 32-bit texels).
+    struct Case {
+        const Profile& profile;
+        const char* format;
+    };
+    const Case cases[] = {{kProfiles[0], ""}, {kProfiles[1], ""}, {kProfiles[2], ""}, {kProfiles[2], "-f:ci4"},
+                          {kProfiles[1], "-f:i4"}, {kProfiles[0], "-f:rgba32"}, {kProfiles[2], "-f:ia8"}};
+    for (const Case& k : cases) {
+        const Profile& p = k.profile;
+        SCOPED_TRACE(std::string(p.name) + " " + k.format);
+        const std::string c = std::string(p.name) + (k.format + (*k.format != '\0' ? 3 : 0)) + ".c";
+        std::vector<std::string> extra;
+        if (*k.format != '\0') extra.push_back(k.format);
+        const testutil::RunResult r = convertForProfile(dir, p.name, c, extra);
         ASSERT_EQ(r.status, 0) << r.console;
         const std::string text = readFile(dir.file(c));
         const generated::File file = generated::parse(text);
@@ -118,8 +129,9 @@ TEST(GeneratedCompile, AnotherMicrocodesConfigurationStopsAtTheCheck) {
     }
 }
 
-// The file is compiled alone, the game's code includes the -d headers of two
-// levels written as l1/scene.c and l2/scene.c with the prefixes l1_ and l2_,
+// The file is compiled alone (after its -d header, and through a two-line
+// wrapper), the game's code includes the -d headers of two levels written as
+// l1/scene.c and l2/scene.c with the prefixes l1_ and l2_,
 // defines the placing functions with the signature the header declares and
 // calls each level's waypoint function; the second level has no waypoint.
 TEST(GeneratedCompile, TwoLevelsOfOneFileNameLinkIntoOneProgram) {
@@ -163,7 +175,15 @@ TEST(GeneratedCompile, TwoLevelsOfOneFileNameLinkIntoOneProgram) {
                 EXPECT_EQ(shell(cc + header + " -c -o '" + dir.file(unit) + ".o' '" + source + "'", diagnostics), 0)
                     << unit << "\n" << diagnostics;
             }
-            ASSERT_EQ(shell(std::string(compiler) + " -o '" + dir.file("game") + "' '" + dir.file("l1/scene.o") +
+            // The first level once more through the two-line wrapper a game
+            // would write (the stand-in in the graphics header's place).
+            testutil::writeText(dir.file("level1.c"), "#include \"graphics_standin.h\"\n#include \"l1/scene.c\"\n");
+            const std::string wrapped = std::string(compiler) + " -std=c99 -pedantic -Wall -Wextra -Werror " +
+                                        p.define + " -I'" + testutil::sourceDir() + "/tests/support' -I'" +
+                                        dir.path() + "' -c -o '" + dir.file("level1.o") + "' '" +
+                                        dir.file("level1.c") + "'";
+            EXPECT_EQ(shell(wrapped, diagnostics), 0) << diagnostics;
+            ASSERT_EQ(shell(std::string(compiler) + " -o '" + dir.file("game") + "' '" + dir.file("level1.o") +
                                 "' '" + dir.file("l2/scene.o") + "' '" + dir.file("game.o") + "'",
                             diagnostics),
                       0)
