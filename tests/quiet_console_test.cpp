@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "checked_run.h"
-#include "cli/quiet_console.h"
+#include "common/console.h"
 #include "fixture_scenes.h"
 
 namespace {
@@ -120,25 +120,56 @@ TEST(QuietConsole, IsTheNormalConsolesReportLinesOnEveryFixture) {
     EXPECT_GE(withReports, 8u);
 }
 
-// The filter sees the console in whatever pieces the writer hands over.
-TEST(QuietConsole, FilterIsTheSameForAnySplitOfTheText) {
-    const std::string text =
-        "VORLA'0.1 banner\n\nSRC:[a]\nDEST:[b]\n3ds size:6\nObject:\"Warning x\"\n12 Faces\n"
-        "\nWarning \"A\" is a duplicate name, written as \"A_2\"\nDim:4,4\n\n\nBAD MAPS:3"
-        "\nError: unexpected end of file\n\n\n***Encountered an ERROR***\nNot enough CONV MEM (2)";
-    // The line feed before "Error" ends the line "BAD MAPS:3".
-    const std::string expected =
-        "\nWarning \"A\" is a duplicate name, written as \"A_2\"\n"
-        "Error: unexpected end of file\n\n\n***Encountered an ERROR***\nNot enough CONV MEM (2)";
-    for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{17}, text.size()}) {
-        SCOPED_TRACE(piece);
-        vorla::ReportFilter filter;
-        std::string passed;
-        for (std::size_t at = 0; at < text.size(); at += piece) {
-            filter.feed(text.data() + at, std::min(piece, text.size() - at), passed);
+// The quiet console keeps lines by the kind they are written with, not by
+// their words: a trace line that names a warning goes, a warning worded in
+// any way stays, each kept line with the empty lines before it.
+TEST(QuietConsole, KeepsLinesByTheirKind) {
+    using vorla::LineKind;
+    struct Piece {
+        LineKind kind;
+        const char* text;
+    };
+    const std::vector<Piece> pieces = {
+        {LineKind::trace, "VORLA'0.1 banner\n\nSRC:[a]\nDEST:[b]\n3ds size:6\nObject:\"Warning x\"\n12 Faces"},
+        {LineKind::trace, " Couldn't Find Material.\n"},
+        // A warning of new words, set apart by its line feed.
+        {LineKind::warning, "\nCaution: \"A\" is odd\n"},
+        {LineKind::trace, "Dim:4,4\n\n\nBAD MAPS:3"},
+        // Its line feed ends the trace line: no empty line before it.
+        {LineKind::error, "\nError: unexpected end of file\n\n\n***Encountered an ERROR***\n"},
+        // A line takes the kind of the text that begins it.
+        {LineKind::error, "Vertices:"},
+        {LineKind::trace, "1025 (MAX:1024)\n"},
+        {LineKind::trace, "Locals:"},
+        {LineKind::error, " not an error line\n"},
+        {LineKind::trace, "\n\n"},
+        {LineKind::error, "Not enough CONV MEM (2)"},
+    };
+    const std::string quietText =
+        "\nCaution: \"A\" is odd\n"
+        "Error: unexpected end of file\n\n\n***Encountered an ERROR***\nVertices:1025 (MAX:1024)\n"
+        "\n\nNot enough CONV MEM (2)";
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet);
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        std::string all;
+        {
+            vorla::TextWriter out(64);
+            out.attach(file);
+            vorla::Console console(out, quiet);
+            for (const Piece& p : pieces) {
+                vorla::report(console, p.kind, "%s", p.text);
+                all += p.text;
+            }
+            console.flush();
+            out.attach(nullptr);
         }
-        filter.finish(passed);
-        EXPECT_EQ(passed, expected);
+        std::rewind(file);
+        std::string written;
+        for (int c; (c = std::fgetc(file)) != EOF;) written += static_cast<char>(c);
+        std::fclose(file);
+        EXPECT_EQ(written, quiet ? quietText : all);
     }
 }
 

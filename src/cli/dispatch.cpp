@@ -13,7 +13,7 @@ void readMainChunk(ConversionState& st) {
     // Only the chunk that opens the file bounds the scene; another main
     // chunk id deeper in is read as it always was.
     if (st.streams.input.tell() == 6) st.walk.mainChunkEnd = static_cast<uint32_t>(st.walk.chunkLength);
-    st.streams.console->printf("3ds size:%ld\n", static_cast<long>(st.walk.sceneSize));
+    report(st, LineKind::trace, "3ds size:%ld\n", static_cast<long>(st.walk.sceneSize));
 }
 
 }  // namespace

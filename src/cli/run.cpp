@@ -14,7 +14,6 @@
 #include "cli/dispatch.h"
 #include "cli/make_rule.h"
 #include "cli/preview_output.h"
-#include "cli/quiet_console.h"
 #include "cli/screen.h"
 #include "geometry/orientation.h"
 #include "output/file_identity.h"
@@ -160,55 +159,56 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
     return ParseResult::ok;
 }
 
-void echoSettings(const ConversionState& st, TextWriter& con) {
-    if (st.options.sourceGiven) con.printf("\nSRC:[%s]", st.options.sourceName);
-    if (st.options.destinationGiven) con.printf("\nDEST:[%s]", st.options.destinationName);
-    if (st.options.headerPath != nullptr) con.printf("\nHeader:[%s]", st.options.headerName);
-    if (st.options.depfilePath != nullptr) con.printf("\nDepfile:[%s]", st.options.depfileName);
-    if (!st.options.previewPath.empty()) con.printf("\nPreview:[%s]", st.options.previewName);
-    if (st.options.prefixGiven) con.printf("\nPREFIX:[%s]", st.options.prefix);
-    if (st.options.flags & kOptionCentre) con.str("\nAuto-Center Mode");
-    if (st.options.flags & kOptionScaleX) con.printf("\nScale-X:%f", static_cast<double>(st.options.scaleX));
-    if (st.options.flags & kOptionScaleY) con.printf("\nScale-Y:%f", static_cast<double>(st.options.scaleY));
-    if (st.options.flags & kOptionScaleZ) con.printf("\nScale-Z:%f", static_cast<double>(st.options.scaleZ));
-    if (st.options.swapAxes) con.str("\nRotate Mesh (-90)");
-    if (st.options.convertModernTextures) con.str("\nConvert PNG/TGA/JPG Textures");
-    if (st.profile.echoesMicrocode) con.printf("\nDisplay lists for %s", microcodeName(st.profile.microcode));
-    con.put('\n');
+void echoSettings(const ConversionState& st, Console& con) {
+    if (st.options.sourceGiven) report(con, LineKind::trace, "\nSRC:[%s]", st.options.sourceName);
+    if (st.options.destinationGiven) report(con, LineKind::trace, "\nDEST:[%s]", st.options.destinationName);
+    if (st.options.headerPath != nullptr) report(con, LineKind::trace, "\nHeader:[%s]", st.options.headerName);
+    if (st.options.depfilePath != nullptr) report(con, LineKind::trace, "\nDepfile:[%s]", st.options.depfileName);
+    if (!st.options.previewPath.empty()) report(con, LineKind::trace, "\nPreview:[%s]", st.options.previewName);
+    if (st.options.prefixGiven) report(con, LineKind::trace, "\nPREFIX:[%s]", st.options.prefix);
+    if (st.options.flags & kOptionCentre) report(con, LineKind::trace, "\nAuto-Center Mode");
+    if (st.options.flags & kOptionScaleX) report(con, LineKind::trace, "\nScale-X:%f", static_cast<double>(st.options.scaleX));
+    if (st.options.flags & kOptionScaleY) report(con, LineKind::trace, "\nScale-Y:%f", static_cast<double>(st.options.scaleY));
+    if (st.options.flags & kOptionScaleZ) report(con, LineKind::trace, "\nScale-Z:%f", static_cast<double>(st.options.scaleZ));
+    if (st.options.swapAxes) report(con, LineKind::trace, "\nRotate Mesh (-90)");
+    if (st.options.convertModernTextures) report(con, LineKind::trace, "\nConvert PNG/TGA/JPG Textures");
+    if (st.profile.echoesMicrocode) report(con, LineKind::trace, "\nDisplay lists for %s", microcodeName(st.profile.microcode));
+    report(con, LineKind::trace, "\n");
 }
 
 // The usage text; a help request gets it without its first line and with
 // the licence at its end.
-void printUsage(TextWriter& con, const char* programName, bool paramsMissing) {
-    if (paramsMissing) con.str("\nInsufficient Params:\n\n");
-    con.printf("\tUsage: %s [options] <mesh.3ds> <mesh.c>\n", programName);
-    con.str("\n\toptions:-\n");
-    con.str("\t-p:[name] Add prefix [name] to each object\n");
-    con.str("\t-c Auto-center each object based on average vtxs\n");
-    con.str("\t-s:[long] X/Y/Z scale factor\n");
-    con.str("\t-sx:[long] X scale factor\n");
-    con.str("\t-sy:[long] Y scale factor\n");
-    con.str("\t-sz:[long] Z scale factor\n");
-    con.str("\t-r Rotate Mesh to compensate for 3ds -> n64\n");
-    con.str("\t-t Convert PNG/TGA/JPG textures too\n");
-    con.str("\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n");
-    con.str("\t-f:[auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4] Texel format with -g (default auto)\n");
-    con.str("\t-d:[file.h] Also write a header declaring what the C file defines\n");
-    con.str("\t-M:[file.d] Also write a make rule naming the scene and its textures\n");
-    con.str("\t-q Print only warnings and errors\n");
-    con.str("\t-v:[file.png] Write a picture of the converted scene\n");
-    if (!paramsMissing) con.str("\n\tMIT License, Copyright (c) 2026 The VORLA developers (see LICENSE)\n");
+void printUsage(Console& con, const char* programName, bool paramsMissing) {
+    if (paramsMissing) report(con, LineKind::report, "\nInsufficient Params:\n\n");
+    report(con, LineKind::report, "\tUsage: %s [options] <mesh.3ds> <mesh.c>\n", programName);
+    report(con, LineKind::report, "\n\toptions:-\n");
+    report(con, LineKind::report, "\t-p:[name] Add prefix [name] to each object\n");
+    report(con, LineKind::report, "\t-c Auto-center each object based on average vtxs\n");
+    report(con, LineKind::report, "\t-s:[long] X/Y/Z scale factor\n");
+    report(con, LineKind::report, "\t-sx:[long] X scale factor\n");
+    report(con, LineKind::report, "\t-sy:[long] Y scale factor\n");
+    report(con, LineKind::report, "\t-sz:[long] Z scale factor\n");
+    report(con, LineKind::report, "\t-r Rotate Mesh to compensate for 3ds -> n64\n");
+    report(con, LineKind::report, "\t-t Convert PNG/TGA/JPG textures too\n");
+    report(con, LineKind::report, "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n");
+    report(con, LineKind::report, "\t-f:[auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4] Texel format with -g (default auto)\n");
+    report(con, LineKind::report, "\t-d:[file.h] Also write a header declaring what the C file defines\n");
+    report(con, LineKind::report, "\t-M:[file.d] Also write a make rule naming the scene and its textures\n");
+    report(con, LineKind::report, "\t-q Print only warnings and errors\n");
+    report(con, LineKind::report, "\t-v:[file.png] Write a picture of the converted scene\n");
+    if (!paramsMissing) report(con, LineKind::report, "\n\tMIT License, Copyright (c) 2026 The VORLA developers (see LICENSE)\n");
 }
 
-void printBanner(TextWriter& con, bool colour) {
+void printBanner(Console& con, bool colour) {
     TextScreen screen;
     screen.print(0, kBannerLine);
     highlightOnScreen(screen, "VORLA");
     if (colour) {
-        con.str(renderAnsi(screen, 0, static_cast<int>(std::strlen(kBannerLine)) - 1).c_str());
-        con.put('\n');
+        // The colour codes pass as they are.
+        reportText(con, LineKind::trace, renderAnsi(screen, 0, static_cast<int>(std::strlen(kBannerLine)) - 1).c_str());
+        report(con, LineKind::trace, "\n");
     } else {
-        con.str(kBannerLine);
+        report(con, LineKind::trace, kBannerLine);
     }
 }
 
@@ -261,36 +261,32 @@ const char* sameFileMessage(const ConversionState& st) {
 }
 
 // Source check: the file must open and begin with the main chunk's id.
-int checkSource(ConversionState& st, TextWriter& con) {
+int checkSource(ConversionState& st, Console& con) {
     InputFile& probe = st.streams.input;
     if (!probe.open(st.options.sourcePath)) {
-        con.str("\nHey, no file!!!\n");
+        report(con, LineKind::error, "\nHey, no file!!!\n");
         return kExitNotConverted;
     }
     uint16_t id = 0;
     const bool read = probe.readU16(id);
     probe.close();
     if (!read || id != 0x4D4D) {
-        con.str("\nHey, that ain't no 3ds file!!\n");
+        report(con, LineKind::error, "\nHey, that ain't no 3ds file!!\n");
         return kExitNotConverted;
     }
     return kExitConverted;
 }
 
-void printSummary(const ConversionState& st, TextWriter& con) {
+void printSummary(const ConversionState& st, Console& con) {
     if (st.stats.badMapCount != 0) {
-        con.str("\nBAD MAPS:");
-        con.u32(st.stats.badMapCount);
-        con.str("\nTOTAL MAPS:");
-        con.u32(st.stats.totalMapCount);
+        report(con, LineKind::trace, "\nBAD MAPS:%u\nTOTAL MAPS:%u", st.stats.badMapCount, st.stats.totalMapCount);
     }
     if (st.stats.badVertexCount != 0) {
-        con.str("\nBAD VTXS:");
-        con.u32(st.stats.badVertexCount);
+        report(con, LineKind::trace, "\nBAD VTXS:%u", st.stats.badVertexCount);
     }
     if (st.profile.reportsListCost) {
         const ListCost& gfx = st.stats.gfx;
-        con.printf("\nGFX: %ld loads, %ld vertices, %ld triangle commands", static_cast<long>(gfx.loads),
+        report(con, LineKind::trace, "\nGFX: %ld loads, %ld vertices, %ld triangle commands", static_cast<long>(gfx.loads),
                    static_cast<long>(gfx.vertices), static_cast<long>(gfx.triangleCommands));
     }
 }
@@ -308,8 +304,8 @@ const char* roleWord(OutputRole role) {
 
 // What an output that cannot be written says: the picture, made whole at
 // the end, says it cannot be created, as before.
-void reportUnwritten(TextWriter& con, const PlannedOutput& output) {
-    con.printf(output.role == OutputRole::preview ? "\nError \"%s\" can't be created\n" : "\nError \"%s\" can't be written\n",
+void reportUnwritten(Console& con, const PlannedOutput& output) {
+    report(con, LineKind::error, output.role == OutputRole::preview ? "\nError \"%s\" can't be created\n" : "\nError \"%s\" can't be written\n",
                output.path);
 }
 
@@ -323,12 +319,12 @@ const char* textureReplaced(const ConversionState& st, const PlannedOutput& outp
 
 // The make rule of -M into its temporary file; false when a name cannot
 // stand in a rule (said on the console) or the text could not be written.
-bool writeDepfile(const ConversionState& st, TextWriter& con, PlannedOutput& depfile) {
+bool writeDepfile(const ConversionState& st, Console& con, PlannedOutput& depfile) {
     TextWriter rule(kConsoleBufferBytes);
     rule.attach(depfile.file.file());
     std::string unnamed;
     if (!writeMakeRule(rule, st.options.destinationPath, st.options.sourcePath, st.streams.texturePaths, unnamed)) {
-        con.printf("\nError: \"%s\" cannot stand in a make rule\n", unnamed.c_str());
+        report(con, LineKind::error, "\nError: \"%s\" cannot stand in a make rule\n", unnamed.c_str());
         rule.attach(nullptr);
         return false;
     }
@@ -342,7 +338,7 @@ bool writeDepfile(const ConversionState& st, TextWriter& con, PlannedOutput& dep
 // commits every output together; a failed walk commits the C text written
 // until the failure and no other output. Nothing is committed when an
 // output could not be written whole or would replace a texture the run read.
-int finishOutputs(ConversionState& st, TextWriter& con, OutputSet& outputs, TextWriter& declarations,
+int finishOutputs(ConversionState& st, Console& con, OutputSet& outputs, TextWriter& declarations,
                   const RunSettings& settings) {
     st.streams.output.flush();
     const bool written = !st.streams.output.failed();
@@ -382,7 +378,7 @@ int finishOutputs(ConversionState& st, TextWriter& con, OutputSet& outputs, Text
         if (output->file.file() == nullptr) continue;  // left out
         if (const char* texture = textureReplaced(st, *output)) {
             outputs.abandon();
-            con.printf("\nError: %s \"%s\" is the texture \"%s\"\n", roleWord(output->role), output->path, texture);
+            report(con, LineKind::error, "\nError: %s \"%s\" is the texture \"%s\"\n", roleWord(output->role), output->path, texture);
             return kExitConversionFailed;
         }
     }
@@ -395,10 +391,10 @@ int finishOutputs(ConversionState& st, TextWriter& con, OutputSet& outputs, Text
     return converted ? kExitConverted : kExitConversionFailed;
 }
 
-int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
+int convert(ConversionState& st, Console& con, const RunSettings& settings) {
     st.walk.errorFlag = 0;
     const TableHolder tables(st);
-    if (st.walk.errorFlag != 0) con.printf("Not enough CONV MEM (%d)", st.walk.errorFlag);
+    if (st.walk.errorFlag != 0) report(con, LineKind::error, "Not enough CONV MEM (%d)", st.walk.errorFlag);
     st.registry.waypointCount = 0;
     st.registry.objectCount = 0;
     st.registry.nameListLength = 0;
@@ -409,7 +405,7 @@ int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
     makeOutputBaseName(st.options.destinationPath, st.options.outputBaseName);
 
     if (!st.streams.input.open(st.options.sourcePath)) {
-        con.printf("\nError \"%s\" can't be opened\n", st.options.sourcePath);
+        report(con, LineKind::error, "\nError \"%s\" can't be opened\n", st.options.sourcePath);
         return kExitConversionFailed;
     }
     // Every output is written to a temporary file beside it, made before
@@ -423,10 +419,10 @@ int convert(ConversionState& st, TextWriter& con, const RunSettings& settings) {
     std::vector<std::string> removed;
     PlannedOutput* notMade = outputs.open(removed);
     for (const std::string& path : removed) {
-        con.printf("\nWarning \"%s\" is a temporary file that a stopped run left; it is removed\n", path.c_str());
+        report(con, LineKind::warning, "\nWarning \"%s\" is a temporary file that a stopped run left; it is removed\n", path.c_str());
     }
     if (notMade != nullptr) {
-        con.printf("\nError \"%s\" can't be created\n", notMade->path);
+        report(con, LineKind::error, "\nError \"%s\" can't be created\n", notMade->path);
         st.streams.input.close();
         return kExitConversionFailed;
     }
@@ -501,15 +497,13 @@ bool parseNumber(const char* text, int start, float& value) {
 
 namespace {
 
-// The run once the console is set up: `direct` is the console itself,
-// `con` the writer that all but the usage text goes through.
-int runWithConsole(ConversionState& st, int argc, const char* const* argv, TextWriter& con, TextWriter& direct,
-                   const RunSettings& settings) {
+// The run once the console is set up.
+int runWithConsole(ConversionState& st, int argc, const char* const* argv, Console& con, const RunSettings& settings) {
     const char* programName = argc > 0 && argv[0] != nullptr ? argv[0] : "vorla";
     const char* offending = "";
     const ParseResult parsed = parseArguments(st, argc, argv, offending);
     if (parsed == ParseResult::version) {
-        direct.str("vorla " VORLA_VERSION "\n");
+        report(con, LineKind::report, "vorla " VORLA_VERSION "\n");
         return kExitConverted;
     }
     // A quiet run shows no banner; a help request shows the usage text even
@@ -520,34 +514,32 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, TextW
     case ParseResult::version:
         break;
     case ParseResult::help:
-        con.flush();
-        printUsage(direct, programName, false);
+        printUsage(con, programName, false);
         return kExitConverted;
     case ParseResult::syntaxError:
-        con.printf("\nSyntax Error!!!!(%s)\n", offending);
+        report(con, LineKind::error, "\nSyntax Error!!!!(%s)\n", offending);
         return kExitNotConverted;
     case ParseResult::invalidParameter:
-        con.printf("\nInvalid Parameter (%c)\n", offending[1]);
+        report(con, LineKind::error, "\nInvalid Parameter (%c)\n", offending[1]);
         return kExitNotConverted;
     case ParseResult::invalidName:
-        con.printf("\nInvalid Parameter(%s)\n", offending);
+        report(con, LineKind::error, "\nInvalid Parameter(%s)\n", offending);
         return kExitNotConverted;
     case ParseResult::formatWithoutMicrocode:
         // The texel formats are the console lists' own: the default list
         // loads 16-bit RGBA only.
-        con.printf("\nInvalid Parameter(%s): -f needs -g\n", offending);
+        report(con, LineKind::error, "\nInvalid Parameter(%s): -f needs -g\n", offending);
         return kExitNotConverted;
     }
     echoSettings(st, con);
     if (!st.options.sourceGiven || !st.options.destinationGiven) {
         // The usage text is the report of a missing file name, quiet or not.
-        con.flush();
-        printUsage(direct, programName, true);
+        printUsage(con, programName, true);
         return kExitNotConverted;
     }
     if (int status = checkSource(st, con); status != kExitConverted) return status;
     if (const char* message = sameFileMessage(st)) {
-        con.str(message);
+        reportText(con, LineKind::error, message);
         return kExitNotConverted;
     }
     return convert(st, con, settings);
@@ -566,23 +558,12 @@ int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSet
     direct.flushAsItGoes(terminal);
     direct.showControlBytesInNames(true);
     direct.attach(console);
-    // With -q the run's console text passes through the report filter.
+    // With -q only the kinds it keeps reach the console.
     bool quiet = false;
     for (int i = 1; i < argc; ++i) quiet = quiet || isQuietOption(argv[i]);
-    std::FILE* filtered = quiet ? openQuietConsole(console) : nullptr;
-    TextWriter quietCon(filtered != nullptr ? kConsoleBufferBytes : 0);
-    TextWriter& con = filtered != nullptr ? quietCon : direct;
-    if (filtered != nullptr) {
-        quietCon.flushAsItGoes(terminal);
-        quietCon.showControlBytesInNames(true);
-        quietCon.attach(filtered);
-    }
+    Console con(direct, quiet);
     st.streams.console = &con;
-    const int status = runWithConsole(st, argc, argv, con, direct, settings);
-    if (filtered != nullptr) {
-        quietCon.attach(nullptr);
-        std::fclose(filtered);
-    }
+    const int status = runWithConsole(st, argc, argv, con, settings);
     direct.flush();
     return status;
 }

@@ -44,11 +44,21 @@ void TextWriter::flushAsItGoes(bool atLineEnds) {
 void TextWriter::attach(std::FILE* file) {
     flush();
     file_ = file;
+    sink_ = nullptr;
+    failed_ = false;
+}
+
+void TextWriter::attachSink(Sink sink, void* context) {
+    flush();
+    file_ = nullptr;
+    sink_ = sink;
+    sinkContext_ = context;
     failed_ = false;
 }
 
 void TextWriter::drain() {
     if (length_ == 0) return;
+    if (sink_ != nullptr) sink_(sinkContext_, buffer_.get(), length_);
     if (file_ != nullptr && !failed_) {
         if (std::fwrite(buffer_.get(), 1, length_, file_) != length_) failed_ = true;
         if (flushStream_ && !failed_ && std::fflush(file_) != 0) failed_ = true;
@@ -93,6 +103,11 @@ void TextWriter::f6(double value) {
 void TextWriter::printf(const char* format, ...) {
     va_list args;
     va_start(args, format);
+    vprintf(format, args);
+    va_end(args);
+}
+
+void TextWriter::vprintf(const char* format, va_list args) {
     const char* run = format;
     for (const char* p = format; *p != '\0'; ++p) {
         if (*p != '%') continue;
@@ -126,7 +141,6 @@ void TextWriter::printf(const char* format, ...) {
         run = p + 1;
     }
     write(run, std::strlen(run));
-    va_end(args);
 }
 
 }  // namespace vorla

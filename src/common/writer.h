@@ -4,6 +4,7 @@
 // zeros, "%c" one byte, "%s" a NUL-terminated text, "%f" six decimals.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -116,6 +117,10 @@ public:
     // Directs the writer at an open stream (not owned); flushes what was
     // buffered for the previous one.
     void attach(std::FILE* file);
+    // Directs the writer at a function instead: every hand-over calls
+    // sink(context, bytes, count).
+    using Sink = void (*)(void* context, const char* bytes, std::size_t count);
+    void attachSink(Sink sink, void* context);
     // For a console: each hand-over to the stream is flushed through it, and
     // when `atLineEnds`, every text that ends a line is handed over at once.
     void flushAsItGoes(bool atLineEnds);
@@ -123,6 +128,7 @@ public:
     // file name) is written through printableByte, so that a name cannot
     // send escape sequences to the terminal. The format's own text is kept.
     void showControlBytesInNames(bool masked) { maskNames_ = masked; }
+    bool masksNames() const { return maskNames_; }
     // True once any write to the stream failed.
     bool failed() const { return failed_; }
 
@@ -173,6 +179,7 @@ public:
 
     // Formatted text with the conventions above; no flags or widths.
     void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void vprintf(const char* format, va_list args);
 
     void flush();
 
@@ -181,6 +188,8 @@ private:
     void writeLong(const void* bytes, std::size_t count);
 
     std::FILE* file_ = nullptr;
+    Sink sink_ = nullptr;
+    void* sinkContext_ = nullptr;
     bool failed_ = false;
     bool flushStream_ = false;
     bool lineEnds_ = false;

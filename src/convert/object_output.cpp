@@ -71,7 +71,7 @@ void writeBatchedObject(ConversionState& st) {
     if ((st.object.flags & kObjectVerticesRead) == 0 && st.object.faceCount != 0) {
         // No array to load from: calling the list would name one that is
         // never written.
-        st.streams.console->printf("\nWarning \"%s\" has faces but no vertices; it is left out\n",
+        report(st, LineKind::warning, "\nWarning \"%s\" has faces but no vertices; it is left out\n",
                                    st.object.name);
         if (st.registry.objectCount > 0) st.registry.leftOut[st.registry.objectCount - 1] = true;
         return;
@@ -81,9 +81,9 @@ void writeBatchedObject(ConversionState& st) {
     // its array: the plan leaves them out, and the console says how many.
     const uint32_t outside = facesPastVertices(st.tables.faces, st.object.faceCount, vertexCount);
     if (outside != 0) {
-        st.streams.console->printf(
-            "\nWarning \"%s\" has %u faces with corners past its %u vertices; they are left out\n", st.object.name,
-            static_cast<unsigned>(outside), static_cast<unsigned>(vertexCount));
+        report(st, LineKind::warning,
+               "\nWarning \"%s\" has %u faces with corners past its %u vertices; they are left out\n", st.object.name,
+               static_cast<unsigned>(outside), static_cast<unsigned>(vertexCount));
     }
     warnOfFacesLeavingTextureRange(st, vertexCount);
     ObjectList& list = st.object.list;

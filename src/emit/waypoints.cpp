@@ -80,7 +80,7 @@ void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionM
     std::strcpy(out, base);
     if (!sceneFunctionTaken(out, &st)) return;
     makeUniqueName(base, kWaypointFunctionMax, sceneFunctionTaken, &st, out);
-    st.streams.console->printf("\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", base, out);
+    report(st, LineKind::warning, "\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", base, out);
 }
 
 void writeWaypointSection(ConversionState& st) {

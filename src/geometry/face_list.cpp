@@ -82,7 +82,7 @@ void readFaceList(ConversionState& st) {
     if (!openList(st, waypoint ? kWaypointFaces : kFaces, st.object.faceCount)) return;
     const uint16_t count = st.object.faceCount;
     if (!registerObject(st)) return;
-    st.streams.console->str("Constructing Normals:\n");
+    report(st, LineKind::trace, "Constructing Normals:\n");
     if (!listEntriesPresent(st, count, 8)) return;
     for (uint16_t f = 0; f < count; ++f) {
         uint8_t bytes[8];
@@ -94,11 +94,8 @@ void readFaceList(ConversionState& st) {
         if (face.c > largest) largest = face.c;
         if (largest >= st.tables.capacity) {
             // The index as the file holds it: unsigned, up to 65535.
-            st.streams.console->printf("\nObject \"%s\" uses vertex ", st.object.name);
-            st.streams.console->u32(largest);
-            st.streams.console->str(" (MAX:");
-            st.streams.console->u32(st.tables.capacity);
-            st.streams.console->str(")\n");
+            report(st, LineKind::error, "\nObject \"%s\" uses vertex %u (MAX:%u)\n", st.object.name, largest,
+                   st.tables.capacity);
             st.walk.errorFlag = 1;
             storeNormals(st, f);  // the faces before this one
             return;

@@ -35,7 +35,7 @@ bool objectNameTaken(const char* candidate, const void* context) {
 
 bool registerObject(ConversionState& st) {
     if (st.registry.objectCount >= kMaxObjects) {
-        st.streams.console->str("\nScene has too many objects (MAX:256)\n");
+        report(st, LineKind::error, "\nScene has too many objects (MAX:256)\n");
         st.walk.errorFlag = 1;
         return false;
     }
@@ -46,12 +46,12 @@ bool registerObject(ConversionState& st) {
     if (duplicate) makeUniqueName(st.object.name, kObjectNameMax, objectNameTaken, &st, name);
     const std::size_t bytes = std::strlen(name) + 1;
     if (st.registry.nameListLength + bytes > static_cast<std::size_t>(kNameListBytes)) {
-        st.streams.console->str("\nScene has too many object name bytes (MAX:8192)\n");
+        report(st, LineKind::error, "\nScene has too many object name bytes (MAX:8192)\n");
         st.walk.errorFlag = 1;
         return false;
     }
     if (duplicate) {
-        st.streams.console->printf("\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", st.object.name, name);
+        report(st, LineKind::warning, "\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", st.object.name, name);
         std::memcpy(st.object.name, name, bytes);
     }
     std::memcpy(st.tables.nameList + st.registry.nameListLength, name, bytes);

@@ -22,7 +22,7 @@ Vec3f readVertex(ConversionState& st) {
 
 bool readWaypoint(ConversionState& st, uint16_t count) {
     if (st.registry.waypointCount >= kMaxWaypoints) {
-        st.streams.console->str("\nScene has too many waypoints (MAX:512)\n");
+        report(st, LineKind::error, "\nScene has too many waypoints (MAX:512)\n");
         st.walk.errorFlag = 1;
         return false;
     }
@@ -40,7 +40,7 @@ bool readWaypoint(ConversionState& st, uint16_t count) {
         w.y = w.y / n;
         w.z = w.z / n;
     } else {
-        st.streams.console->str("********Somethingz Wrong here***********\n");
+        report(st, LineKind::trace, "********Somethingz Wrong here***********\n");
     }
     // With -g the waypoint stands where the scaled and swapped meshes put it.
     if (st.profile.waypointsTransformed) w = transformPosition(w, axisTransformOf(st));
@@ -79,7 +79,7 @@ void readMeshVertices(ConversionState& st, uint16_t count) {
                 table[i].z = table[i].z - az;
             }
         } else {
-            st.streams.console->str("********Somethingz Wrong here***********\n");
+            report(st, LineKind::trace, "********Somethingz Wrong here***********\n");
         }
     }
 
@@ -97,9 +97,9 @@ void warnIfCollapsing(ConversionState& st, uint16_t count) {
         extent.add(v.x, v.y, v.z);
     }
     if (!extent.collapses()) return;
-    st.streams.console->printf(
-        "\nWarning \"%s\" spans only %f units and loses its shape in whole-number vertices; scale the scene with -s\n",
-        st.object.name, static_cast<double>(extent.largestSide()));
+    report(st, LineKind::warning,
+           "\nWarning \"%s\" spans only %f units and loses its shape in whole-number vertices; scale the scene with -s\n",
+           st.object.name, static_cast<double>(extent.largestSide()));
 }
 
 // Vertices are written as 16-bit whole numbers: a component beyond
@@ -116,7 +116,7 @@ void warnIfClamped(ConversionState& st, uint16_t count) {
         if (sx || sy || sz) ++clamped;
     }
     if (clamped == 0) return;
-    st.streams.console->printf("\nWarning \"%s\" has %u vertices outside -32768..32767; they are clamped\n",
+    report(st, LineKind::warning, "\nWarning \"%s\" has %u vertices outside -32768..32767; they are clamped\n",
                                st.object.name, static_cast<unsigned>(clamped));
 }
 

@@ -34,7 +34,7 @@ struct ClosedOnReturn {
 
 DecodedTexture decodeTextureFile(ConversionState& st, TextureKind kind, const char* fileName,
                                  const char* writtenName) {
-    if (kind == TextureKind::cel) st.streams.console->str("<CEL Fmt>\n");
+    if (kind == TextureKind::cel) report(st, LineKind::trace, "<CEL Fmt>\n");
     InputFile& file = st.streams.image;
     if (!openTextureFile(st, fileName, writtenName, file)) return failedDecode(TextureStatus::notFound);
     const ClosedOnReturn closed{file};
@@ -59,10 +59,10 @@ void reportFailure(ConversionState& st, const char* fileName, const DecodedTextu
     switch (decoded.status) {
     case TextureStatus::ok: return;
     case TextureStatus::notFound:
-        st.streams.console->printf("\nError \"%s\" can't be located\n", fileName);
+        report(st, LineKind::error, "\nError \"%s\" can't be located\n", fileName);
         return;
     case TextureStatus::tooLarge:
-        st.streams.console->printf("\nError \"%s\" is too large (%ux%u)\n", fileName,
+        report(st, LineKind::error, "\nError \"%s\" is too large (%ux%u)\n", fileName,
                                    static_cast<unsigned>(decoded.width), static_cast<unsigned>(decoded.height));
         return;
     case TextureStatus::wrongMagic:
@@ -70,7 +70,7 @@ void reportFailure(ConversionState& st, const char* fileName, const DecodedTextu
     case TextureStatus::unsupportedLayout:
     case TextureStatus::badHeader:
     case TextureStatus::damaged:
-        st.streams.console->printf("\nError \"%s\" is wrong Ver.\n", fileName);
+        report(st, LineKind::error, "\nError \"%s\" is wrong Ver.\n", fileName);
         return;
     }
 }
@@ -89,11 +89,11 @@ void readMappingFilename(ConversionState& st) {
     if (kind == TextureKind::none) {
         decoded.status = TextureStatus::ok;
         decoded.texture = blankTexture();
-        st.streams.console->printf("\nWarning \"%s\" is not a CEL or BMP image\n", record.fileName);
+        report(st, LineKind::warning, "\nWarning \"%s\" is not a CEL or BMP image\n", record.fileName);
         // A picture that -t would read: said once per run.
         if (!st.texture.decoderHintGiven && textureKind(record.fileName, true) == TextureKind::decoded) {
             st.texture.decoderHintGiven = true;
-            st.streams.console->str("\nHint: -t converts PNG, TGA and JPEG textures\n");
+            report(st, LineKind::warning, "\nHint: -t converts PNG, TGA and JPEG textures\n");
         }
     } else {
         decoded = decodeTextureFile(st, kind, record.fileName, writtenName);
@@ -108,10 +108,10 @@ void readMappingFilename(ConversionState& st) {
     // written size, the blank one and a failed decode's array at 32 x 32.
     const bool converted = ok && kind != TextureKind::none;
     const TextureSize shown = converted ? TextureSize{decoded.width, decoded.height} : lastPictureSize(st);
-    st.streams.console->printf("Dim:%d,%d\n", static_cast<uint16_t>(shown.width), static_cast<uint16_t>(shown.height));
+    report(st, LineKind::trace, "Dim:%d,%d\n", static_cast<uint16_t>(shown.width), static_cast<uint16_t>(shown.height));
     const TextureSize written = converted ? decoded.texture.size : kDefaultTextureSize;
     if (converted && resizedFrom(written, shown.width, shown.height)) {
-        st.streams.console->printf("\nWarning \"%s\" is %dx%d, written as %dx%d to fit the texture memory\n",
+        report(st, LineKind::warning, "\nWarning \"%s\" is %dx%d, written as %dx%d to fit the texture memory\n",
                                    record.fileName, static_cast<uint16_t>(shown.width),
                                    static_cast<uint16_t>(shown.height), static_cast<int>(written.width),
                                    static_cast<int>(written.height));

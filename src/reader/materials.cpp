@@ -32,7 +32,7 @@ bool readChunkName(ConversionState& st, char* out, std::size_t capacity) {
 
 bool materialTableFull(ConversionState& st) {
     if (st.registry.materialCount < kMaxMaterials) return false;
-    st.streams.console->str("\nScene has too many materials (MAX:64)\n");
+    report(st, LineKind::error, "\nScene has too many materials (MAX:64)\n");
     st.walk.errorFlag = 1;
     return true;
 }
@@ -52,7 +52,7 @@ void beginRecordColours(MaterialRecord& record) {
 // colour over what lies behind it: the objects it colours are invisible.
 void warnIfInvisible(ConversionState& st, const MaterialRecord& record) {
     if (record.alpha != 0) return;
-    st.streams.console->printf("\nWarning \"%s\" is fully transparent; what it colours draws nothing\n", record.name);
+    report(st, LineKind::warning, "\nWarning \"%s\" is fully transparent; what it colours draws nothing\n", record.name);
 }
 
 // Registers the record in work, with or without a texture.
@@ -76,7 +76,7 @@ void finishMaterialInWork(ConversionState& st) {
 void readMaterialEntry(ConversionState& st) {
     finishMaterialInWork(st);
     st.registry.currentMaterial = -1;
-    st.streams.console->str("Defining a Material:\n");
+    report(st, LineKind::trace, "Defining a Material:\n");
 }
 
 void readMaterialName(ConversionState& st) {
@@ -92,7 +92,7 @@ void readMaterialName(ConversionState& st) {
     beginRecordColours(record);
     st.registry.materialInWork = true;
     st.registry.currentMaterial = static_cast<int16_t>(st.registry.materialCount);
-    st.streams.console->printf("Name:%s\n", record.name);
+    report(st, LineKind::trace, "Name:%s\n", record.name);
 }
 
 namespace {
@@ -165,7 +165,7 @@ void makeNameUnique(ConversionState& st, MaterialRecord& record) {
     char unique[sizeof record.name];
     const NameContext context{&st};
     makeUniqueName(record.name, sizeof record.name - 1, nameOfCompleteRecord, &context, unique);
-    st.streams.console->printf("\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", record.name, unique);
+    report(st, LineKind::warning, "\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", record.name, unique);
     std::memcpy(record.name, unique, sizeof record.name);
 }
 
@@ -184,7 +184,7 @@ MaterialRecord* beginMaterialFile(ConversionState& st, char (&writtenName)[sizeo
         st.registry.currentMaterial = static_cast<int16_t>(st.registry.materialCount);
     }
     if (!readChunkName(st, record.fileName, sizeof record.fileName)) return nullptr;
-    st.streams.console->printf("Filename:%s\n", record.fileName);
+    report(st, LineKind::trace, "Filename:%s\n", record.fileName);
     makeNameUnique(st, record);
     std::memcpy(writtenName, record.fileName, sizeof writtenName);
     for (std::size_t i = 0; i < kUpperCasedFileNameBytes; ++i) {
@@ -221,13 +221,13 @@ void readFaceMaterials(ConversionState& st) {
         if (c == 0) break;
         if (length < kFaceMaterialNameMax) name[length++] = identifierByte(static_cast<char>(c));
     }
-    st.streams.console->printf("Applying \"%s\" to:\n", name);
+    report(st, LineKind::trace, "Applying \"%s\" to:\n", name);
     uint16_t count = 0;
     if (!st.streams.input.readU16(count)) {
         reportUnexpectedEnd(st);
         return;
     }
-    st.streams.console->printf("%d Faces", count);
+    report(st, LineKind::trace, "%d Faces", count);
     if (!st.streams.input.skip(2 * static_cast<int64_t>(count))) {
         reportUnexpectedEnd(st);
         return;
@@ -236,11 +236,11 @@ void readFaceMaterials(ConversionState& st) {
     const uint8_t found = findMaterial(st, name);
     if (st.registry.objectCount > 0 && st.registry.objectCount <= kMaxObjects) st.tables.objectMaterial[st.registry.objectCount - 1] = found;
     if (found == kNoMaterial) {
-        st.streams.console->str("Couldn't Find Material.");
+        report(st, LineKind::trace, "Couldn't Find Material.");
     } else if (!st.tables.materials[found].textured) {
-        st.streams.console->str("Colour material.");
+        report(st, LineKind::trace, "Colour material.");
     }
-    st.streams.console->put('\n');
+    report(st, LineKind::trace, "\n");
 }
 
 bool sameName32(const char* a, const char* b) {

@@ -57,13 +57,13 @@ void readObjectBlock(ConversionState& st) {
         terminated = byte == 0;
     }
 
-    st.streams.console->printf("Object:\"%s\"\n", st.object.name);
-    st.streams.console->printf("Size:%ld\n", static_cast<long>(st.walk.chunkLength));
+    report(st, LineKind::trace, "Object:\"%s\"\n", st.object.name);
+    report(st, LineKind::trace, "Size:%ld\n", static_cast<long>(st.walk.chunkLength));
     st.object.flags &= static_cast<uint8_t>(~(kObjectVerticesRead | kObjectMappingRead));
 }
 
 void readLocalAxes(ConversionState& st) {
-    st.streams.console->str("Locals:\n");
+    report(st, LineKind::trace, "Locals:\n");
     // Twelve floats of the object's local frame, not used.
     uint8_t axes[48];
     if (!st.streams.input.readExact(axes, sizeof axes)) reportUnexpectedEnd(st);

@@ -25,12 +25,12 @@ bool sceneChanged(const ConversionState& st) {
 // Says that the scene changed under the walk and raises errorFlag.
 bool reportSceneChange(ConversionState& st) {
     if (!sceneChanged(st)) return false;
-    st.streams.console->str("\nError: the scene changed while it was read\n");
+    report(st, LineKind::error, "\nError: the scene changed while it was read\n");
     st.walk.errorFlag = 1;
     return true;
 }
 
-void reportError(ConversionState& st) { st.streams.console->str("\n\n***Encountered an ERROR***\n"); }
+void reportError(ConversionState& st) { report(st, LineKind::error, "\n\n***Encountered an ERROR***\n"); }
 
 }  // namespace
 
@@ -44,12 +44,12 @@ void skipChunkBody(ConversionState& st) {
 }
 
 void reportUnexpectedEnd(ConversionState& st) {
-    st.streams.console->str("\nError: unexpected end of file\n");
+    report(st, LineKind::error, "\nError: unexpected end of file\n");
     st.walk.errorFlag = 1;
 }
 
 void reportBadChunkLength(ConversionState& st) {
-    st.streams.console->printf("\nError: bad chunk length %ld\n", static_cast<long>(st.walk.chunkLength));
+    report(st, LineKind::error, "\nError: bad chunk length %ld\n", static_cast<long>(st.walk.chunkLength));
     st.walk.errorFlag = 1;
 }
 
@@ -63,7 +63,7 @@ void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t ent
             // main chunk holds (a download or copy cut short).
             const uint64_t end = st.streams.input.tell();
             if (!sceneChanged(st) && end < st.walk.mainChunkEnd) {
-                st.streams.console->printf("\nError: the scene ends at %u of the %u bytes its main chunk holds\n",
+                report(st, LineKind::error, "\nError: the scene ends at %u of the %u bytes its main chunk holds\n",
                                            static_cast<unsigned>(end), static_cast<unsigned>(st.walk.mainChunkEnd));
                 st.walk.errorFlag = 1;
                 reportError(st);

@@ -1,5 +1,6 @@
 #include "state/state.h"
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,6 +32,13 @@ void release(ConversionState& st, T*& table) {
 }  // namespace
 
 static_assert(kMaxFaces == kMaxVertices && kMaxMapCoords == kMaxVertices, "the object tables share one capacity");
+
+void report(const ConversionState& st, LineKind kind, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    st.streams.console->vreport(kind, format, args);
+    va_end(args);
+}
 
 const TableAllocator kHeapAllocator = {heapObtain, heapRelease};
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/console.h"
 #include "common/mesh_types.h"
 #include "common/writer.h"
 #include "gfx/commands.h"
@@ -127,7 +128,8 @@ struct Streams {
     // they were first opened: the make rule of -M names them.
     std::vector<std::string> texturePaths;
     TextWriter output;
-    TextWriter* console = nullptr;
+    // Written through report() only.
+    Console* console = nullptr;
     // Receives a declaration of every array and function the C file
     // defines, when a declarations header is written (-d); else null.
     TextWriter* declarations = nullptr;
@@ -242,6 +244,10 @@ struct ConversionState {
     // What the emitters wrote, kept with -v only.
     SceneRecord record;
 };
+
+// Writes console text of `kind` (common/console.h): the one way the run's
+// stages print for the user.
+void report(const ConversionState& st, LineKind kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // Requests the nine working tables in order, each zero-filled; every failed
 // request adds 1 to errorFlag. Every request is made even after a failure.

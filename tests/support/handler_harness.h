@@ -26,7 +26,7 @@ public:
         consoleFile_ = std::tmpfile();
         outputFile_ = std::tmpfile();
         console_.attach(consoleFile_);
-        s.streams.console = &console_;
+        s.streams.console = &reports_;
         s.streams.output.attach(outputFile_);
     }
     ~Harness() {
@@ -117,6 +117,7 @@ private:
 
     std::unique_ptr<vorla::ConversionState> state_;
     vorla::TextWriter console_;
+    vorla::Console reports_{console_, false};
     std::FILE* consoleFile_ = nullptr;
     std::FILE* outputFile_ = nullptr;
     long consoleRead_ = 0;
