@@ -159,6 +159,8 @@ TEST(SmoothingGroups, CubeEntriesFollowTheMasks) {
         {"mask 0", {smoothingChunk(perSide({0, 0, 0, 0, 0, 0}))}, true, ""},
         {"six groups, the chunk first", {}, true, ""},
         {"short chunk", {Chunk(0x4150, Bytes(7, 1))}, false, badWarning},
+        {"long chunk", {Chunk(0x4150, Bytes(49, 1))}, false,
+         "\nWarning \"Cube\" has a smoothing chunk of 49 bytes for 12 faces; it is smoothed as one group\n"},
     };
     for (const Case& c : cases) {
         for (const std::vector<std::string>& options :
@@ -280,6 +282,9 @@ TEST(MappingRange, CoordinatesMoveByWholePeriods) {
               std::string::npos)
         << leaving.console;
     EXPECT_NE(leaving.console.find("\nBAD MAPS:4\nTOTAL MAPS:8"), std::string::npos) << leaving.console;
+    // A warning: kept by -q.
+    const Converted quiet = convertQuad(dir, wide, {"-g:f3d", "-q"});
+    EXPECT_EQ(quiet.console, "\nWarning \"Quad\" has 2 faces whose texture coordinates leave the console's range\n");
 }
 
 // The shifted quad in the emulator draws what the preview draws.

@@ -49,8 +49,8 @@ void warnOfFacesLeavingTextureRange(ConversionState& st, uint32_t vertexCount) {
     if (uvs == nullptr) return;
     const uint32_t faces = facesLeavingTextureRange(st.tables.faces, st.object.faceCount, vertexCount, uvs);
     if (faces == 0) return;
-    st.streams.console->printf("\nWarning \"%s\" has %u faces whose texture coordinates leave the console's range\n",
-                               st.object.name, static_cast<unsigned>(faces));
+    report(st, LineKind::warning, "\nWarning \"%s\" has %u faces whose texture coordinates leave the console's range\n",
+           st.object.name, static_cast<unsigned>(faces));
 }
 
 // The normals of the object's corners within its smoothing groups, its

@@ -27,8 +27,9 @@ void readSmoothingChunk(ConversionState& st, uint32_t chunkLength) {
     const uint32_t payload = chunkLength - 6;
     const uint16_t faces = st.object.faceCount;
     if (smoothingChunkFit(payload, faces) != SmoothingChunk::complete) {
-        st.streams.console->printf("\nWarning \"%s\" has a smoothing chunk of %u bytes for %u faces; it is smoothed as one group\n",
-                                   st.object.name, static_cast<unsigned>(payload), static_cast<unsigned>(faces));
+        report(st, LineKind::warning,
+               "\nWarning \"%s\" has a smoothing chunk of %u bytes for %u faces; it is smoothed as one group\n",
+               st.object.name, static_cast<unsigned>(payload), static_cast<unsigned>(faces));
         if (!st.streams.input.skip(payload)) reportUnexpectedEnd(st);
         return;
     }
