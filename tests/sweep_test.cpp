@@ -12,6 +12,7 @@
 
 #include "checked_run.h"
 #include "fixture_scenes.h"
+#include "generated_c.h"
 #include "test_util.h"
 
 namespace {
@@ -240,6 +241,14 @@ TEST_P(Sweep, EveryRunKeepsItsPromise) {
         ASSERT_EQ(o.status, s.expectedStatus) << o.console;
         ASSERT_EQ(o.problem, "") << o.console;
         ASSERT_NE(o.console.find(s.expectedText), std::string::npos) << o.console;
+        // A complete file compiles against the graphics stand-in (once per scene).
+        if (o.status == 0 && GetParam().mode == Mode::truncate) {
+            testutil::TempDir dir;
+            testutil::writeText(dir.file("scene.c"), o.output);
+            std::string diagnostics;
+            EXPECT_EQ(generated::compileWhole(dir.file("scene.c"), generated::parse(o.output), diagnostics), 0)
+                << diagnostics;
+        }
     }
 
     checked::Input in = s.input;

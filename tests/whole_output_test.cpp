@@ -23,6 +23,7 @@
 
 #include "cli/run.h"
 #include "common/input.h"
+#include "output/stale_temporaries.h"
 #include "image_builder.h"
 #include "scene_builder.h"
 #include "test_util.h"
@@ -111,6 +112,15 @@ std::set<std::string> temporaries(const std::string& dir, const std::string& nam
         if (n.compare(0, name.size() + 2, "." + name + ".") == 0) found.insert(n);
     }
     return found;
+}
+
+// A temporary file of the destination `name` exists in `dir` (its lock
+// file, made before it, does not count).
+bool temporaryMade(const std::string& dir, const std::string& name) {
+    for (const std::string& n : temporaries(dir, name)) {
+        if (vorla::isTemporaryName(n, name)) return true;
+    }
+    return false;
 }
 
 // The converter started in `dir` with its signals as a foreground program
@@ -224,7 +234,7 @@ TEST(WholeOutput, KilledRunLeavesTheOldFileOrNone) {
         bool seen = false;
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!seen && !run.exited() && std::chrono::steady_clock::now() < limit) {
-            seen = !temporaries(dir.path(), "out.c").empty();
+            seen = temporaryMade(dir.path(), "out.c");
             if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         ASSERT_TRUE(seen) << "the run ended before its temporary file was seen";
@@ -256,7 +266,7 @@ TEST(WholeOutput, KilledRunLeavesEveryOldOutput) {
         bool seen = false;
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!seen && !run.exited() && std::chrono::steady_clock::now() < limit) {
-            seen = !temporaries(dir.path(), "p.png").empty() && !temporaries(dir.path(), "out.c").empty();
+            seen = temporaryMade(dir.path(), "p.png") && temporaryMade(dir.path(), "out.c");
             if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         ASSERT_TRUE(seen) << "the run ended before its temporary files were seen";

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cli/run.h"
+#include "common/names.h"
 #include "common/writer.h"
 
 namespace checked {
@@ -130,6 +131,46 @@ inline std::size_t countOf(const std::string& s, const char* needle) {
     std::size_t count = 0;
     for (std::size_t at = s.find(needle); at != std::string::npos; at = s.find(needle, at + 1)) ++count;
     return count;
+}
+
+// The identifiers a generated file defines at the start of its lines (its
+// arrays and the waypoint function) and the functions it declares there
+// (the waypoint types'): a file compiles only when each definition is there
+// once, no declaration names a definition, and none is a name that the
+// graphics header or the C library defines. Returns the first fault, or "".
+inline std::string identifierFault(const std::string& text) {
+    struct Head {
+        const char* text;
+        bool definition;  // else an extern declaration, which may repeat
+    };
+    static const Head kHeads[] = {{"Vtx_tn ", true},         {"Gfx ", true},  {"static Gfx ", true},
+                                  {"unsigned short ", true}, {"void ", true}, {"extern void ", false}};
+    std::vector<std::string> defined, declared;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        for (const Head& head : kHeads) {
+            const std::size_t n = std::strlen(head.text);
+            if (line.compare(0, n, head.text) != 0) continue;
+            std::size_t stop = n;
+            while (stop < line.size() && line[stop] != '[' && line[stop] != '(' && line[stop] != ' ') ++stop;
+            const std::string name = line.substr(n, stop - n);
+            if (name.empty()) break;
+            if (vorla::isReservedIdentifier(name.c_str())) return "the file defines the reserved name " + name;
+            for (const std::string& other : defined) {
+                if (other == name) return "the file " + std::string(head.definition ? "defines " : "declares ") + name + " after its definition";
+            }
+            for (const std::string& other : declared) {
+                if (head.definition && other == name) return "the file declares and defines " + name;
+            }
+            (head.definition ? defined : declared).push_back(name);
+            break;
+        }
+    }
+    return "";
 }
 
 class Sandbox {
@@ -299,6 +340,7 @@ private:
             if (countOf(o.output, "{") != countOf(o.output, "}") || countOf(o.output, "(") != countOf(o.output, ")")) {
                 return "exit 0: the C file's brackets do not pair";
             }
+            if (const std::string fault = identifierFault(o.output); !fault.empty()) return "exit 0: " + fault;
             return "";
         case 1:
             if (!walkFailed && !fileFailed) return "exit 1 without the error line or a file message at the end";

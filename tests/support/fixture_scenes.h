@@ -259,6 +259,18 @@ inline std::vector<Fixture> builtFixtures() {
                    0,
                    "\nWarning \"Box_01_a_b\" is a duplicate name, written as \"Box_01_a_b_2\"\n"});
 
+    // Names whose identifiers meet a graphics header type (Vtx_tn) or
+    // another object's (the list of "box" is the array of "box_dl").
+    out.push_back({"generated_names",
+                   {},
+                   wrap({meshObject("tn", boxVertices(4), boxFaces()), meshObject("box", boxVertices(4, 20), boxFaces()),
+                         meshObject("box_dl", boxVertices(4, 40), boxFaces()),
+                         meshObject("t", boxVertices(4, 60), boxFaces())}),
+                   "",
+                   {},
+                   0,
+                   "\nWarning \"box_dl\" is a duplicate name, written as \"box_dl_2\"\n"});
+
     // Many small objects sharing materials.
     {
         std::vector<Chunk> e{material("A", "a.bmp"), material("B", "a.bmp")};
