@@ -13,7 +13,10 @@
 #   vorla  vorla -q -t SCENE OUT.c       the whole conversion
 # The two decode commands write nothing and are the same program, so their
 # difference is the decoders'. Peak RSS is GNU time's maximum resident set
-# size, the largest of three runs.
+# size, the largest of three runs. Targets: the whole -t conversion within
+# 1.3 times the row decoders alone on the same file (for the 4,000 x 4,000
+# pictures; at 1,024 x 1,024 the process start and the scene weigh in), and
+# its peak memory under 8 MiB.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -68,7 +71,10 @@ decoder_case() {
   read -r s smin _ _ <<<"${lines[0]}"
   read -r r rmin _ _ <<<"${lines[1]}"
   read -r v vmin _ _ <<<"${lines[2]}"
-  time_rows+=("| $label | $(stat -c %s "$image") | $s ($smin) | $r ($rmin) | $(per_pixel "$s" "$pixels") | $(per_pixel "$r" "$pixels") | $(ratio "$r" "$s") | $v ($vmin) | $(per_pixel "$v" "$pixels") |")
+  local vr_ratio within
+  vr_ratio=$(ratio "$v" "$r")
+  within=$(awk -v q="$vr_ratio" 'BEGIN { print (q <= 1.3) ? "yes" : "no" }')
+  time_rows+=("| $label | $(stat -c %s "$image") | $s ($smin) | $r ($rmin) | $(per_pixel "$s" "$pixels") | $(per_pixel "$r" "$pixels") | $(ratio "$r" "$s") | $v ($vmin) | $(per_pixel "$v" "$pixels") | $vr_ratio | $within |")
   local vr sr rr met
   vr=$(peak_rss "$vorla" -q -t "$name.3ds" "$name.c")
   sr=$(peak_rss "$decode" stb "$image")
@@ -88,8 +94,8 @@ decoder_case "JPEG progressive 1024 x 1024 (read whole)" prog1k PROG1K.JPG 1024 
 
 echo "### Time: decoding alone (stb_image against the row decoders) and the whole -t conversion"
 echo
-echo "| picture | bytes | stb ms | rows ms | stb ns/px | rows ns/px | rows/stb | vorla -t ms | vorla -t ns/px |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+echo "| picture | bytes | stb ms | rows ms | stb ns/px | rows ns/px | rows/stb | vorla -t ms | vorla -t ns/px | vorla/rows | within 1.3 |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|"
 printf '%s\n' "${time_rows[@]}"
 echo
 echo "### Peak resident memory (kB; target: the -t conversion under 8 MiB, 8,192 kB)"

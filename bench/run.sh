@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Times the converter as a process on large legal scenes and compares it, in
 # the same run, with cat moving the same bytes and with xxd -i turning the
-# same image into a C array. Prints a Markdown report on standard output.
+# same image into a C array. Prints a Markdown report on standard output,
+# with the targets and whether this run met them: every case within 3 times
+# cat (the texture cases (b) and (c) read tens of megabytes and write a
+# texel array of at most 2,048 texels), and the peak memory under 8 MiB.
 #
 #   bench/run.sh [RUNS]
 #
@@ -114,7 +117,10 @@ bench_case() {
       xr=$(ratio "$x" "$v")
       xmin=" ($xmin)"
     fi
-    row="| $label | $in_bytes | $out_bytes | $v ($vmin) | $c ($cmin) | $(ratio "$v" "$c") | $x$xmin | $xr |"
+    local vc met
+    vc=$(ratio "$v" "$c")
+    met=$(awk -v r="$vc" 'BEGIN { print (r <= 3.0) ? "yes" : "no" }')
+    row="| $label | $in_bytes | $out_bytes | $v ($vmin) | $c ($cmin) | $vc | $met | $x$xmin | $xr |"
     if [ "$mode" = again ]; then rows_again+=("$row"); else rows_clean+=("$row"); fi
   done
   # The peak over three runs: which pages of the program file are mapped
@@ -134,8 +140,8 @@ bench_case "(b) BMP 1360 x 12000" bitmap bitmap.3ds BITMAP.BMP
 bench_case "(c) CEL 4096 x 4096" cel cel.3ds IMAGE.CEL
 bench_case "(d) 512 waypoints" waypoints waypoints.3ds -
 
-header="| case | input bytes | output bytes | vorla ms | cat ms | vorla/cat | xxd -i ms | xxd/vorla |"
-rule="|---|---:|---:|---:|---:|---:|---:|---:|"
+header="| case | input bytes | output bytes | vorla ms | cat ms | vorla/cat | within 3 x cat | xxd -i ms | xxd/vorla |"
+rule="|---|---:|---:|---:|---:|---:|---|---:|---:|"
 echo "### Output files already there (a build converting again)"
 echo
 echo "$header"; echo "$rule"
@@ -148,9 +154,9 @@ printf '%s\n' "${rows_clean[@]}"
 echo
 echo "### Peak resident memory (GNU time, maximum resident set size, the largest of three runs)"
 echo
-echo "| case | kB |"
-echo "|---|---:|"
-printf '%s\n' "${rss_list[@]}" | awk -F'|' '{ printf "| %s | %s |\n", $1, $2 }'
+echo "| case | kB | under 8 MiB |"
+echo "|---|---:|---|"
+printf '%s\n' "${rss_list[@]}" | awk -F'|' '{ printf "| %s | %s | %s |\n", $1, $2, ($2 < 8192) ? "yes" : "no" }'
 lo=$(printf '%s\n' "${rss_list[@]}" | awk -F'|' '{ print $2 }' | sort -n | head -1)
 hi=$(printf '%s\n' "${rss_list[@]}" | awk -F'|' '{ print $2 }' | sort -n | tail -1)
 echo

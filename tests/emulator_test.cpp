@@ -54,6 +54,24 @@ TEST_P(EmulatorExample, MatchesPreview) {
 INSTANTIATE_TEST_SUITE_P(Profiles, EmulatorExample, ::testing::Values("-g:f3d", "-g:f3dex", "-g:f3dex2"),
                          [](const auto& info) { return profileLabel(info.param); });
 
+// --- each texel format ------------------------------------------------------
+
+// The example's crate texture forced into each format of -f: the emulator
+// reads the texels, palette and combiner the scene list sets for it.
+class EmulatorFormat : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EmulatorFormat, MatchesPreview) {
+    VORLA_SKIP_WITHOUT_EMULATOR();
+    testutil::TempDir dir;
+    const emu::Comparison c = emu::convertAndCompare(dir, testutil::sourceDir() + "/examples/scene.3ds",
+                                                     {"-r", "-g:f3dex2", "-f:" + GetParam()}, {});
+    expectMatching(c, "example -f:" + GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EmulatorFormat,
+                         ::testing::Values("rgba16", "rgba32", "ia16", "ia8", "ia4", "i8", "i4", "ci8", "ci4"),
+                         [](const auto& info) { return info.param; });
+
 // --- the helper itself -------------------------------------------------------
 
 TEST(EmulatorCompare, ReadsTheToolsFigures) {

@@ -186,7 +186,7 @@ TEST(PictureReader, ResampledAsItsBitmap) {
                                 static_cast<uint8_t>(seed >> 8)});
         }
         const DecodedTexture png = decodePicture(image::png(p));
-        const DecodedTexture bmp = texdecode::decodeBytes(image::bmp(p), vorla::decodeBmp);
+        const DecodedTexture bmp = texdecode::decodeBytes(image::bmp(p), [](vorla::InputFile& f) { return vorla::decodeBmp(f); });
         ASSERT_EQ(png.status, TextureStatus::ok);
         ASSERT_EQ(bmp.status, TextureStatus::ok);
         EXPECT_EQ(png.width, static_cast<uint32_t>(s.width));

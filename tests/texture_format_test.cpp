@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "gfx/texture_format.h"
+#include "texture/box_resample.h"
 #include "texture/format_choice.h"
+#include "texture/formatted_texture.h"
 #include "texture/palette_quantiser.h"
 #include "texture/texel_packing.h"
+#include "texture/texture_size.h"
 
 namespace {
 
@@ -147,7 +150,7 @@ TEST(TexelPacking, EachFormatAgainstHandWorkedElements) {
         {TextureFormat::ci8, {0, 1, 2, 3}, TextureAlpha::cutOut},
     };
     for (const auto& c : cases) {
-        const vorla::PackedTexture packed = vorla::packTexture(c.format, {4, 1}, kFour.data());
+        const vorla::WrittenTexture packed = vorla::packTexture(c.format, {4, 1}, kFour.data());
         const char* name = vorla::formatInfo(c.format).name;
         EXPECT_EQ(packed.elements, c.elements) << name;
         EXPECT_EQ(packed.alpha, c.alpha) << name;
@@ -282,6 +285,85 @@ TEST(TextureFormatNames, OptionNamesInAnyCase) {
             EXPECT_EQ(f, c.format) << c.name;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The picture resampled straight to `size` by one box filter.
+std::vector<uint8_t> direct(const Picture& p, vorla::TextureSize size) {
+    vorla::BoxResampler filter(static_cast<uint16_t>(p.width), static_cast<uint16_t>(p.height),
+                               static_cast<uint16_t>(size.width), static_cast<uint16_t>(size.height), 4);
+    std::vector<uint8_t> out;
+    const auto keep = [&](const uint8_t* row) { out.insert(out.end(), row, row + size.width * 4); };
+    filter.addPixels(p.rgba.data(), std::size_t{p.width} * p.height, keep);
+    filter.finish(keep);
+    return out;
+}
+
+vorla::WrittenTexture built(const Picture& p, const TextureFormat* forced, std::size_t piece) {
+    vorla::FormattedTextureBuilder builder(static_cast<uint16_t>(p.width), static_cast<uint16_t>(p.height), forced,
+                                           true);
+    const std::size_t pixels = std::size_t{p.width} * p.height;
+    for (std::size_t i = 0; i < pixels; i += piece) {
+        builder.addPixels(p.rgba.data() + 4 * i, pixels - i < piece ? pixels - i : piece);
+    }
+    return builder.finish();
+}
+
+TEST(FormattedTexture, TexelsOfOneFilterStraightToTheWrittenSize) {
+    // Whatever format is chosen, merging the finest size's exact sums gives
+    // the texels of a filter made for the written size.
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> side(1, 300), piece(1, 700);
+    for (int trial = 0; trial < 60; ++trial) {
+        const uint32_t w = static_cast<uint32_t>(side(random)), h = static_cast<uint32_t>(side(random));
+        const int kind = trial % 3;  // grey, few colours, many colours with alpha
+        const Picture p = picture(w, h, [&](uint32_t) {
+            const uint8_t v = static_cast<uint8_t>(random());
+            if (kind == 0) return std::vector<uint8_t>{v, v, v, 255};
+            if (kind == 1) return colour(random() % 12);
+            return std::vector<uint8_t>{v, static_cast<uint8_t>(random()), 9, static_cast<uint8_t>(random())};
+        });
+        const vorla::WrittenTexture automatic = built(p, nullptr, static_cast<std::size_t>(piece(random)));
+        const vorla::WrittenTexture expected =
+            vorla::packTexture(automatic.format, automatic.size, direct(p, automatic.size).data());
+        ASSERT_EQ(automatic.elements, expected.elements) << w << "x" << h << " " << kind;
+        ASSERT_EQ(automatic.palette, expected.palette) << w << "x" << h;
+        // Forced formats take their own size.
+        const TextureFormat forced = static_cast<TextureFormat>(trial % vorla::kTextureFormatCount);
+        const vorla::WrittenTexture f = built(p, &forced, 4096);
+        EXPECT_EQ(f.format, forced);
+        const vorla::TextureSize size = vorla::writtenTextureSize(w, h, forced);
+        EXPECT_EQ(f.size.width, size.width);
+        EXPECT_EQ(f.size.height, size.height);
+        ASSERT_EQ(f.elements, vorla::packTexture(forced, size, direct(p, size).data()).elements) << w << "x" << h;
+    }
+}
+
+TEST(FormattedTexture, AutoFormatRowOrderAndExactPalette) {
+    // 64 x 32 of 16 colours: kept as it is, CI4 with the exact palette.
+    const Picture p = picture(64, 32, [](uint32_t i) { return colour((i / 64 + i % 64) % 16); });
+    const vorla::WrittenTexture t = built(p, nullptr, 100);
+    EXPECT_EQ(t.format, TextureFormat::ci4);
+    EXPECT_EQ(t.size.width, 64u);
+    EXPECT_EQ(t.size.height, 32u);
+    for (uint32_t i = 0; i < 64 * 32; ++i) {
+        const uint32_t index = (t.elements[i / 2] >> (i % 2 == 0 ? 4 : 0)) & 15;
+        ASSERT_EQ(t.palette[index], vorla::rgba16Of(p.rgba.data() + 4 * i)) << i;
+    }
+    // Rows given from the top are written from the bottom.
+    const TextureFormat i8 = TextureFormat::i8;
+    const Picture rows = picture(8, 4, [](uint32_t i) {
+        const uint8_t v = static_cast<uint8_t>(i / 8 * 50);
+        return std::vector<uint8_t>{v, v, v, 255};
+    });
+    vorla::FormattedTextureBuilder topFirst(8, 4, &i8, false);
+    topFirst.addPixels(rows.rgba.data(), 32);
+    const vorla::WrittenTexture flipped = topFirst.finish();
+    EXPECT_EQ(flipped.elements[0], 150u);
+    EXPECT_EQ(flipped.elements[31], 0u);
 }
 
 }  // namespace

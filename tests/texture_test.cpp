@@ -138,8 +138,8 @@ TEST(MappingFilename, FailedReaderShowsThePreviousSizeAndStopsTheWalk) {
 
 using vorla::TextureStatus;
 
-vorla::DecodedTexture celOf(const scene::Bytes& bytes) { return texdecode::decodeBytes(bytes, vorla::decodeCel); }
-vorla::DecodedTexture bmpOf(const scene::Bytes& bytes) { return texdecode::decodeBytes(bytes, vorla::decodeBmp); }
+vorla::DecodedTexture celOf(const scene::Bytes& bytes) { return texdecode::decodeBytes(bytes, [](vorla::InputFile& f) { return vorla::decodeCel(f); }); }
+vorla::DecodedTexture bmpOf(const scene::Bytes& bytes) { return texdecode::decodeBytes(bytes, [](vorla::InputFile& f) { return vorla::decodeBmp(f); }); }
 
 // The texels of a CEL image kept at its size: each pixel's palette word, rows
 // as stored.

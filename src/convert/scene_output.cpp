@@ -14,7 +14,10 @@ namespace {
 
 // What material m draws with, with -g.
 DrawnMaterial drawnMaterialOf(const MaterialRecord& record, uint8_t m) {
-    if (record.textured) return DrawnMaterial::textured(m, textureLoad(record.writtenSize), record.alpha);
+    if (record.textured) {
+        return DrawnMaterial::textured(m, textureLoad(record.writtenSize, record.format), record.alpha,
+                                       record.textureAlpha);
+    }
     return DrawnMaterial::colour(m, record.r, record.g, record.b, record.alpha);
 }
 

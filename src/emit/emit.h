@@ -40,9 +40,13 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
 // The texel array "Text_<prefix><material>" of a texture: the aligner list
 // when `aligner`, the opening line and, when `texture` is given, its texels
 // and the closing text. Without one (its picture could not be decoded, and
-// the run stops) the array is left open.
+// the run stops) the array is left open. A colour-indexed texture's palette
+// follows as "Tlut_<prefix><material>".
 void writeTextureArray(TextWriter& out, const char* prefix, const char* materialName, bool aligner,
                        const WrittenTexture* texture);
+// The C type of a texture's array elements: unsigned short without -g and
+// for 16-bit texels, unsigned char for 4- and 8-bit, unsigned int for 32.
+const char* textureArrayType(const WrittenTexture* texture);
 // Material record `material`'s array: its text, its declaration for -d and,
 // with -v, the texture kept for the picture.
 void emitTextureArray(ConversionState& st, uint16_t material, const char* materialName,

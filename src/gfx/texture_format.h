@@ -51,6 +51,13 @@ struct TextureFormatInfo {
 // is not a format (the option's own parser takes it).
 [[nodiscard]] bool textureFormatNamed(const char* name, TextureFormat& out);
 
+// Bits of one element of the format's C array: 8 (two 4-bit texels a byte,
+// or one 8-bit texel), 16 or 32.
+[[nodiscard]] inline uint8_t elementBits(TextureFormat format) {
+    const uint8_t bits = formatInfo(format).bits;
+    return bits == 4 ? 8 : bits;
+}
+
 // True for the formats whose texels carry intensity, not colour: IA and I.
 [[nodiscard]] inline bool intensityFormat(TextureFormat f) {
     return f == TextureFormat::ia16 || f == TextureFormat::ia8 || f == TextureFormat::ia4 ||

@@ -5,6 +5,7 @@
 // come from this one value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,15 +13,30 @@
 
 namespace vorla {
 
-// How the texels are packed. Every texture is written as 16-bit RGBA
-// (red bits 15-11, green 10-6, blue 5-1, alpha bit 0) today.
-enum class TexelFormat : uint8_t { rgba16 };
-
+// Without -g every texture is 16-bit RGBA (red bits 15-11, green 10-6,
+// blue 5-1, alpha bit 0), its texels in `texels`. With -g a texture is
+// packed in a console texel format (gfx/texture_format.h): `elements` holds
+// the array's elements (bytes for 4- and 8-bit texels, two 4-bit texels a
+// byte with the left one high; 16- or 32-bit words), `palette` a
+// colour-indexed format's 16 or 256 RGBA16 entries, and `alpha` what the
+// texels ask of the render mode; `texels` stays empty.
 struct WrittenTexture {
     TextureSize size{0, 0};
-    TexelFormat format = TexelFormat::rgba16;
+    TextureFormat format = TextureFormat::rgba16;
+    bool packed = false;  // in `elements` (with -g)
     // size.width x size.height texels, row after row from the bottom one.
     std::vector<uint16_t> texels;
+    std::vector<uint32_t> elements;
+    std::vector<uint16_t> palette;
+    TextureAlpha alpha = TextureAlpha::opaque;
 };
+
+// Texel i of the texture (row after row from the bottom one) as the texture
+// unit reads it, in 16-bit RGBA: a 32-bit or intensity texel keeps the top
+// 5 bits of each component, an alpha of 128 and above sets the alpha bit,
+// intensity is grey and an I texel is opaque (it counts as alpha only
+// where a mode blends), a colour-indexed texel is its palette entry. 0 past
+// the texels.
+[[nodiscard]] uint16_t rgba16TexelAt(const WrittenTexture& texture, std::size_t i);
 
 }  // namespace vorla

@@ -32,8 +32,9 @@ PreviewTexture loadedTexture(const SceneRecord& record, const SceneCommand& comm
     texture.shiftT = load.shiftT;
     texture.texels.assign(static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height), 0);
     if (command.index < record.textures.size()) {
-        const std::vector<uint16_t>& written = record.textures[command.index].texels;
-        for (std::size_t i = 0; i < written.size() && i < texture.texels.size(); ++i) texture.texels[i] = written[i];
+        // Every texel format as the texture unit reads it.
+        const WrittenTexture& written = record.textures[command.index];
+        for (std::size_t i = 0; i < texture.texels.size(); ++i) texture.texels[i] = rgba16TexelAt(written, i);
     }
     return texture;
 }

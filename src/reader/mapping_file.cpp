@@ -18,11 +18,17 @@ namespace {
 constexpr uint32_t kBlankSide = 32;
 
 // An image no decoder converts still gets a complete texture: 32 x 32
-// texels 0x0, the size the scene list loads.
-WrittenTexture blankTexture() {
+// texels 0x0, the size the scene list loads; with -g packed as 16-bit RGBA
+// and drawn opaque, as without.
+WrittenTexture blankTexture(bool packed) {
     WrittenTexture blank;
     blank.size = TextureSize{kBlankSide, kBlankSide};
-    blank.texels.assign(std::size_t{kBlankSide} * kBlankSide, 0);
+    blank.packed = packed;
+    if (packed) {
+        blank.elements.assign(std::size_t{kBlankSide} * kBlankSide, 0);
+    } else {
+        blank.texels.assign(std::size_t{kBlankSide} * kBlankSide, 0);
+    }
     return blank;
 }
 
@@ -33,23 +39,23 @@ struct ClosedOnReturn {
 };
 
 DecodedTexture decodeTextureFile(ConversionState& st, TextureKind kind, const char* fileName,
-                                 const char* writtenName) {
+                                 const char* writtenName, const FormatRequest* formats) {
     if (kind == TextureKind::cel) report(st, LineKind::trace, "<CEL Fmt>\n");
     InputFile& file = st.streams.image;
     if (!openTextureFile(st, fileName, writtenName, file)) return failedDecode(TextureStatus::notFound);
     const ClosedOnReturn closed{file};
     switch (kind) {
-    case TextureKind::cel: return decodeCel(file);
+    case TextureKind::cel: return decodeCel(file, formats);
     case TextureKind::bmp: {
-        DecodedTexture decoded = decodeBmp(file);
+        DecodedTexture decoded = decodeBmp(file, formats);
         // With -t the picture decoder takes the bitmaps this one leaves.
         if (decoded.status == TextureStatus::unsupportedLayout && st.options.convertModernTextures) {
             if (!file.seekTo(0)) return failedDecode(TextureStatus::damaged);
-            return decodePicture(file, true);
+            return decodePicture(file, true, formats);
         }
         return decoded;
     }
-    case TextureKind::decoded: return decodePicture(file);
+    case TextureKind::decoded: return decodePicture(file, false, formats);
     case TextureKind::none: break;
     }
     return failedDecode(TextureStatus::wrongMagic);
@@ -85,10 +91,16 @@ void readMappingFilename(ConversionState& st) {
     const uint16_t material = st.registry.materialCount;
     const TextureKind kind = textureKind(record.fileName, st.options.convertModernTextures);
 
+    // With -g: the format -f asks for, or each picture's own.
+    FormatRequest request;
+    request.forced = st.options.formatForced;
+    request.format = st.options.forcedFormat;
+    const FormatRequest* formats = st.profile.textureFormats ? &request : nullptr;
+
     DecodedTexture decoded;
     if (kind == TextureKind::none) {
         decoded.status = TextureStatus::ok;
-        decoded.texture = blankTexture();
+        decoded.texture = blankTexture(formats != nullptr);
         report(st, LineKind::warning, "\nWarning \"%s\" is not a CEL or BMP image\n", record.fileName);
         // A picture that -t would read: said once per run.
         if (!st.texture.decoderHintGiven && textureKind(record.fileName, true) == TextureKind::decoded) {
@@ -96,7 +108,7 @@ void readMappingFilename(ConversionState& st) {
             report(st, LineKind::warning, "\nHint: -t converts PNG, TGA and JPEG textures\n");
         }
     } else {
-        decoded = decodeTextureFile(st, kind, record.fileName, writtenName);
+        decoded = decodeTextureFile(st, kind, record.fileName, writtenName, formats);
         reportFailure(st, record.fileName, decoded);
     }
     const bool ok = decoded.status == TextureStatus::ok;
@@ -109,6 +121,7 @@ void readMappingFilename(ConversionState& st) {
     const bool converted = ok && kind != TextureKind::none;
     const TextureSize shown = converted ? TextureSize{decoded.width, decoded.height} : lastPictureSize(st);
     report(st, LineKind::trace, "Dim:%d,%d\n", static_cast<uint16_t>(shown.width), static_cast<uint16_t>(shown.height));
+    if (converted && formats != nullptr) report(st, LineKind::trace, "Format:%s\n", formatInfo(decoded.texture.format).name);
     const TextureSize written = converted ? decoded.texture.size : kDefaultTextureSize;
     if (converted && resizedFrom(written, shown.width, shown.height)) {
         report(st, LineKind::warning, "\nWarning \"%s\" is %dx%d, written as %dx%d to fit the texture memory\n",
@@ -116,7 +129,8 @@ void readMappingFilename(ConversionState& st) {
                                    static_cast<uint16_t>(shown.height), static_cast<int>(written.width),
                                    static_cast<int>(written.height));
     }
-    completeMaterial(st, written, shown);
+    const TextureLoad load = textureLoad(written, converted ? decoded.texture.format : TextureFormat::rgba16);
+    completeMaterial(st, load, shown, converted ? decoded.texture.alpha : TextureAlpha::opaque);
 }
 
 }  // namespace vorla

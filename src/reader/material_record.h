@@ -39,9 +39,10 @@ bool sameName32(const char* a, const char* b);
 MaterialRecord* beginMaterialFile(ConversionState& st, char (&writtenName)[sizeof MaterialRecord::fileName]);
 
 // Completes the record in work as a textured material: its texel array is
-// loaded at `written`, its "Dim:" line showed `pictureSize`, and from now on
+// loaded by `load` (its written size and format), its "Dim:" line showed
+// `pictureSize`, its texels ask `alpha` of the render mode, and from now on
 // findMaterial finds it.
-void completeMaterial(ConversionState& st, TextureSize written, TextureSize pictureSize);
+void completeMaterial(ConversionState& st, const TextureLoad& load, TextureSize pictureSize, TextureAlpha alpha);
 
 // The picture size the last textured record's "Dim:" line showed; 0 x 0
 // before the first.

@@ -56,9 +56,12 @@ void warnIfInvisible(ConversionState& st, const MaterialRecord& record) {
 }
 
 // Registers the record in work, with or without a texture.
-void completeRecord(ConversionState& st, TextureSize written, TextureSize pictureSize, bool textured) {
+void completeRecord(ConversionState& st, const TextureLoad& load, TextureSize pictureSize, bool textured,
+                    TextureAlpha alpha) {
     MaterialRecord& record = st.tables.materials[st.registry.materialCount];
-    record.writtenSize = written;
+    record.writtenSize = TextureSize{load.width, load.height};
+    record.format = load.format;
+    record.textureAlpha = alpha;
     record.pictureSize = pictureSize;
     record.textured = textured;
     st.registry.materialInWork = false;
@@ -70,7 +73,7 @@ void completeRecord(ConversionState& st, TextureSize written, TextureSize pictur
 
 void finishMaterialInWork(ConversionState& st) {
     if (!st.profile.materialState || !st.registry.materialInWork || st.registry.materialCount >= kMaxMaterials) return;
-    completeRecord(st, kDefaultTextureSize, TextureSize{0, 0}, false);
+    completeRecord(st, textureLoad(kDefaultTextureSize), TextureSize{0, 0}, false, TextureAlpha::opaque);
 }
 
 void readMaterialEntry(ConversionState& st) {
@@ -194,8 +197,8 @@ MaterialRecord* beginMaterialFile(ConversionState& st, char (&writtenName)[sizeo
     return &record;
 }
 
-void completeMaterial(ConversionState& st, TextureSize written, TextureSize pictureSize) {
-    completeRecord(st, written, pictureSize, true);
+void completeMaterial(ConversionState& st, const TextureLoad& load, TextureSize pictureSize, TextureAlpha alpha) {
+    completeRecord(st, load, pictureSize, true, alpha);
 }
 
 TextureSize lastPictureSize(const ConversionState& st) {

@@ -31,6 +31,8 @@ struct MaterialRecord {
     char name[32];      // as an identifier, unique among the complete records
     char fileName[32];  // its first 16 bytes upper-cased once the record is complete
     TextureSize writtenSize;  // the size its texel array is loaded at
+    TextureFormat format;     // its texels' format (16-bit RGBA without -g)
+    TextureAlpha textureAlpha;  // what its texels' alpha asks of the render mode
     TextureSize pictureSize;  // the size its "Dim:" line showed
     // Only -g completes a record without a texture and reads the colours:
     // its diffuse colour (mid grey without a colour chunk) and its opacity

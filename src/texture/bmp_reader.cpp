@@ -48,7 +48,7 @@ TextureStatus checkLayout(const uint8_t* header, uint64_t fileSize, BmpLayout& o
 
 }  // namespace
 
-DecodedTexture decodeBmp(InputFile& file) {
+DecodedTexture decodeBmp(InputFile& file, const FormatRequest* formats) {
     uint8_t header[kHeaderBytes] = {};
     const bool headerRead = file.readExact(header, sizeof header);
     if (file.size() < 2 || loadU16(header) != kBmpMagic) return failedDecode(TextureStatus::wrongMagic);
@@ -59,7 +59,7 @@ DecodedTexture decodeBmp(InputFile& file) {
 
     // The texture begins with the picture's bottom row: the first stored row
     // of a bottom-up bitmap, the last of a top-down one.
-    TextureBuilder builder(layout.width, layout.height, TexelRule::opaque, RowOrder::bottomFirst);
+    TextureBuilder builder(layout.width, layout.height, TexelRule::opaque, RowOrder::bottomFirst, formats);
     uint8_t bgr[3 * kPiecePixels];
     uint8_t rgba[4 * kPiecePixels];
     for (uint32_t i = 0; i < layout.height; ++i) {

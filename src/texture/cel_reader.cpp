@@ -20,7 +20,7 @@ constexpr std::size_t kPiece = 1024;
 
 }  // namespace
 
-DecodedTexture decodeCel(InputFile& file) {
+DecodedTexture decodeCel(InputFile& file, const FormatRequest* formats) {
     uint8_t header[6] = {};
     const bool headerRead = file.readExact(header, sizeof header);
     if (file.size() < 2 || loadU16(header) != kCelMagic) return failedDecode(TextureStatus::wrongMagic);
@@ -41,7 +41,7 @@ DecodedTexture decodeCel(InputFile& file) {
         std::memcpy(entries[i], palette + 3 * i, 3);
         entries[i][3] = 255;
     }
-    TextureBuilder builder(width, height, TexelRule::celPalette, RowOrder::bottomFirst);
+    TextureBuilder builder(width, height, TexelRule::celPalette, RowOrder::bottomFirst, formats);
     if (!file.seekTo(kPixelOffset)) return failedDecode(TextureStatus::cutShort);
     uint8_t indices[kPiece];
     uint8_t rgba[4 * kPiece];

@@ -21,6 +21,14 @@ enum class TextureStatus : uint8_t {
     tooLarge,           // a side above kMaxPictureSide, or a picture read whole above kMaxWholePicturePixels
 };
 
+// With -g a texture is written in a console texel format: forced by -f, or
+// each picture's own (texture/format_choice.h). Decoders take it as a
+// pointer, null for the 16-bit RGBA texture written without -g.
+struct FormatRequest {
+    bool forced = false;
+    TextureFormat format = TextureFormat::rgba16;
+};
+
 struct DecodedTexture {
     TextureStatus status = TextureStatus::damaged;
     // The picture's size as its header gives it: valid with ok, and with

@@ -9,7 +9,7 @@
 
 namespace vorla {
 
-DecodedTexture decodePictureRows(PixelRows& rows, ByteSource& source) {
+DecodedTexture decodePictureRows(PixelRows& rows, ByteSource& source, const FormatRequest* formats) {
     const TextureStatus opened = rows.open(source);
     if (opened != TextureStatus::ok) {
         return opened == TextureStatus::tooLarge ? failedDecode(opened, rows.info().width, rows.info().height)
@@ -19,7 +19,7 @@ DecodedTexture decodePictureRows(PixelRows& rows, ByteSource& source) {
     // Sides of at most 65,535, as the decoders' size rule ensures.
     const auto width = static_cast<uint16_t>(info.width), height = static_cast<uint16_t>(info.height);
     TextureBuilder builder(width, height, info.hasAlpha ? TexelRule::alphaBit : TexelRule::opaque,
-                           RowOrder::topFirst);
+                           RowOrder::topFirst, formats);
     std::vector<uint8_t> row(static_cast<std::size_t>(width) * 4);
     for (uint32_t y = 0; y < height; ++y) {
         // The rows given before a failure are dropped with the builder.
@@ -36,7 +36,7 @@ PictureFormat pictureFormat(const uint8_t* head, std::size_t count) {
     return PictureFormat::other;
 }
 
-DecodedTexture decodePicture(InputFile& file, bool bitmap) {
+DecodedTexture decodePicture(InputFile& file, bool bitmap, const FormatRequest* formats) {
     uint8_t head[8] = {};
     const std::size_t got = file.read(head, sizeof head);
     if (!file.seekTo(0)) return failedDecode(TextureStatus::damaged);
@@ -45,10 +45,10 @@ DecodedTexture decodePicture(InputFile& file, bool bitmap) {
     const bool bitmapFile = got >= 2 && head[0] == 'B' && head[1] == 'M';
     if (bitmapFile != bitmap) return failedDecode(TextureStatus::wrongMagic);
     const PictureFormat format = bitmap ? PictureFormat::other : pictureFormat(head, got);
-    if (format == PictureFormat::other) return decodeStbPicture(file);
+    if (format == PictureFormat::other) return decodeStbPicture(file, formats);
     const std::unique_ptr<PixelRows> rows = format == PictureFormat::png ? makePngRows() : makeJpegRows();
     InputFileSource source(file);
-    return decodePictureRows(*rows, source);
+    return decodePictureRows(*rows, source, formats);
 }
 
 }  // namespace vorla

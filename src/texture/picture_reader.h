@@ -37,10 +37,12 @@ enum class PictureFormat { png, jpeg, other };
 // kMaxWholePicturePixels. A BMP file is decoded only when `bitmap` (the BMP
 // decoder left it to this one); otherwise it is refused (wrongMagic) like any
 // file of another kind, and with `bitmap` every file but a BMP is.
-[[nodiscard]] DecodedTexture decodePicture(InputFile& file, bool bitmap = false);
+[[nodiscard]] DecodedTexture decodePicture(InputFile& file, bool bitmap = false,
+                                           const FormatRequest* formats = nullptr);
 
 // The picture of a row decoder opened on `source`: the same results as
 // decodePicture for a PNG or JPEG file.
-[[nodiscard]] DecodedTexture decodePictureRows(PixelRows& rows, ByteSource& source);
+[[nodiscard]] DecodedTexture decodePictureRows(PixelRows& rows, ByteSource& source,
+                                               const FormatRequest* formats = nullptr);
 
 }  // namespace vorla

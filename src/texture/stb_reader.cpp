@@ -86,7 +86,7 @@ struct PixelsFree {
 
 }  // namespace
 
-DecodedTexture decodeStbPicture(InputFile& file) {
+DecodedTexture decodeStbPicture(InputFile& file, const FormatRequest* formats) {
     // The size comes from the header alone, so that a huge picture is
     // refused before anything is decoded.
     Source header(file);
@@ -110,7 +110,7 @@ DecodedTexture decodeStbPicture(InputFile& file) {
     // mask.
     const bool hasAlpha = channels == 2 || channels == 4;
     TextureBuilder builder(static_cast<uint16_t>(width), static_cast<uint16_t>(height),
-                           hasAlpha ? TexelRule::alphaBit : TexelRule::opaque, RowOrder::topFirst);
+                           hasAlpha ? TexelRule::alphaBit : TexelRule::opaque, RowOrder::topFirst, formats);
     builder.addPixels(pixels.get(), std::size_t{w} * h);
     return builder.finish();
 }

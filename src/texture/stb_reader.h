@@ -13,6 +13,6 @@ namespace vorla {
 // short or broken, tooLarge (with the declared size) beyond
 // kMaxWholePicturePixels. The caller has already refused a BMP that the BMP
 // decoder did not hand over.
-[[nodiscard]] DecodedTexture decodeStbPicture(InputFile& file);
+[[nodiscard]] DecodedTexture decodeStbPicture(InputFile& file, const FormatRequest* formats = nullptr);
 
 }  // namespace vorla

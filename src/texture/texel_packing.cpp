@@ -76,13 +76,9 @@ void putTexels(const std::vector<uint32_t>& texels, uint8_t bits, std::vector<ui
 
 }  // namespace
 
-uint8_t elementBits(TextureFormat format) {
-    const uint8_t bits = formatInfo(format).bits;
-    return bits == 4 ? 8 : bits;
-}
-
-PackedTexture packTexture(TextureFormat format, TextureSize size, const uint8_t* rgba) {
-    PackedTexture out;
+WrittenTexture packTexture(TextureFormat format, TextureSize size, const uint8_t* rgba) {
+    WrittenTexture out;
+    out.packed = true;
     out.format = format;
     out.size = size;
     const std::size_t count = std::size_t{size.width} * size.height;

@@ -16,6 +16,7 @@
 
 #include "gfx/texture_format.h"
 #include "gfx/texture_load.h"
+#include "gfx/written_texture.h"
 
 namespace vorla {
 
@@ -23,22 +24,8 @@ namespace vorla {
     return static_cast<uint8_t>((299u * r + 587u * g + 114u * b + 500u) / 1000u);
 }
 
-struct PackedTexture {
-    TextureFormat format = TextureFormat::rgba16;
-    TextureSize size{0, 0};
-    // The array's elements: bytes for 4- and 8-bit texels (two 4-bit texels
-    // a byte, the left one in the high nibble), 16-bit words, 32-bit words.
-    std::vector<uint32_t> elements;
-    // The colour-indexed formats' palette, 16 or 256 RGBA16 entries (those
-    // no texel uses are 0).
-    std::vector<uint16_t> palette;
-    TextureAlpha alpha = TextureAlpha::opaque;
-};
 
-// Bits of one array element of the format: 8, 16 or 32.
-[[nodiscard]] uint8_t elementBits(TextureFormat format);
-
-// `rgba` holds size.width x size.height pixels.
-[[nodiscard]] PackedTexture packTexture(TextureFormat format, TextureSize size, const uint8_t* rgba);
+// `rgba` holds size.width x size.height pixels; the texture is `packed`.
+[[nodiscard]] WrittenTexture packTexture(TextureFormat format, TextureSize size, const uint8_t* rgba);
 
 }  // namespace vorla

@@ -13,19 +13,40 @@ BoxResampler resamplerFor(uint16_t width, uint16_t height, TextureSize written) 
 
 }  // namespace
 
-TextureBuilder::TextureBuilder(uint16_t width, uint16_t height, TexelRule rule, RowOrder order)
+TextureBuilder::TextureBuilder(uint16_t width, uint16_t height, TexelRule rule, RowOrder order,
+                               const FormatRequest* formats)
     : width_(width),
       height_(height),
       rule_(rule),
       order_(order),
-      resized_(textureResized(width, height)),
-      resampler_(resamplerFor(width, height, writtenTextureSize(width, height))) {
+      resized_(formats == nullptr && textureResized(width, height)),
+      resampler_(resamplerFor(width, height, formats != nullptr ? TextureSize{4, 4} : writtenTextureSize(width, height))) {
+    if (formats != nullptr) {
+        formatted_ = std::make_unique<FormattedTextureBuilder>(
+            width, height, formats->forced ? &formats->format : nullptr, order == RowOrder::bottomFirst);
+        return;
+    }
     texture_.size = writtenTextureSize(width, height);
-    texture_.format = TexelFormat::rgba16;
+    texture_.format = TextureFormat::rgba16;
     texture_.texels.assign(std::size_t{texture_.size.width} * texture_.size.height, 0);
 }
 
 void TextureBuilder::addPixels(const uint8_t* rgba, std::size_t count) {
+    if (formatted_ != nullptr) {
+        if (rule_ == TexelRule::alphaBit) {
+            formatted_->addPixels(rgba, count);
+            return;
+        }
+        constexpr std::size_t kPiece = 1024;
+        uint8_t pixels[4 * kPiece];
+        for (std::size_t done = 0; done < count;) {
+            const std::size_t piece = count - done < kPiece ? count - done : kPiece;
+            for (std::size_t i = 0; i < piece; ++i) consolePixel(rule_, rgba + 4 * (done + i), pixels + 4 * i);
+            formatted_->addPixels(pixels, piece);
+            done += piece;
+        }
+        return;
+    }
     if (resized_) {
         resampler_.addPixels(rgba, count, [this](const uint8_t* row) { putRow(row); });
         return;
@@ -51,6 +72,7 @@ void TextureBuilder::putRow(const uint8_t* rgba) {
 
 DecodedTexture TextureBuilder::finish() {
     if (resized_) resampler_.finish([this](const uint8_t* row) { putRow(row); });
+    if (formatted_ != nullptr) texture_ = formatted_->finish();
     DecodedTexture out;
     out.status = TextureStatus::ok;
     out.width = width_;

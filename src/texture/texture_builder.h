@@ -11,9 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <memory>
+
 #include "gfx/written_texture.h"
 #include "texture/box_resample.h"
 #include "texture/decoded_texture.h"
+#include "texture/formatted_texture.h"
 
 namespace vorla {
 
@@ -62,11 +65,36 @@ enum class RowOrder : uint8_t { bottomFirst, topFirst };
     return 0;
 }
 
+// A pixel as the console formats read it: the rule's own pixel made 8-bit
+// RGBA. A CEL palette entry's 6-bit components (cut at 63) take 8 bits by
+// repeating their top bits; a picture without alpha is opaque.
+inline void consolePixel(TexelRule rule, const uint8_t* in, uint8_t* out) {
+    switch (rule) {
+    case TexelRule::celPalette:
+        for (int c = 0; c < 3; ++c) {
+            const unsigned v = in[c] < 63 ? in[c] : 63;
+            out[c] = static_cast<uint8_t>((v << 2) | (v >> 4));
+        }
+        out[3] = 255;
+        return;
+    case TexelRule::opaque:
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 255;
+        return;
+    case TexelRule::alphaBit: break;
+    }
+    for (int c = 0; c < 4; ++c) out[c] = in[c];
+}
+
 class TextureBuilder {
 public:
     // width, height: the picture's (a side of 0 gives a texture of texels 0
-    // at the written size).
-    TextureBuilder(uint16_t width, uint16_t height, TexelRule rule, RowOrder order);
+    // at the written size). `formats`, with -g: the texel format asked for;
+    // null for 16-bit RGBA by the rule.
+    TextureBuilder(uint16_t width, uint16_t height, TexelRule rule, RowOrder order,
+                   const FormatRequest* formats = nullptr);
 
     // `count` pixels of 4 bytes each; pixels past the picture's last row are
     // ignored.
@@ -84,6 +112,9 @@ private:
     RowOrder order_;
     bool resized_;
     BoxResampler resampler_;  // unused when the picture is kept as it is
+    // With -g: the texture in a console format, made from the pixels
+    // consolePixel gives.
+    std::unique_ptr<FormattedTextureBuilder> formatted_;
     WrittenTexture texture_;
     uint64_t pixelsTaken_ = 0;  // of a picture kept as it is
     uint32_t rowsPut_ = 0;      // written rows filled by the filter

@@ -11,11 +11,11 @@ namespace vorla {
 
 // An Autodesk Animator CEL image: 256 colours, a palette of 6-bit
 // components. Fails with wrongMagic or cutShort.
-[[nodiscard]] DecodedTexture decodeCel(InputFile& file);
+[[nodiscard]] DecodedTexture decodeCel(InputFile& file, const FormatRequest* formats = nullptr);
 
 // A Windows bitmap of 24 bits per pixel, uncompressed. Fails with
 // wrongMagic, cutShort, badHeader, or unsupportedLayout for another depth or
 // a compressed bitmap (which option -t hands to decodePicture).
-[[nodiscard]] DecodedTexture decodeBmp(InputFile& file);
+[[nodiscard]] DecodedTexture decodeBmp(InputFile& file, const FormatRequest* formats = nullptr);
 
 }  // namespace vorla

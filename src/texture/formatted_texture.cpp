@@ -1,0 +1,81 @@
+#include "texture/formatted_texture.h"
+
+#include <algorithm>
+
+#include "texture/texture_size.h"
+
+namespace vorla {
+
+TextureSize finestWrittenSize(uint32_t width, uint32_t height, const TextureFormat* forced) {
+    if (forced != nullptr) return writtenTextureSize(width, height, *forced);
+    TextureSize finest{0, 0};
+    for (int f = 0; f < kTextureFormatCount; ++f) {
+        const TextureSize s = writtenTextureSize(width, height, static_cast<TextureFormat>(f));
+        if (s.width > finest.width) finest.width = s.width;
+        if (s.height > finest.height) finest.height = s.height;
+    }
+    return finest;
+}
+
+namespace {
+
+// Sides of at most 256 (writtenTextureSize), so the casts keep them.
+BoxResampler finestFilter(uint16_t width, uint16_t height, TextureSize finest) {
+    return BoxResampler(width, height, static_cast<uint16_t>(finest.width), static_cast<uint16_t>(finest.height), 4);
+}
+
+}  // namespace
+
+FormattedTextureBuilder::FormattedTextureBuilder(uint16_t width, uint16_t height, const TextureFormat* forced,
+                                                 bool bottomFirst)
+    : width_(width),
+      height_(height),
+      forced_(forced != nullptr),
+      format_(forced != nullptr ? *forced : TextureFormat::rgba16),
+      bottomFirst_(bottomFirst),
+      finest_(finestWrittenSize(width, height, forced)),
+      resampler_(finestFilter(width, height, finest_)),
+      sums_(std::size_t{finest_.width} * finest_.height * 4, 0) {}
+
+void FormattedTextureBuilder::keepRow(const uint64_t* sums) {
+    if (rowsDone_ >= finest_.height) return;
+    const std::size_t n = std::size_t{finest_.width} * 4;
+    std::copy(sums, sums + n, sums_.begin() + static_cast<std::ptrdiff_t>(std::size_t{rowsDone_} * n));
+    ++rowsDone_;
+}
+
+void FormattedTextureBuilder::addPixels(const uint8_t* rgba, std::size_t count) {
+    // The traits count the picture's own pixels only.
+    const uint64_t left = uint64_t{width_} * height_ - pixelsTaken_;
+    const std::size_t own = count < left ? count : static_cast<std::size_t>(left);
+    scan_.add(rgba, own);
+    pixelsTaken_ += own;
+    resampler_.addPixelsExact(rgba, count, [this](const uint64_t* sums) { keepRow(sums); });
+}
+
+WrittenTexture FormattedTextureBuilder::finish() {
+    resampler_.finishExact([this](const uint64_t* sums) { keepRow(sums); });
+    const TextureFormat format = forced_ ? format_ : chooseTextureFormat(scan_.traits(), width_, height_);
+    const TextureSize size = writtenTextureSize(width_, height_, format);
+    // Each written texel merges kx x ky texels of the finest size.
+    const uint32_t kx = finest_.width / size.width, ky = finest_.height / size.height;
+    const uint64_t total = resampler_.weightTotal() * kx * ky;
+    std::vector<uint8_t> rgba(std::size_t{size.width} * size.height * 4, 0);
+    for (uint32_t y = 0; y < size.height; ++y) {
+        const uint32_t placed = bottomFirst_ ? y : size.height - 1 - y;
+        uint8_t* row = rgba.data() + std::size_t{placed} * size.width * 4;
+        for (uint32_t x = 0; x < size.width; ++x) {
+            for (uint32_t c = 0; c < 4; ++c) {
+                uint64_t sum = 0;
+                for (uint32_t j = 0; j < ky; ++j) {
+                    const uint64_t* line = sums_.data() + (std::size_t{y} * ky + j) * finest_.width * 4;
+                    for (uint32_t i = 0; i < kx; ++i) sum += line[(std::size_t{x} * kx + i) * 4 + c];
+                }
+                row[std::size_t{x} * 4 + c] = total == 0 ? 0 : BoxResampler::average(sum, total);
+            }
+        }
+    }
+    return packTexture(format, size, rgba.data());
+}
+
+}  // namespace vorla
