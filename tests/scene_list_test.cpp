@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "convert/scene_output.h"
-#include "emit/waypoints.h"
+#include "convert/waypoints.h"
+#include "emit/waypoint_text.h"
 #include "handler_harness.h"
 #include "scene_builder.h"
 
@@ -251,6 +252,31 @@ TEST(SceneListAtEndOfWalk, WrittenAtTheKeyframerOrACleanEndButNotAfterAnError) {
         h.registerObject("Box");
         h.walk(c.chunks);
         EXPECT_EQ(h.output(), c.written ? sceneList("x", call("Box")) : "") << c.what;
+    }
+}
+
+// The section's text is the given values, nothing decided: the declarations
+// in their order (a repeat stays), the function's name, the calls with their
+// arguments in the order asked for.
+TEST(WaypointText, WritesTheGivenSection) {
+    const struct {
+        const char* what;
+        vorla::WaypointSection section;
+        std::string text;
+    } cases[] = {
+        {"scene axes x, z, y",
+         {{"DOOR", "LAMP", "DOOR"}, "level_2", {{1, 2, 3, "DOOR"}, {-4, 0, 7, "LAMP"}}, false},
+         "extern void Way_DOOR(int x,int y,int z);\nextern void Way_LAMP(int x,int y,int z);\n"
+         "extern void Way_DOOR(int x,int y,int z);\n\nvoid Way_level_2(void)\n{\n"
+         "Way_DOOR(1,3,2);\nWay_LAMP(-4,7,0);\n}\n"},
+        {"x, y, z", {{"DOOR"}, "p_level", {{1, 2, 3, "DOOR"}}, true},
+         "extern void Way_DOOR(int x,int y,int z);\n\nvoid Way_p_level(void)\n{\nWay_DOOR(1,2,3);\n}\n"},
+        {"no waypoints", {{}, "level", {}, true}, "void Way_level(void)\n{\n}\n"},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        vorla::emitWaypointSection(h.st(), c.section);
+        EXPECT_EQ(h.output(), c.text) << c.what;
     }
 }
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <vector>
 
+#include "convert/waypoints.h"
 #include "emit/emit.h"
 #include "emit/name_walk.h"
-#include "emit/waypoints.h"
 #include "gfx/scene_list.h"
 
 namespace vorla {

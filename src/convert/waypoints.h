@@ -1,5 +1,6 @@
 // The waypoint section: one extern declaration per waypoint type and the
-// function that places every waypoint of the scene.
+// function that places every waypoint of the scene, decided from the
+// registered waypoints.
 #pragma once
 
 #include <cstddef>
@@ -32,9 +33,10 @@ void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionM
 // listed yet (it must be declared), false when it was.
 bool addWaypointName(ConversionState& st, const char* typeName);
 
-// Writes the declarations and the placing function; the names are walked
-// from nameList, each waypoint with the position its own vertex list
-// stored.
+// Plans the section (the names are walked from nameList, each waypoint
+// with the position its own vertex list stored) and has it written: the
+// declarations and the placing function; with -v the calls are kept for the
+// picture.
 void writeWaypointSection(ConversionState& st);
 
 }  // namespace vorla

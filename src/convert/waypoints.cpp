@@ -2,16 +2,17 @@
 // waypoint of type DOOR, placed by a call Way_DOOR(x, z, y) (with -g
 // Way_DOOR(x, y, z)) inside the function named after the output file (with
 // -g after the prefix and the output file, and written also when the scene
-// has no waypoint, so that every level of a game has one to call).
-#include "emit/waypoints.h"
+// has no waypoint, so that every level of a game has one to call). Here the
+// section is decided: the types declared, the function's name, each
+// waypoint's position; emit/waypoint_text.h writes it.
+#include "convert/waypoints.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "common/names.h"
 #include "common/numeric.h"
-#include "emit/declarations.h"
 #include "emit/name_walk.h"
+#include "emit/waypoint_text.h"
 
 namespace vorla {
 
@@ -84,25 +85,18 @@ void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionM
 }
 
 void writeWaypointSection(ConversionState& st) {
-    TextWriter& out = st.streams.output;
+    WaypointSection section;
+    section.callsXyz = st.profile.waypointCallsXyz;
     char type[kWaypointTypeMax + 1];
     st.registry.waypointNameCount = 0;
-    bool declared = false;
     forEachWaypointName(st, [&](const char* name, int) {
         waypointTypeName(name, type);
-        if (!addWaypointName(st, type)) return;
-        declared = true;
-        char declaration[sizeof "extern void Way_(int x,int y,int z);\n" + kWaypointTypeMax];
-        std::snprintf(declaration, sizeof declaration, "extern void Way_%s(int x,int y,int z);\n", type);
-        writeSharedDeclaration(st, declaration);
+        if (addWaypointName(st, type)) section.types.emplace_back(type);
     });
     char function[kWaypointFunctionMax + 1];
     waypointFunctionName(st, function);
-    // The declarations end with an empty line; an empty function has none before it.
-    out.printf("%svoid Way_%s(void)\n{\n", declared ? "\n" : "", function);
-    declareWaypointFunction(st, function);
+    section.function = function;
     st.registry.waypointCount = 0;
-    st.record.waypoints.clear();
     forEachWaypointName(st, [&](const char* name, int k) {
         waypointTypeName(name, type);
         // Each waypoint is placed where its own vertex list put it; one
@@ -110,17 +104,12 @@ void writeWaypointSection(ConversionState& st) {
         Vec3f at{0.0f, 0.0f, 0.0f};
         const int16_t stored = st.registry.registeredWaypoint[k];
         if (stored >= 0 && stored < kMaxWaypoints && st.tables.waypoints != nullptr) at = st.tables.waypoints[stored];
-        const int32_t x = truncToInt32(at.x), y = truncToInt32(at.y), z = truncToInt32(at.z);
-        // Without -g the call names the scene's own axes as x, z, y; with
-        // -g the position is in the meshes' frame, in the order the
-        // declaration names.
-        const bool xyz = st.profile.waypointCallsXyz;
-        out.printf("Way_%s(%ld,%ld,%ld);\n", type, static_cast<long>(x), static_cast<long>(xyz ? y : z),
-                   static_cast<long>(xyz ? z : y));
-        if (st.record.active) st.record.waypoints.push_back(RecordedWaypoint{x, y, z, type});
+        section.calls.push_back(RecordedWaypoint{truncToInt32(at.x), truncToInt32(at.y), truncToInt32(at.z), type});
         ++st.registry.waypointCount;
     });
-    out.str("}\n");
+    emitWaypointSection(st, section);
+    st.record.waypoints.clear();
+    if (st.record.active) st.record.waypoints = section.calls;
 }
 
 }  // namespace vorla
