@@ -199,6 +199,8 @@ TEST(MaterialScene, ColourAndTransparencyChunksOfEachKind) {
         {"transparency 100 %", {transparency({Chunk(0x0030, u16(100))})}, prim(128, 128, 128, 0)},
         {"transparency 0.5 as a float", {transparency({Chunk(0x0031, f32(0.5f))})}, prim(128, 128, 128, 128)},
         {"transparency 1.0 as a float", {transparency({Chunk(0x0031, f32(1.0f))})}, prim(128, 128, 128, 0)},
+        // The least transparency there is: still translucent.
+        {"transparency 0.004 as a float", {transparency({Chunk(0x0031, f32(0.004f))})}, prim(128, 128, 128, 254)},
         {"both, either order",
          {transparency({Chunk(0x0030, u16(20))}), diffuse({rgb(0x0011, 7, 8, 9)})}, prim(7, 8, 9, 204)},
     };

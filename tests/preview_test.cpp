@@ -113,6 +113,21 @@ TEST(PreviewRaster, TheNearerTriangleWinsInEitherDrawOrder) {
     EXPECT_EQ(a.at(2, 2), kBlack);  // neither
 }
 
+// Of two triangles at the same depth the first drawn stays, as the
+// console's depth compare keeps it: one drawn over its own copy in another
+// colour does not change a pixel.
+TEST(PreviewRaster, OfTwoCoincidentTrianglesTheFirstDrawnStays) {
+    const Rgb first{10, 200, 30}, second{200, 10, 30};
+    const ScreenVertex v[3] = {at(-8, -8, 0.5f), at(8, -8, 0.5f), at(-8, 8, 0.5f)};
+    FrameBuffers once(20, 20, kBlack), twice(20, 20, kBlack);
+    drawTriangle(v, flat(first), once);
+    drawTriangle(v, flat(first), twice);
+    drawTriangle(v, flat(second), twice);
+    ASSERT_EQ(once.image.at(6, 12), first);
+    EXPECT_EQ(twice.image.rgb, once.image.rgb);
+    EXPECT_EQ(twice.depth, once.depth);
+}
+
 TEST(PreviewRaster, BackFacesAndFlatTrianglesAreCulled) {
     struct Case {
         const char* name;

@@ -122,6 +122,14 @@ TEST(SceneStamp, ChangesByAnotherWriterAreSeen) {
          SceneChange::changed},
         {"rewritten in place, same size", [](const std::string& p, const std::string&) { writeText(p, "SCENE DATA"); },
          SceneChange::changed},
+        // Within the second it was opened: only the nanoseconds differ.
+        {"rewritten in place, same size and second",
+         [](const std::string& p, const std::string&) {
+             writeText(p, "SCENE DATA");
+             const timespec sameSecond[2] = {{946684800, 500000000}, {946684800, 500000000}};
+             EXPECT_EQ(::utimensat(AT_FDCWD, p.c_str(), sameSecond, 0), 0);
+         },
+         SceneChange::changed},
         {"replaced by a rename, same size and time",
          [](const std::string& p, const std::string& d) {
              const std::string other = d + "/other.3ds";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -196,6 +197,32 @@ TEST(WholeFile, TemporaryPlacesAreGivenBack) {
     EXPECT_EQ(listing(dir.path()).size(), kSlots + 1);  // out.c and a temporary file per place
     open[0].abandon();
     EXPECT_EQ(open[kSlots].open(last.c_str()), OpenResult::opened);
+}
+
+// The cleanup at exit removes only the files of the process that registered
+// them: a child forked by a run (to start a tool, say) that exits leaves its
+// parent's temporary file in place. The run is a child of the test, so that
+// the test's own process registers nothing.
+TEST(WholeFile, ForkedChildThatExitsLeavesItsParentsTemporary) {
+    testutil::TempDir dir;
+    const pid_t run = ::fork();
+    ASSERT_GE(run, 0);
+    if (run == 0) {
+        WholeFileOutput out;
+        if (out.open(dir.file("out.c").c_str()) != OpenResult::opened) ::_exit(2);
+        const pid_t child = ::fork();
+        if (child == 0) std::exit(0);  // runs the cleanup at exit
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child) ::_exit(3);
+        const bool kept = testutil::fileExists(out.temporaryPath());
+        out.abandon();
+        ::_exit(kept ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(run, &status, 0), run);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the child's exit removed its parent's temporary file";
+    EXPECT_EQ(listing(dir.path()), std::set<std::string>{});
 }
 
 TEST(WholeFile, DevicesAreWrittenDirectly) {

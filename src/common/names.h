@@ -5,6 +5,11 @@
 
 namespace vorla {
 
+// An object whose name begins with this mark is a waypoint: it draws nothing
+// and its vertices' centre becomes a waypoint call.
+constexpr char kWaypointMark = '#';
+inline bool isWaypointName(const char* name) { return name[0] == kWaypointMark; }
+
 // A byte that may stand in a C identifier is kept; every other byte becomes '_'.
 inline char identifierByte(char c) {
     const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';

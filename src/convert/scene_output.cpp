@@ -34,7 +34,7 @@ void writeSceneList(ConversionState& st) {
     uint16_t count = 0;
     bool waypoints = false;
     forEachRegisteredName(st, [&](const char* name, int k) {
-        const bool waypoint = name[0] == '#';
+        const bool waypoint = isWaypointName(name);
         // An object left out draws nothing, as a waypoint does.
         objects[count] = SceneObject{waypoint || st.registry.leftOut[k], st.tables.objectMaterial[k]};
         names[count++] = name;

@@ -18,7 +18,7 @@ namespace vorla {
 
 void waypointTypeName(const char* name, char out[kWaypointTypeMax + 1]) {
     std::size_t n = 0;
-    const char* p = name[0] == '#' ? name + 1 : name;
+    const char* p = isWaypointName(name) ? name + 1 : name;
     while (n < kWaypointTypeMax) {
         char c = p[n];
         if (c == '\0' || (c >= '0' && c <= '9')) break;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/names.h"
 #include "state/state.h"
 
 namespace vorla {
@@ -29,7 +30,7 @@ void forEachRegisteredName(const ConversionState& st, Visit&& visit) {
 template <typename Visit>
 void forEachWaypointName(const ConversionState& st, Visit&& visit) {
     forEachRegisteredName(st, [&visit](const char* name, int k) {
-        if (name[0] == '#') visit(name, k);
+        if (isWaypointName(name)) visit(name, k);
     });
 }
 

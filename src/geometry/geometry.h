@@ -2,6 +2,7 @@
 // mapping coordinates.
 #pragma once
 
+#include "common/names.h"
 #include "state/state.h"
 
 namespace vorla {
@@ -10,7 +11,5 @@ namespace vorla {
 void readVertexList(ConversionState& st);          // 0x4110
 void readFaceList(ConversionState& st);            // 0x4120
 void readMappingCoordinates(ConversionState& st);  // 0x4140
-
-inline bool isWaypointName(const char* name) { return name[0] == '#'; }
 
 }  // namespace vorla

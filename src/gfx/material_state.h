@@ -37,16 +37,21 @@
 
 namespace vorla {
 
+// The material index of an object bound to no material record.
+constexpr uint8_t kNoMaterial = 255;
+// A material without a colour chunk is mid grey.
+constexpr uint8_t kMidGreyLevel = 128;
+
 enum class MaterialKind : uint8_t { unbound, colour, textured };
 
 // What one drawn object is drawn with. Objects of the same material index
 // follow each other without state commands between them.
 struct DrawnMaterial {
     MaterialKind kind = MaterialKind::unbound;
-    uint8_t material = 255;  // the material record's index; 255 when unbound
+    uint8_t material = kNoMaterial;  // the material record's index
     TextureLoad load;        // textured
     TextureAlpha textureAlpha = TextureAlpha::opaque;  // textured: what its texels' alpha asks
-    uint8_t r = 128, g = 128, b = 128;  // colour only
+    uint8_t r = kMidGreyLevel, g = kMidGreyLevel, b = kMidGreyLevel;  // colour only
     uint8_t alpha = 255;     // below 255: translucent (unbound is opaque)
 
     static DrawnMaterial unboundObject() { return DrawnMaterial{}; }
@@ -95,7 +100,7 @@ enum class MaterialOp : uint8_t {
 
 struct MaterialStateCommand {
     MaterialOp op = MaterialOp::end;
-    uint8_t material = 255;        // loadTexture, loadPalette
+    uint8_t material = kNoMaterial;  // loadTexture, loadPalette
     TextureLoad load;              // loadTexture, loadPalette
     uint8_t r = 0, g = 0, b = 0, a = 0;  // primColour
     uint32_t draw = 0;             // drawObject: index into the draws

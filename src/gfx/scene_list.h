@@ -47,7 +47,7 @@ struct SceneCommand {
 SceneCommand sceneCommandOf(const MaterialStateCommand& command, const uint16_t* drawnObjects);
 
 // A registered object as the scene list sees it. A material at or above the
-// plan's material count (255 for none) loads nothing.
+// plan's material count (kNoMaterial for none) loads nothing.
 struct SceneObject {
     bool waypoint;  // waypoints draw nothing
     uint8_t material;

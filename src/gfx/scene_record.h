@@ -18,11 +18,11 @@ namespace vorla {
 
 // A registered object: its vertex array's entries as written and its
 // display list; `material` its material record when the scene list was
-// written (255: none).
+// written (kNoMaterial: none).
 struct RecordedObject {
     std::vector<VertexEntry> entries;
     ObjectList list;
-    uint8_t material = 255;
+    uint8_t material = kNoMaterial;
 };
 
 // A waypoint call as written: the position it passes, whatever the order

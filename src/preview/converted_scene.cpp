@@ -77,7 +77,7 @@ void paintTriangle(const ListDrawState& state, uint8_t material, uint32_t textur
     const bool texels = state.textureLoaded && state.textureOn;
     switch (state.combiner) {
     case PreviewCombiner::unset:
-        if (material != 255 && texels) triangle.paint = Paint::texture;
+        if (material != kNoMaterial && texels) triangle.paint = Paint::texture;
         break;
     case PreviewCombiner::texel:
         if (texels) triangle.paint = Paint::texture;

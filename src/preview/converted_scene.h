@@ -34,7 +34,7 @@ struct ListDrawState {
 // false for the commands that are not state: list calls and the end.
 bool applyStateCommand(const SceneCommand& command, ListDrawState& state);
 
-// What the triangles of an object bound to `material` (255: none) are drawn
+// What the triangles of an object bound to `material` (kNoMaterial: none) are drawn
 // with under `state`, `texture` being the index of the texture loaded last:
 //   unset      the loaded texture when the object has a material, the
 //              texture is on and one is loaded, else light grey

@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "gfx/material_state.h"
+
 namespace vorla {
 
 struct ColourRgb {
@@ -24,7 +26,7 @@ struct ColourRgb {
 };
 
 // A material without a colour chunk (or without a usable colour in it).
-constexpr ColourRgb kMidGrey{128, 128, 128};
+constexpr ColourRgb kMidGrey{kMidGreyLevel, kMidGreyLevel, kMidGreyLevel};
 
 // The colour of a 0xA020 body. The first plain colour sub-chunk (0x0010 or
 // 0x0011) wins; without one the first gamma-corrected one (0x0012 or

@@ -13,7 +13,7 @@ namespace {
 // One byte of an object name as it is stored: the identifier rule, except
 // that a leading '#' (the mark of a waypoint) is kept.
 char storedNameByte(char c, int position) {
-    if (position == 0 && c == '#') return c;
+    if (position == 0 && c == kWaypointMark) return c;
     return identifierByte(c);
 }
 

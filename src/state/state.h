@@ -51,7 +51,6 @@ constexpr int kScratchBytes = 8192;
 constexpr int kMaxWaypoints = 512;
 constexpr int kMaxMaterials = 64;
 constexpr int kObjectNameMax = 64;
-constexpr uint8_t kNoMaterial = 255;
 
 // Bits of Options::flags: which of -c, -sx, -sy, -sz were
 // given (-s sets all three scale bits).
