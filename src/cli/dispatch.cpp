@@ -34,6 +34,11 @@ const DispatchEntry kDispatchTable[kDispatchEntries] = {
     {0xA050, readTransparency},
     {0xA200, enterTextureMap},
     {0xA300, readMappingFilename},
+    {0xA351, readMapTiling},
+    {0xA354, readMapUScale},
+    {0xA356, readMapVScale},
+    {0xA358, readMapUOffset},
+    {0xA35A, readMapVOffset},
     {0xB000, writeSceneList},
 };
 

@@ -5,7 +5,7 @@
 
 namespace vorla {
 
-constexpr std::size_t kDispatchEntries = 16;
+constexpr std::size_t kDispatchEntries = 21;
 extern const DispatchEntry kDispatchTable[kDispatchEntries];
 
 // Walks the open scene with the converter's own table.

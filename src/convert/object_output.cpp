@@ -11,8 +11,25 @@ namespace vorla {
 
 namespace {
 
-const MapCoord* objectUvs(const ConversionState& st) {
-    return (st.object.flags & kObjectMappingRead) != 0 ? st.tables.uvs : nullptr;
+// The object's mapping coordinates, null without a mapping list. With -g,
+// those of its first `vertexCount` vertices as the texture map of the
+// material it is bound to places them (its scale and offset), when it is
+// bound to a textured one.
+const MapCoord* objectUvs(ConversionState& st, uint32_t vertexCount) {
+    if ((st.object.flags & kObjectMappingRead) == 0) return nullptr;
+    if (!st.profile.mapParameters || st.registry.objectCount == 0 || st.registry.objectCount > kMaxObjects) {
+        return st.tables.uvs;
+    }
+    const uint8_t m = st.tables.objectMaterial[st.registry.objectCount - 1];
+    const uint16_t complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
+    if (m >= complete || !st.tables.materials[m].textured || leavesCoordinates(st.tables.materials[m].map)) {
+        return st.tables.uvs;
+    }
+    const MapParameters& map = st.tables.materials[m].map;
+    std::vector<MapCoord>& mapped = st.object.mappedUvs;
+    mapped.resize(vertexCount);
+    for (uint32_t v = 0; v < vertexCount; ++v) mapped[v] = mappedCoordinate(st.tables.uvs[v], map);
+    return mapped.data();
 }
 
 // With -v the picture keeps what is written for the object the face list
@@ -35,8 +52,9 @@ void writeList(ConversionState& st) {
 void writeCachedObject(ConversionState& st) {
     planCachedList(st.tables.faces, st.object.faceCount, st.options.mirrored, st.object.list);
     if ((st.object.flags & kObjectVerticesRead) != 0) {
-        st.stats.badVertexCount += vertexEntries(st.tables.vertices, objectUvs(st), st.tables.normals, nullptr,
-                                                 st.object.vertexCount, st.object.entries);
+        st.stats.badVertexCount += vertexEntries(st.tables.vertices, objectUvs(st, st.object.vertexCount),
+                                                 st.tables.normals, nullptr, st.object.vertexCount,
+                                                 st.object.entries);
         writeEntries(st);
     }
     writeList(st);
@@ -45,7 +63,7 @@ void writeCachedObject(ConversionState& st) {
 // Mapping coordinates the shift could not bring into the console's range
 // are clamped in the array: the faces that use them draw a smeared texture.
 void warnOfFacesLeavingTextureRange(ConversionState& st, uint32_t vertexCount) {
-    const MapCoord* uvs = objectUvs(st);
+    const MapCoord* uvs = objectUvs(st, vertexCount);
     if (uvs == nullptr) return;
     const uint32_t faces = facesLeavingTextureRange(st.tables.faces, st.object.faceCount, vertexCount, uvs);
     if (faces == 0) return;
@@ -97,11 +115,11 @@ void writeBatchedObject(ConversionState& st) {
     if (!list.entryVertex.empty()) {
         const uint32_t entries = static_cast<uint32_t>(list.entryVertex.size());
         if (st.profile.smoothingGroups) {
-            splitVertexEntries(st.tables.vertices, objectUvs(st), st.object.split, list.entryVertex.data(), entries,
-                               st.object.entries);
+            splitVertexEntries(st.tables.vertices, objectUvs(st, vertexCount), st.object.split, list.entryVertex.data(),
+                               entries, st.object.entries);
         } else {
-            (void)vertexEntries(st.tables.vertices, objectUvs(st), st.tables.normals, list.entryVertex.data(), entries,
-                                st.object.entries);
+            (void)vertexEntries(st.tables.vertices, objectUvs(st, vertexCount), st.tables.normals, list.entryVertex.data(),
+                                entries, st.object.entries);
         }
         writeEntries(st);
     }

@@ -12,11 +12,16 @@ namespace vorla {
 
 namespace {
 
-// What material m draws with, with -g.
+// What material m draws with, with -g: a texture as its map's flags repeat
+// it.
 DrawnMaterial drawnMaterialOf(const MaterialRecord& record, uint8_t m) {
     if (record.textured) {
-        return DrawnMaterial::textured(m, textureLoad(record.writtenSize, record.format), record.alpha,
-                                       record.textureAlpha);
+        TextureLoad load = textureLoad(record.writtenSize, record.format);
+        load.mirror = mapMirrored(record.map.tiling);
+        load.clamp = mapClamped(record.map.tiling);
+        // A map that ignores its alpha is drawn opaque whatever its texels
+        // ask.
+        return DrawnMaterial::textured(m, load, record.alpha, mapTextureAlpha(record.textureAlpha, record.map.tiling));
     }
     return DrawnMaterial::colour(m, record.r, record.g, record.b, record.alpha);
 }

@@ -23,7 +23,10 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
         out.u32(load.width);
         out.put(',');
         out.u32(load.height);
-        out.str(", 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n\t\t");
+        // The same repeat on S and T.
+        const char* const repeat = load.clamp ? (load.mirror ? "G_TX_CLAMP|G_TX_MIRROR" : "G_TX_CLAMP|G_TX_NOMIRROR")
+                                              : (load.mirror ? "G_TX_WRAP|G_TX_MIRROR" : "G_TX_WRAP|G_TX_NOMIRROR");
+        out.printf(", 0, %s, %s,\n\t\t", repeat, repeat);
         out.u32(load.maskS);
         out.put(',');
         out.u32(load.maskT);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "gfx/map_parameters.h"
 #include "gfx/texture_format.h"
 
 namespace vorla {
@@ -23,16 +24,21 @@ struct TextureSize {
 // of its own.
 constexpr TextureSize kDefaultTextureSize{32, 32};
 
-// The parameters of a texture's block load (wrapping without mirroring);
-// the defaults are those of a 32 x 32 texture of 16-bit RGBA texels.
+// The parameters of a texture's block load; the defaults are those of a 32 x
+// 32 texture of 16-bit RGBA texels that wraps without mirroring.
 struct TextureLoad {
     uint32_t width = 32, height = 32;
     uint8_t maskS = 5, maskT = 5;    // log2 of the width and of the height
     uint8_t shiftS = 0, shiftT = 0;  // 0 is G_TX_NOLOD
     TextureFormat format = TextureFormat::rgba16;
+    // The repeat, the same on both axes (S and T): G_TX_MIRROR instead of
+    // G_TX_NOMIRROR, G_TX_CLAMP instead of G_TX_WRAP.
+    bool mirror = false;
+    bool clamp = false;
     bool operator==(const TextureLoad& o) const {
         return width == o.width && height == o.height && maskS == o.maskS && maskT == o.maskT &&
-               shiftS == o.shiftS && shiftT == o.shiftT && format == o.format;
+               shiftS == o.shiftS && shiftT == o.shiftT && format == o.format && mirror == o.mirror &&
+               clamp == o.clamp;
     }
 };
 

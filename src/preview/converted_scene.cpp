@@ -30,6 +30,8 @@ PreviewTexture loadedTexture(const SceneRecord& record, const SceneCommand& comm
     texture.maskT = load.maskT;
     texture.shiftS = load.shiftS;
     texture.shiftT = load.shiftT;
+    texture.clamp = load.clamp;
+    texture.mirror = load.mirror;
     texture.texels.assign(static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height), 0);
     if (command.index < record.textures.size()) {
         // Every texel format as the texture unit reads it.

@@ -21,11 +21,13 @@ struct PreviewVertex {
 // A texture as loaded into texture memory: texels are RGBA5551 (red in bits
 // 15-11, green 10-6, blue 5-1, bit 0 the alpha bit), width per row, row 0
 // being the first texels of the array (the picture's bottom row). mask and
-// shift are the tile's fields for S and T.
+// shift are the tile's fields for S and T; clamp and mirror its repeat, the
+// same on both.
 struct PreviewTexture {
     int width = 0, height = 0;
     int maskS = 0, maskT = 0;
     int shiftS = 0, shiftT = 0;
+    bool clamp = false, mirror = false;
     std::vector<uint16_t> texels;
 };
 

@@ -82,7 +82,7 @@ bool decodeTexel(uint16_t texel, Rgb& out) {
     return (texel & 1u) != 0;
 }
 
-int tileCoordinate(double texels, int shift, int mask, int size) {
+int tileCoordinate(double texels, int shift, int mask, int size, bool clamp, bool mirror) {
     shift &= 15;  // the tile's fields are 4 bits wide
     mask &= 15;
     if (shift >= 11) {
@@ -92,7 +92,10 @@ int tileCoordinate(double texels, int shift, int mask, int size) {
     }
     int i = boundedFloor(texels);
     if (mask == 0) return std::clamp(i, 0, size - 1);
-    i &= (1 << std::min(mask, 10)) - 1;
+    if (clamp) i = std::clamp(i, 0, size - 1);
+    const int bits = std::min(mask, 10);
+    if (mirror && ((i >> bits) & 1) != 0) i = ~i;
+    i &= (1 << bits) - 1;
     return i < size ? i : i % size;
 }
 
@@ -101,8 +104,10 @@ bool sampleTexture(const PreviewTexture& texture, double s, double t, Rgb& out) 
         texture.texels.size() < static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height)) {
         return false;
     }
-    const int column = tileCoordinate(s * kTexelsPerS, texture.shiftS, texture.maskS, texture.width);
-    const int row = tileCoordinate(t * kTexelsPerS, texture.shiftT, texture.maskT, texture.height);
+    const int column =
+        tileCoordinate(s * kTexelsPerS, texture.shiftS, texture.maskS, texture.width, texture.clamp, texture.mirror);
+    const int row =
+        tileCoordinate(t * kTexelsPerS, texture.shiftT, texture.maskT, texture.height, texture.clamp, texture.mirror);
     // Both indices are below the texture's sides (tileCoordinate), and the
     // array holds width x height texels (checked above).
     return decodeTexel(texture.texels[static_cast<std::size_t>(row) * static_cast<std::size_t>(texture.width) +

@@ -77,12 +77,14 @@ void drawTriangle(const ScreenVertex (&v)[3], const Surface& surface, FrameBuffe
 // returns false when the alpha bit is 0 (a cut-out texel).
 bool decodeTexel(uint16_t texel, Rgb& out);
 
-// The tile's rule for one texture coordinate: shift (0 none, 1..10 right by
-// that, 11..15 left by 16 - shift), whole texels, then wrap by the mask
-// (AND 2^mask - 1). Mask 0 clamps to the texture instead. The result is
-// always a texel index below size (a mask wider than the texture wraps by
+// The tile's rule for one texture coordinate, in the texture unit's order:
+// shift (0 none, 1..10 right by that, 11..15 left by 16 - shift), whole
+// texels, with `clamp` (or mask 0) clamped to 0..size - 1, with `mirror`
+// every other period turned over (when the bit above the mask is set, the
+// low bits inverted), then wrapped by the mask (AND 2^mask - 1). The result
+// is always a texel index below size (a mask wider than the texture wraps by
 // the texture's own size).
-int tileCoordinate(double texels, int shift, int mask, int size);
+int tileCoordinate(double texels, int shift, int mask, int size, bool clamp = false, bool mirror = false);
 
 // Point sample at S, T given in 10.5 fixed point as Vtx_tn holds them, with
 // the usual texture scale 0x8000 (0.5): texel = S x 0.5 / 32, so 0..2048

@@ -4,6 +4,7 @@
 // (reader/mapping_file.cpp) begins the file's part, writes the texel array
 // and completes the record. A face material list binds the object registered
 // last.
+#include <cmath>
 #include <cstring>
 
 #include "reader/reader.h"
@@ -46,6 +47,7 @@ void beginRecordColours(MaterialRecord& record) {
     record.g = kMidGrey.g;
     record.b = kMidGrey.b;
     record.alpha = 255;
+    record.map = kDefaultMap;
 }
 
 // A material of alpha 0 (a transparency of 100 %) blends nothing of its
@@ -105,12 +107,13 @@ namespace {
 constexpr int32_t kMaxColourBody = 256;
 
 // Reads the body of the chunk the input stands in into `body` and returns
-// its size; -1 when the chunk was skipped instead (no -g, no material entry
-// being read, a body too large) or the read failed (reported).
-int32_t readColourBody(ConversionState& st, uint8_t (&body)[kMaxColourBody]) {
+// its size; -1 when the chunk was skipped instead (not `wanted`, which is
+// the profile's choice, no material entry being read, a body too large) or
+// the read failed (reported).
+int32_t readMaterialBody(ConversionState& st, uint8_t (&body)[kMaxColourBody], bool wanted) {
     // A length field below 6 is skipped (and reported) before the body's
     // size is worked out from it.
-    if (!st.profile.coloursRead || st.walk.chunkLength < 6 || st.walk.chunkLength - 6 > kMaxColourBody ||
+    if (!wanted || st.walk.chunkLength < 6 || st.walk.chunkLength - 6 > kMaxColourBody ||
         st.registry.currentMaterial < 0 || st.registry.currentMaterial >= kMaxMaterials) {
         skipChunkBody(st);
         return -1;
@@ -127,7 +130,7 @@ int32_t readColourBody(ConversionState& st, uint8_t (&body)[kMaxColourBody]) {
 
 void readDiffuseColour(ConversionState& st) {
     uint8_t body[kMaxColourBody];
-    const int32_t size = readColourBody(st, body);
+    const int32_t size = readMaterialBody(st, body, st.profile.coloursRead);
     if (size < 0) return;
     const ColourRgb colour = diffuseColour(body, static_cast<std::size_t>(size));
     MaterialRecord& record = st.tables.materials[st.registry.currentMaterial];
@@ -138,7 +141,7 @@ void readDiffuseColour(ConversionState& st) {
 
 void readTransparency(ConversionState& st) {
     uint8_t body[kMaxColourBody];
-    const int32_t size = readColourBody(st, body);
+    const int32_t size = readMaterialBody(st, body, st.profile.coloursRead);
     if (size < 0) return;
     MaterialRecord& record = st.tables.materials[st.registry.currentMaterial];
     const uint8_t before = record.alpha;
@@ -149,6 +152,33 @@ void readTransparency(ConversionState& st) {
         warnIfInvisible(st, record);
     }
 }
+
+void readMapTiling(ConversionState& st) {
+    uint8_t body[kMaxColourBody];
+    const int32_t size = readMaterialBody(st, body, st.profile.mapParameters);
+    // The word is the body's first two bytes; a shorter body sets nothing.
+    if (size < 2) return;
+    st.tables.materials[st.registry.currentMaterial].map.tiling = loadU16(body);
+}
+
+namespace {
+
+// A scale or offset chunk: a float, the body's first four bytes; a shorter
+// body, or a value that is not finite, sets nothing.
+void readMapValue(ConversionState& st, float MapParameters::*field) {
+    uint8_t body[kMaxColourBody];
+    const int32_t size = readMaterialBody(st, body, st.profile.mapParameters);
+    if (size < 4) return;
+    const float value = loadF32(body);
+    if (std::isfinite(value)) st.tables.materials[st.registry.currentMaterial].map.*field = value;
+}
+
+}  // namespace
+
+void readMapUScale(ConversionState& st) { readMapValue(st, &MapParameters::uScale); }
+void readMapVScale(ConversionState& st) { readMapValue(st, &MapParameters::vScale); }
+void readMapUOffset(ConversionState& st) { readMapValue(st, &MapParameters::uOffset); }
+void readMapVOffset(ConversionState& st) { readMapValue(st, &MapParameters::vOffset); }
 
 namespace {
 

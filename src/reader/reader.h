@@ -20,6 +20,13 @@ void readMappingFilename(ConversionState& st);  // 0xA300
 // record; without -g (or outside of an entry) they are skipped.
 void readDiffuseColour(ConversionState& st);  // 0xA020
 void readTransparency(ConversionState& st);   // 0xA050
+// With -g, the texture map's parameters go to the record of the material
+// entry being read; without -g (or outside of an entry) they are skipped.
+void readMapTiling(ConversionState& st);    // 0xA351
+void readMapUScale(ConversionState& st);    // 0xA354
+void readMapVScale(ConversionState& st);    // 0xA356
+void readMapUOffset(ConversionState& st);   // 0xA358
+void readMapVOffset(ConversionState& st);   // 0xA35A
 void readFaceMaterials(ConversionState& st);  // 0x4130
 uint8_t findMaterial(const ConversionState& st, const char* name);
 

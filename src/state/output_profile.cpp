@@ -13,6 +13,7 @@ OutputProfile outputProfileOf(Microcode microcode) {
     p.hintsWideTables = false;
     p.materialState = true;
     p.coloursRead = true;
+    p.mapParameters = true;
     p.waypointsTransformed = true;
     p.waypointCallsXyz = true;
     p.smoothingGroups = true;

@@ -41,6 +41,10 @@ struct OutputProfile {
     bool materialState = false;
     // The colour and transparency chunks of a material entry are read.
     bool coloursRead = false;
+    // The texture map's tiling flags, scale and offset are read: the load
+    // mirrors or clamps, the mapping coordinates are scaled and moved, and
+    // a map that ignores its alpha counts as opaque.
+    bool mapParameters = false;
     // Waypoints stand where the scaled and swapped meshes put them.
     bool waypointsTransformed = false;
     // The waypoint calls pass the position in the order the declaration

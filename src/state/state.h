@@ -39,6 +39,8 @@ struct MaterialRecord {
     // (255 without a transparency chunk).
     bool textured;
     uint8_t r, g, b, alpha;
+    // Only -g reads the texture map's tiling flags, scale and offset.
+    MapParameters map;
 };
 
 // Capacities of the working tables (kMaxVertices and kMaxBatchedEntries,
@@ -159,6 +161,8 @@ struct CurrentObject {
     // that a warm run allocates nothing per object.
     ObjectList list;
     std::vector<uint32_t> corners;  // the batched plan's working copy of the faces
+    // With -g, the mapping coordinates as the bound texture map places them.
+    std::vector<MapCoord> mappedUvs;
     std::vector<VertexEntry> entries;  // the vertex array's entries, as written
     // With -g: the face list's smoothing masks (one a face; empty without a
     // complete 0x4150 chunk), each corner's normal, the vertices split by

@@ -229,6 +229,35 @@ inline std::vector<Fixture> builtFixtures() {
                        "has a smoothing chunk of 3 bytes for 12 faces"});
     }
 
+    // A texture map's parameters with -g: mirrored and clamped, scaled and
+    // moved, one of each chunk with a short body.
+    {
+        const auto mapped = [](const std::string& name, uint16_t flags, float scale, float offset) {
+            Bytes tiling, u, v;
+            scene::putU16(tiling, flags);
+            scene::putF32(u, scale);
+            scene::putF32(v, offset);
+            const Chunk map = scene::textureMap({scene::mapFileName("wood.bmp"), Chunk(0xA351, tiling),
+                                                 Chunk(0xA354, u), Chunk(0xA356, u), Chunk(0xA358, v),
+                                                 Chunk(0xA35A, v)});
+            return Chunk(scene::kMaterialEntry, {}, {scene::materialName(name), map});
+        };
+        const auto shortMap = Chunk(scene::kMaterialEntry, {},
+                                    {scene::materialName("Short"),
+                                     scene::textureMap({scene::mapFileName("wood.bmp"), Chunk(0xA351, Bytes{2}),
+                                                        Chunk(0xA354, Bytes{0, 0}), Chunk(0xA35A, Bytes{})})});
+        const auto bound = [](const std::string& name, const std::string& material, float x) {
+            return meshObject(name, boxVertices(10, x), boxFaces(), boxMaps(), {faceMaterial(material, allFaces(12))});
+        };
+        out.push_back({"map_parameters",
+                       {"-g:f3dex2"},
+                       wrap({mapped("Mirror", 0x0002, 2.0f, 0.25f), mapped("Decal", 0x0011, 0.5f, -1.0f),
+                             mapped("Ignore", 0x0100, 1.0f, 0.0f), shortMap, bound("A", "Mirror", 0),
+                             bound("B", "Decal", 30), bound("C", "Ignore", 60), bound("D", "Short", 90)}),
+                       "wood.bmp",
+                       checkerBmp(8, 8)});
+    }
+
     // Chunks out of the usual order: mapping coordinates after the face
     // list, a face list without a vertex list, unknown chunks with known ids
     // inside them, and no keyframer chunk at the end.

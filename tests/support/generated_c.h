@@ -370,6 +370,7 @@ struct Draw {
     std::string combiner;       // G_CC_MODULATERGBA, G_CC_SHADE or PRIMITIVE (primitive x shade)
     std::string primColour;     // "r,g,b,a"
     std::string renderMode;     // G_RM_AA_ZB_OPA_SURF or G_RM_AA_ZB_XLU_SURF
+    std::string repeat;         // of the loaded texture, on both axes: "G_TX_WRAP|G_TX_NOMIRROR" and the like
 };
 
 struct SceneReplay {
@@ -383,7 +384,8 @@ struct SceneReplay {
 namespace detail {
 
 // What a load of `texels` texels, with the width and height the load names,
-// must say after the array's name.
+// must say after the array's name. The repeat is the same on both axes,
+// wrapped or clamped, mirrored or not.
 inline std::vector<std::string> loadTail(const Command& load, std::size_t texels) {
     long width = 0, height = 0;
     parseLong(load.args[3], width);
@@ -395,10 +397,15 @@ inline std::vector<std::string> loadTail(const Command& load, std::size_t texels
     };
     const int ks = log2Of(width), kt = log2Of(height);
     if (ks < 0 || kt < 0 || static_cast<std::size_t>(width * height) != texels) return {};
+    const std::string repeat = load.args.size() > 6 ? load.args[6] : "";
+    if (repeat != "G_TX_WRAP|G_TX_NOMIRROR" && repeat != "G_TX_WRAP|G_TX_MIRROR" &&
+        repeat != "G_TX_CLAMP|G_TX_NOMIRROR" && repeat != "G_TX_CLAMP|G_TX_MIRROR") {
+        return {};
+    }
     // UVs are written so that 0..1 spans 32 texels.
     auto shift = [](int k) { return k == 5 ? std::string("G_TX_NOLOD") : std::to_string(k < 5 ? 5 - k : 16 - (k - 5)); };
     return {"G_IM_FMT_RGBA", "G_IM_SIZ_16b", std::to_string(width), std::to_string(height), "0",
-            "G_TX_WRAP|G_TX_NOMIRROR", "G_TX_WRAP|G_TX_NOMIRROR", std::to_string(ks), std::to_string(kt),
+            repeat, repeat, std::to_string(ks), std::to_string(kt),
             shift(ks), shift(kt)};
 }
 
@@ -448,6 +455,7 @@ inline SceneReplay replaySceneList(const File& file, const std::string& listName
             }
             if (a[0] == state.texture) replay.errors.push_back("texture loaded again: " + state.texture);
             state.texture = a[0];
+            state.repeat = a[6];
             ++replay.textureLoads;
         } else if (c.macro == "gsSPDisplayList" && a.size() == 1) {
             const Replay object = replayObjectList(file, a[0], bufferSize);
