@@ -42,6 +42,16 @@ int main(int argc, char** argv) {
         if (f.name == "bmp_texture" || f.name == "missing_texture" || f.name == "drawn_materials") {
             put(f.name + "_depfile", fuzzinput::encode(f.options, f.scene, f.texture, false, false, true));
         }
+        // With -g, every texel format of -f and the auto choice, drawn.
+        if (f.name == "bmp_texture") {
+            for (int choice = 1; choice <= 10; ++choice) {
+                std::vector<std::string> options = f.options;
+                options.push_back("-g:f3dex2");
+                options.push_back(fuzzinput::formatOption(choice));
+                put(f.name + "_" + std::string(fuzzinput::formatOption(choice) + 3),
+                    fuzzinput::encode(options, f.scene, f.texture, false, true));
+            }
+        }
     }
     std::string scene, texture;
     if (!checked::readBytes(source + "/examples/scene.3ds", scene) ||

@@ -161,10 +161,12 @@ const Rgb kTexRed{255, 0, 0}, kTexGreen{0, 255, 0}, kTexBlue{0, 0, 255}, kTexWhi
 
 // A quad over the whole 16 x 16 picture, S and T from 0 at its bottom left
 // to sMax, tMax at its top right; S = 64 is one texel.
-FrameBuffers texturedQuad(const PreviewTexture& texture, float sMax, float tMax, float invW = 1.0f) {
+FrameBuffers texturedQuad(const PreviewTexture& texture, float sMax, float tMax, float invW = 1.0f,
+                          PreviewRenderMode mode = PreviewRenderMode::opaque) {
     FrameBuffers fb(16, 16, kBlack);
     Surface surface;
     surface.texture = &texture;
+    surface.renderMode = mode;
     surface.colour = Rgb{255, 255, 255};
     const ScreenVertex bl = at(-8, -8, invW, 0, 0), br = at(8, -8, invW, sMax, 0), tr = at(8, 8, invW, sMax, tMax),
                        tl = at(-8, 8, invW, 0, tMax);
@@ -230,23 +232,35 @@ TEST(PreviewRaster, PerspectiveCorrectTextureCoordinates) {
     EXPECT_EQ(fb.image.at(4, 2), kTexBlue);
 }
 
-TEST(PreviewRaster, CutOutTexelsDrawNothingAndLeaveTheDepth) {
+TEST(PreviewRaster, TexelsOfAlphaZeroAreHolesOnlyInTheCutOutAndTranslucentModes) {
     PreviewTexture texture = checker();
     texture.texels[0] = 0xf800;  // red with the alpha bit 0
-    const FrameBuffers fb = texturedQuad(texture, 128, 128);
-    EXPECT_EQ(fb.image.at(1, 14), kBlack);
-    EXPECT_FALSE(drawn(fb, 1, 14));
-    EXPECT_EQ(fb.image.at(14, 14), kTexGreen);
-    // A triangle behind still shows through the hole.
-    FrameBuffers behind = texturedQuad(texture, 128, 128, 0.5f);
-    draw(behind, at(-8, -8, 0.1f), at(8, -8, 0.1f), at(-8, 8, 0.1f), flat(kRed));
-    EXPECT_EQ(behind.image.at(1, 14), kRed);
-    EXPECT_EQ(behind.image.at(14, 14), kTexGreen);
+    const struct {
+        PreviewRenderMode mode;
+        bool hole;
+    } cases[] = {{PreviewRenderMode::opaque, false}, {PreviewRenderMode::cutOut, true}, {PreviewRenderMode::translucent, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        EXPECT_EQ(texelIsHole(c.mode, false), c.hole);
+        EXPECT_FALSE(texelIsHole(c.mode, true));
+        const FrameBuffers fb = texturedQuad(texture, 128, 128, 1.0f, c.mode);
+        EXPECT_EQ(fb.image.at(1, 14), c.hole ? kBlack : kTexRed);
+        EXPECT_EQ(drawn(fb, 1, 14), !c.hole);  // a hole leaves no depth either
+        EXPECT_EQ(fb.image.at(14, 14), kTexGreen);
+        if (c.mode == PreviewRenderMode::translucent) continue;  // writes no depth to hide what is behind
+        // A triangle drawn later behind shows through a hole, and is hidden
+        // by the texel drawn in the opaque mode.
+        const Rgb blue{0, 0, 200};
+        FrameBuffers behind = texturedQuad(texture, 128, 128, 0.5f, c.mode);
+        draw(behind, at(-8, -8, 0.1f), at(8, -8, 0.1f), at(-8, 8, 0.1f), flat(blue));
+        EXPECT_EQ(behind.image.at(1, 14), c.hole ? blue : kTexRed);
+        EXPECT_EQ(behind.image.at(14, 14), kTexGreen);
+    }
 }
 
 TEST(PreviewRaster, TranslucentTrianglesBlendAndLeaveTheDepth) {
     Surface glass = flat(Rgb{0, 0, 255});
-    glass.translucent = true;
+    glass.renderMode = PreviewRenderMode::translucent;
     glass.alpha = 64;
     const Rgb green{0, 200, 0};
     // Blue at 64/255 over green: 200 x 191 / 255 = 149.8, 255 x 64 / 255.
@@ -403,7 +417,7 @@ PreviewScene sampleScene() {
     // A pane of glass standing on the floor in front of the grey triangle.
     add(vertex(60, 0, 180, 0, 0, 0, 60, 110), vertex(280, 0, 180, 0, 0, 0, 60, 110), vertex(170, 150, 180, 0, 0, 0, 60, 110),
         Paint::colour, Rgb{250, 40, 40});
-    scene.triangles.back().translucent = true;
+    scene.triangles.back().renderMode = PreviewRenderMode::translucent;
     scene.triangles.back().alpha = 100;
     scene.waypoints.push_back({150, 10, -200, "DOOR"});
     scene.waypoints.push_back({-200, 300, 150, "START"});

@@ -58,19 +58,22 @@ SceneCommand textureLoadOf(uint16_t material, TextureLoad parameters) {
     return SceneCommand{SceneOp::textureLoad, material, parameters};
 }
 
-// Object k: entries x = 10k + 0..3, one triangle of entries 3, 1, 2 loaded
-// into slots 5.. of the buffer.
-RecordedObject object(int k, uint8_t material) {
+// Object k: entries x = 10k + 0..3, by default one triangle of entries 3,
+// 1, 2 loaded into slots 5.. of the buffer, recorded as the list is written.
+RecordedObject object(int k, std::vector<GfxCommand> commands = {load(1, 3, 5), triangle(7, 5, 6), GfxCommand{}},
+                      uint8_t bufferSlots = 16) {
     RecordedObject o;
     for (int i = 0; i < 4; ++i) o.entries.push_back(entry(static_cast<int16_t>(10 * k + i), 0, 0));
-    o.list.commands = {load(1, 3, 5), triangle(7, 5, 6), GfxCommand{}};
-    o.material = material;
+    ObjectList list;
+    list.commands = std::move(commands);
+    ReplayResult scratch;
+    recordDrawnTriangles(list, bufferSlots, o, scratch);
     return o;
 }
 
-TEST(ConvertedScene, ListCallsDrawTheBufferedEntriesWithTheLoadedTexture) {
+TEST(ConvertedScene, ListCallsDrawTheBufferedEntriesWithTheTextureLoadedLast) {
     SceneRecord record;
-    record.objects = {object(0, 0), object(1, 255), object(2, 0), object(3, 0)};
+    record.objects = {object(0), object(1), object(2), object(3)};
     record.texture(0).texels = {0x1111, 0x2223};  // shorter than its load
     TextureLoad small;
     small.width = 4;
@@ -79,12 +82,14 @@ TEST(ConvertedScene, ListCallsDrawTheBufferedEntriesWithTheLoadedTexture) {
     small.maskT = 1;
     small.shiftS = 1;
     small.shiftT = 15;
-    // Object 3 is called before any texture is loaded; object 1 is bound to
-    // no material; a command after the end is not run.
+    // Object 3 is called before any texture is loaded, and reads the blank
+    // texture memory; object 1, bound to no material, is drawn with the
+    // texture as the list leaves it, as the others; a command after the end
+    // is not run.
     record.sceneList = {call(3), textureLoadOf(0, small), call(0), call(1), call(2), SceneCommand{SceneOp::end, 0, {}},
                         call(0)};
     PreviewScene scene;
-    buildPreviewScene(record, 16, scene);
+    buildPreviewScene(record, scene);
 
     ASSERT_EQ(scene.textures.size(), 1u);
     const PreviewTexture& t = scene.textures[0];
@@ -99,7 +104,7 @@ TEST(ConvertedScene, ListCallsDrawTheBufferedEntriesWithTheLoadedTexture) {
     const struct {
         int x0;  // 10 k of the object drawn
         Paint paint;
-    } expected[] = {{30, Paint::unbound}, {0, Paint::texture}, {10, Paint::unbound}, {20, Paint::texture}};
+    } expected[] = {{30, Paint::blankTexels}, {0, Paint::texture}, {10, Paint::texture}, {20, Paint::texture}};
     ASSERT_EQ(scene.triangles.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
         const PreviewTriangle& tri = scene.triangles[i];
@@ -123,6 +128,9 @@ SceneCommand primColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return c;
 }
 
+constexpr PreviewRenderMode kOpaque = PreviewRenderMode::opaque;
+constexpr PreviewRenderMode kTranslucent = PreviewRenderMode::translucent;
+
 TEST(ConvertedScene, MaterialStateCommandsChooseWhatEachObjectIsDrawnWith) {
     // One list as -g writes it, each step's state commands then a call; the
     // state carries over from step to step.
@@ -142,29 +150,29 @@ TEST(ConvertedScene, MaterialStateCommandsChooseWhatEachObjectIsDrawnWith) {
         Paint paint;
         Rgb colour;
         uint8_t alpha;
-        bool translucent;
+        PreviewRenderMode renderMode;
         uint32_t texture;
     } steps[] = {
-        {"colour only", red, 1, Paint::colour, {255, 0, 0}, 255, false, 0},
-        {"textured", wood, 0, Paint::texture, {}, 255, false, 0},
-        {"unbound", unbound, 2, Paint::unbound, {}, 255, false, 0},
-        {"translucent colour", glass, 3, Paint::colour, {0, 128, 255}, 128, true, 0},
-        {"the same colour again, opaque", {state(SceneOp::renderOpaque)}, 3, Paint::colour, {0, 128, 255}, 128, false, 0},
-        {"textured again: the second texture", wood, 0, Paint::texture, {}, 255, false, 1},
+        {"colour only", red, 1, Paint::colour, {255, 0, 0}, 255, kOpaque, 0},
+        {"textured", wood, 0, Paint::texture, {}, 255, kOpaque, 0},
+        {"unbound", unbound, 2, Paint::shade, {}, 255, kOpaque, 0},
+        {"translucent colour", glass, 3, Paint::colour, {0, 128, 255}, 128, kTranslucent, 0},
+        {"the same colour again, opaque", {state(SceneOp::renderOpaque)}, 3, Paint::colour, {0, 128, 255}, 128, kOpaque, 0},
+        {"textured again: the second texture", wood, 0, Paint::texture, {}, 255, kOpaque, 1},
         // What the combiner reads decides, not what the object is bound to.
-        {"the texel combiner with the texture off", {state(SceneOp::textureOff)}, 0, Paint::unbound, {}, 255, false, 0},
-        {"an unbound object under a colour", red, 2, Paint::colour, {255, 0, 0}, 255, false, 0},
-        {"a bound object under the shade combiner", unbound, 1, Paint::unbound, {}, 255, false, 0},
+        {"the texel combiner with the texture off", {state(SceneOp::textureOff)}, 0, Paint::unbound, {}, 255, kOpaque, 0},
+        {"an unbound object under a colour", red, 2, Paint::colour, {255, 0, 0}, 255, kOpaque, 0},
+        {"a bound object under the shade combiner", unbound, 1, Paint::shade, {}, 255, kOpaque, 0},
     };
     SceneRecord record;
-    record.objects = {object(0, 0), object(1, 1), object(2, 255), object(3, 2)};
+    record.objects = {object(0), object(1), object(2), object(3)};
     for (const Step& step : steps) {
         record.sceneList.insert(record.sceneList.end(), step.commands.begin(), step.commands.end());
         record.sceneList.push_back(call(step.object));
     }
     record.sceneList.push_back(state(SceneOp::end));
     PreviewScene scene;
-    buildPreviewScene(record, 32, scene);
+    buildPreviewScene(record, scene);
     ASSERT_EQ(scene.triangles.size(), std::size(steps));
     EXPECT_EQ(scene.textures.size(), 2u);
     for (std::size_t i = 0; i < std::size(steps); ++i) {
@@ -174,19 +182,25 @@ TEST(ConvertedScene, MaterialStateCommandsChooseWhatEachObjectIsDrawnWith) {
         EXPECT_EQ(tri.paint, step.paint) << step.what;
         EXPECT_EQ(tri.colour, step.colour) << step.what;
         EXPECT_EQ(tri.alpha, step.alpha) << step.what;
-        EXPECT_EQ(tri.translucent, step.translucent) << step.what;
+        EXPECT_EQ(tri.renderMode, step.renderMode) << step.what;
         EXPECT_EQ(tri.texture, step.texture) << step.what;
     }
 }
 
 TEST(ConvertedScene, EntriesAreTheArrayAsWrittenNotTheSourceOrder) {
     SceneRecord record;
-    RecordedObject o = object(0, 255);
-    o.list.entryVertex = {3, 2, 1, 0};  // the array was written in this order
+    RecordedObject o = object(0);
+    // The array was written in the order 3, 2, 1, 0 of the source vertices:
+    // the corners are entries of the array, whatever the source order.
+    ObjectList list;
+    list.commands = {load(1, 3, 5), triangle(7, 5, 6), GfxCommand{}};
+    list.entryVertex = {3, 2, 1, 0};
+    ReplayResult scratch;
+    recordDrawnTriangles(list, 16, o, scratch);
     record.objects = {o};
     record.sceneList = {call(0), SceneCommand{SceneOp::end, 0, {}}};
     PreviewScene scene;
-    buildPreviewScene(record, 16, scene);
+    buildPreviewScene(record, scene);
     ASSERT_EQ(scene.triangles.size(), 1u);
     EXPECT_EQ(scene.triangles[0].v[0].x, 3);
     EXPECT_EQ(scene.triangles[0].v[1].x, 1);
@@ -206,11 +220,11 @@ TEST(ConvertedScene, FaultyListsAndMissingRecordsDrawNothing) {
     };
     for (const auto& c : cases) {
         SceneRecord record;
-        record.objects = {object(0, 255)};
-        record.objects[0].list.commands = c.commands;
+        record.objects = {object(0, c.commands, c.bufferSlots)};
+        EXPECT_TRUE(record.objects[0].faulty) << c.name;
         record.sceneList = {call(0), call(7), textureLoadOf(9, TextureLoad{}), SceneCommand{SceneOp::end, 0, {}}};
         PreviewScene scene;
-        buildPreviewScene(record, c.bufferSlots, scene);
+        buildPreviewScene(record, scene);
         EXPECT_TRUE(scene.triangles.empty()) << c.name;
         // A material without recorded texels loads texels 0.
         ASSERT_EQ(scene.textures.size(), 1u) << c.name;
@@ -218,11 +232,10 @@ TEST(ConvertedScene, FaultyListsAndMissingRecordsDrawNothing) {
     }
     // The same 14..16 list is sound in a 32-slot buffer.
     SceneRecord record;
-    record.objects = {object(0, 255)};
-    record.objects[0].list.commands = cases[2].commands;
+    record.objects = {object(0, cases[2].commands, 32)};
     record.sceneList = {call(0), SceneCommand{SceneOp::end, 0, {}}};
     PreviewScene scene;
-    buildPreviewScene(record, 32, scene);
+    buildPreviewScene(record, scene);
     EXPECT_EQ(scene.triangles.size(), 1u);
 }
 
@@ -232,7 +245,7 @@ TEST(ConvertedScene, WaypointsStandAtTheirRecordedPositions) {
     SceneRecord record;
     record.waypoints = {{10, -3, 5, "DOOR"}, {-1, 7, 200000, ""}};
     PreviewScene scene;
-    buildPreviewScene(record, 16, scene);
+    buildPreviewScene(record, scene);
     ASSERT_EQ(scene.waypoints.size(), 2u);
     EXPECT_EQ(scene.waypoints[0].x, 10);
     EXPECT_EQ(scene.waypoints[0].y, -3);
@@ -276,16 +289,18 @@ Picture mirrored(const Picture& p) {
 }
 
 // Pixels not of the background colour: a picture with something drawn.
+bool isBackground(const Picture& p, std::size_t i) { return p.rgb[i] == 24 && p.rgb[i + 1] == 26 && p.rgb[i + 2] == 32; }
+
 int drawnPixels(const Picture& p) {
     int n = 0;
-    for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3) n += (p.rgb[i] != 24 || p.rgb[i + 1] != 26 || p.rgb[i + 2] != 32);
+    for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3) n += !isBackground(p, i);
     return n;
 }
 
-// Which pixels are drawn (not the background).
+// Which pixels anything was drawn into, whatever its colour.
 std::vector<bool> coverage(const Picture& p) {
     std::vector<bool> drawn;
-    for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3) drawn.push_back(p.rgb[i] != 24 || p.rgb[i + 1] != 26 || p.rgb[i + 2] != 32);
+    for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3) drawn.push_back(!isBackground(p, i));
     return drawn;
 }
 
@@ -347,17 +362,17 @@ TEST(ScenePreview, TheExampleSceneGivesTheReferencePicture) {
     console.erase(console.find(line), line.size());
     EXPECT_EQ(console, plain.console);
 
-    // Batched lists draw the same triangles with the same winding, through
-    // the profile's buffer (16 or 32 slots): the same pixels, shaded by the
-    // normals of the smoothing groups, alike for every profile.
-    const PreviewRun f3d = convert(dir, kExample, {"-g:f3d"});
-    EXPECT_EQ(f3d.result.status, 0);
-    EXPECT_TRUE(coverage(f3d.picture) == coverage(reference));
-    EXPECT_FALSE(f3d.picture == reference) << "the normals of -g shade differently";
+    // Batched lists draw the same triangles with the same winding from the
+    // same entries, through the profile's buffer (16 or 32 slots), so the
+    // same pixels; the untextured pyramid is lit white there (the shade
+    // combiner), where the default list leaves the crate's texture on.
+    const PreviewRun first = convert(dir, kExample, {"-g:f3d"});
+    EXPECT_EQ(coverage(first.picture), coverage(reference));
+    EXPECT_FALSE(first.picture == reference);
     for (const char* profile : {"-g:f3dex", "-g:F3DEX2"}) {
         const PreviewRun batched = convert(dir, kExample, {profile});
         EXPECT_EQ(batched.result.status, 0) << profile;
-        EXPECT_TRUE(batched.picture == f3d.picture) << profile;
+        EXPECT_TRUE(batched.picture == first.picture) << profile;
     }
 
     const PreviewRun sized = convert(dir, kExample, {}, dir.file("sized.png"), "160x96");
@@ -417,21 +432,22 @@ TEST(ScenePreview, AxisOptionsGiveThePictureOfTheSceneTheyMake) {
 
     // Batched lists of a grid too large for one buffer load draw the same
     // triangles with the same winding, through the profile's buffer of 16
-    // or 32 slots.
+    // or 32 slots: the same pixels (white where the default list draws the
+    // blank texture memory, black).
     const scene::Bytes grid = wrap({gridObject("Grid", 8, false)});
     const PreviewRun cached = convertScene(grid, {"-r"});
     ASSERT_GT(drawnPixels(cached.picture), 5000);
-    const PreviewRun f3d = convertScene(grid, {"-r", "-g:f3d"});
-    const PreviewRun f3dex2 = convertScene(grid, {"-r", "-g:f3dex2"});
-    EXPECT_EQ(f3d.result.status, 0);
-    EXPECT_TRUE(coverage(f3d.picture) == coverage(cached.picture));
-    EXPECT_TRUE(f3dex2.picture == f3d.picture);
+    for (const char* profile : {"-g:f3d", "-g:f3dex2"}) {
+        const PreviewRun batched = convertScene(grid, {"-r", profile});
+        EXPECT_EQ(batched.result.status, 0) << profile;
+        EXPECT_EQ(coverage(batched.picture), coverage(cached.picture)) << profile;
+    }
 }
 
 // Pixels whose colour is led by one channel: red (r > 2g and r > 2b) or
 // green (g > 2r and g > 2b).
 struct Hues {
-    int red = 0, green = 0, grey = 0;
+    int red = 0, green = 0, grey = 0, black = 0;
     int brightestGreen = 0;
 };
 Hues hues(const Picture& p) {
@@ -444,6 +460,7 @@ Hues hues(const Picture& p) {
             h.brightestGreen = std::max(h.brightestGreen, g);
         }
         if (r == g && g == b && r > 60) ++h.grey;
+        if (r == 0 && g == 0 && b == 0) ++h.black;
     }
     return h;
 }
@@ -473,13 +490,80 @@ TEST(ScenePreview, ColourMaterialsAreDrawnInTheirColourWithTheOption) {
     EXPECT_GT(withOption.brightestGreen, 100);
 
     // Without -g a material without a texture draws what was loaded before
-    // it, here nothing: all three boxes are grey.
+    // it, here nothing: all three boxes are the black of the blank texture
+    // memory.
     const PreviewRun plain = convertScene(bytes, {});
     ASSERT_EQ(plain.result.status, 0);
     const Hues without = hues(plain.picture);
     EXPECT_EQ(without.red, 0);
     EXPECT_EQ(without.green, 0);
-    EXPECT_GT(without.grey, withOption.grey + 600);
+    EXPECT_EQ(without.grey, 0);
+    EXPECT_GT(without.black, 900);
+}
+
+// The blank placeholder texture (a picture the converter does not decode
+// without -t) is all texels 0: black where the render mode draws texels of
+// alpha 0 (the opaque one), nothing where it makes them holes (the
+// translucent one of a material below full opacity, with -g).
+TEST(ScenePreview, PlaceholderTexelsAreBlackInTheOpaqueModeAndHolesInTheTranslucentOne) {
+    using namespace scene;
+    const auto placeholder = [](uint8_t transparencyPercent) {
+        std::vector<Chunk> subs{materialName("Wood"), colour(0xA020, 200, 200, 200)};
+        if (transparencyPercent != 0) subs.push_back(Chunk(0xA050, {}, {Chunk(0x0030, Bytes{transparencyPercent, 0})}));
+        subs.push_back(textureMap({Chunk(0x0030, Bytes{100, 0}), mapFileName("wood.tga")}));
+        return Chunk(kMaterialEntry, {}, std::move(subs));
+    };
+    const struct {
+        const char* what;
+        uint8_t transparency;
+        std::vector<std::string> options;
+        bool drawn;
+    } cases[] = {
+        {"default lists (opaque)", 0, {}, true},
+        {"-g, opaque", 0, {"-g:f3dex2"}, true},
+        {"-g, translucent", 50, {"-g:f3dex2"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PreviewRun run = convertScene(wrap({placeholder(c.transparency),
+                                                  meshObject("Box", boxVertices(20), boxFaces(), boxMaps(),
+                                                             {faceMaterial("Wood", allFaces(12))})}),
+                                            c.options);
+        ASSERT_EQ(run.result.status, 0) << run.result.console;
+        const Hues h = hues(run.picture);
+        EXPECT_EQ(drawnPixels(run.picture) > 0, c.drawn);
+        EXPECT_EQ(h.black, drawnPixels(run.picture));  // black wherever anything is drawn
+        if (c.drawn) {
+            EXPECT_GT(h.black, 5000);
+        }
+    }
+}
+
+// Without -g the list never turns the texture off nor changes the
+// combiner: an untextured object after a textured one is drawn with that
+// texture at its own coordinates, as the console draws it; with -g it is
+// lit white.
+TEST(ScenePreview, DefaultListsLeaveTheTextureOnForTheNextObject) {
+    using namespace scene;
+    // A green texture, then an untextured box at mapping coordinates 0.
+    image::Picture green{2, 2, {}};
+    for (int i = 0; i < 4; ++i) green.pixels.push_back({0, 255, 0, 255});
+    testutil::TempDir dir;
+    scene::writeFile(dir.file("green.png"), image::png(green, image::pngKind(image::PngKind::rgba)));
+    const scene::Bytes bytes =
+        wrap({material("Green", "green.png"),
+              meshObject("Textured", boxVertices(20, -40), boxFaces(), boxMaps(), {faceMaterial("Green", allFaces(12))}),
+              meshObject("Plain", boxVertices(20, 40), boxFaces())});
+    scene::writeFile(dir.file("scene.3ds"), bytes);
+    const PreviewRun plain = convert(dir, dir.file("scene.3ds"), {"-t"});
+    ASSERT_EQ(plain.result.status, 0) << plain.result.console;
+    const PreviewRun batched = convert(dir, dir.file("scene.3ds"), {"-t", "-g:f3dex2"});
+    ASSERT_EQ(batched.result.status, 0) << batched.result.console;
+    const Hues without = hues(plain.picture), with = hues(batched.picture);
+    EXPECT_EQ(without.grey, 0);
+    EXPECT_GT(with.grey, 3000);  // the plain box, lit white
+    EXPECT_GT(without.green, with.green + 3000);  // both boxes green
+    EXPECT_EQ(coverage(plain.picture), coverage(batched.picture));
 }
 
 TEST(ScenePreview, NoPictureUnlessTheRunSucceeds) {

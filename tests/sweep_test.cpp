@@ -82,6 +82,14 @@ const std::vector<SweepScene>& sweepScenes() {
                            {{"-r"}, Bytes(scene.begin(), scene.end()), "crate.bmp", Bytes(texture.begin(), texture.end())},
                            0,
                            "Filename:crate.bmp\n"});
+            // With -g, each texel format of -f and the choice of auto.
+            for (const char* format : {"auto", "rgba16", "rgba32", "ia16", "ia8", "ia4", "i8", "i4", "ci8", "ci4"}) {
+                out.push_back({std::string("example_") + format,
+                               {{"-r", "-g:f3dex2", std::string("-f:") + format}, Bytes(scene.begin(), scene.end()),
+                                "crate.bmp", Bytes(texture.begin(), texture.end())},
+                               0,
+                               "Format:"});
+            }
         }
         for (SweepScene& s : realScenes()) out.push_back(std::move(s));
         // Some scenes are also drawn (-v): the picture must come exactly

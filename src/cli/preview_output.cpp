@@ -7,11 +7,9 @@
 namespace vorla {
 
 bool writeScenePreview(const ConversionState& st, std::FILE* file) {
-    PreviewScene scene;
-    // Replayed through the buffer the lists were planned for.
-    buildPreviewScene(st.record, st.profile.buffer.bufferSize, scene);
     Image image;
-    return renderPreview(scene, st.options.previewWidth, st.options.previewHeight, image) && writePng(file, image);
+    return renderRecordedScene(st.record, st.options.previewWidth, st.options.previewHeight, image) &&
+           writePng(file, image);
 }
 
 }  // namespace vorla

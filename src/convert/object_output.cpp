@@ -46,7 +46,9 @@ void writeEntries(ConversionState& st) {
 
 void writeList(ConversionState& st) {
     emitObjectList(st, st.object.list);
-    if (RecordedObject* recorded = recordedObject(st)) recorded->list = st.object.list;
+    if (RecordedObject* recorded = recordedObject(st)) {
+        recordDrawnTriangles(st.object.list, st.profile.buffer.bufferSize, *recorded, st.record.replay);
+    }
 }
 
 void writeCachedObject(ConversionState& st) {

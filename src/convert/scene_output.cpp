@@ -60,10 +60,7 @@ void writeSceneList(ConversionState& st) {
         planSceneList(objects.data(), count, sizes.data(), kMaxMaterials, plan);
     }
     emitSceneList(st, plan, names.data());
-    if (st.record.active) {
-        st.record.sceneList = plan;
-        for (uint16_t k = 0; k < count; ++k) st.record.object(k).material = objects[k].material;
-    }
+    if (st.record.active) st.record.sceneList = plan;
     if (waypoints || st.profile.waypointFunctionAlways) writeWaypointSection(st);
 }
 

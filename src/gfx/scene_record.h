@@ -10,20 +10,27 @@
 #include <vector>
 
 #include "gfx/commands.h"
+#include "gfx/replay.h"
 #include "gfx/scene_list.h"
 #include "gfx/vertex_entry.h"
 #include "gfx/written_texture.h"
 
 namespace vorla {
 
-// A registered object: its vertex array's entries as written and its
-// display list; `material` its material record when the scene list was
-// written (kNoMaterial: none).
+// A registered object: its vertex array's entries as written and what its
+// display list draws from them, replayed through the vertex buffer when the
+// list was written: three entries a triangle, in drawing order. A list the
+// replay finds faulty draws nothing (`faulty`), as the console's would draw
+// nothing meaningful.
 struct RecordedObject {
     std::vector<VertexEntry> entries;
-    ObjectList list;
-    uint8_t material = kNoMaterial;
+    std::vector<uint32_t> corners;
+    bool faulty = false;
 };
+
+// Records what `list` draws from object's entries (already recorded)
+// through a buffer of bufferSlots; `scratch` is reused from call to call.
+void recordDrawnTriangles(const ObjectList& list, uint8_t bufferSlots, RecordedObject& object, ReplayResult& scratch);
 
 // A waypoint call as written: the position it passes, whatever the order
 // of its arguments, in the frame the vertex arrays are drawn in (without -g
@@ -39,6 +46,7 @@ struct SceneRecord {
     std::vector<WrittenTexture> textures;           // by material record
     std::vector<SceneCommand> sceneList;
     std::vector<RecordedWaypoint> waypoints;
+    ReplayResult replay;  // the scratch of recordDrawnTriangles
 
     // Record k, grown to hold it.
     RecordedObject& object(std::size_t k) {

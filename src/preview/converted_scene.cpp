@@ -1,10 +1,6 @@
 #include "preview/converted_scene.h"
 
-#include "gfx/replay.h"
-
 namespace vorla {
-
-namespace {
 
 PreviewVertex previewVertex(const VertexEntry& e) {
     PreviewVertex v;
@@ -41,8 +37,6 @@ PreviewTexture loadedTexture(const SceneRecord& record, const SceneCommand& comm
     return texture;
 }
 
-}  // namespace
-
 bool applyStateCommand(const SceneCommand& command, ListDrawState& state) {
     switch (command.op) {
     case SceneOp::callList:
@@ -58,9 +52,9 @@ bool applyStateCommand(const SceneCommand& command, ListDrawState& state) {
         state.primColour = Rgb{command.r, command.g, command.b};
         state.primAlpha = command.a;
         break;
-    case SceneOp::renderTranslucent: state.translucent = true; break;
-    case SceneOp::renderOpaque: state.translucent = false; break;
-    case SceneOp::renderCutOut: state.translucent = false; break;
+    case SceneOp::renderTranslucent: state.renderMode = PreviewRenderMode::translucent; break;
+    case SceneOp::renderOpaque: state.renderMode = PreviewRenderMode::opaque; break;
+    case SceneOp::renderCutOut: state.renderMode = PreviewRenderMode::cutOut; break;
     case SceneOp::lutRgba16:
     case SceneOp::lutNone:
     case SceneOp::paletteLoad: break;
@@ -70,55 +64,33 @@ bool applyStateCommand(const SceneCommand& command, ListDrawState& state) {
     return true;
 }
 
-void paintTriangle(const ListDrawState& state, uint8_t material, uint32_t texture, PreviewTriangle& triangle) {
+void paintTriangle(const ListDrawState& state, uint32_t texture, PreviewTriangle& triangle) {
     triangle.paint = Paint::unbound;
     triangle.texture = 0;
     triangle.colour = Rgb{};
     triangle.alpha = 255;
-    triangle.translucent = state.translucent;
-    const bool texels = state.textureLoaded && state.textureOn;
+    triangle.renderMode = state.renderMode;
     switch (state.combiner) {
     case PreviewCombiner::unset:
-        if (material != kNoMaterial && texels) triangle.paint = Paint::texture;
-        break;
     case PreviewCombiner::texel:
-        if (texels) triangle.paint = Paint::texture;
+        if (state.textureOn) triangle.paint = state.textureLoaded ? Paint::texture : Paint::blankTexels;
         break;
     case PreviewCombiner::primitive:
         triangle.paint = Paint::colour;
         triangle.colour = state.primColour;
         triangle.alpha = state.primAlpha;
         break;
-    case PreviewCombiner::shade: break;
+    case PreviewCombiner::shade: triangle.paint = Paint::shade; break;
     }
     if (triangle.paint == Paint::texture) triangle.texture = texture;
 }
 
-void buildPreviewScene(const SceneRecord& record, uint8_t bufferSlots, PreviewScene& out) {
+PreviewWaypoint previewWaypoint(const RecordedWaypoint& call) { return PreviewWaypoint{call.x, call.y, call.z, call.type}; }
+
+void buildPreviewScene(const SceneRecord& record, PreviewScene& out) {
     out = PreviewScene{};
-    ListDrawState state;
-    ReplayResult replay;
-    for (const SceneCommand& command : record.sceneList) {
-        if (command.op == SceneOp::end) break;
-        if (command.op == SceneOp::textureLoad) out.textures.push_back(loadedTexture(record, command));
-        if (applyStateCommand(command, state)) continue;
-        if (command.index >= record.objects.size()) continue;
-        const RecordedObject& object = record.objects[command.index];
-        const uint32_t entryCount = static_cast<uint32_t>(object.entries.size());
-        if (!replayList(object.list, entryCount, bufferSlots, replay)) continue;
-        PreviewTriangle triangle;
-        // A texture is loaded whenever state.textureLoaded holds.
-        const uint32_t lastTexture = out.textures.empty() ? 0 : static_cast<uint32_t>(out.textures.size() - 1);
-        paintTriangle(state, object.material, lastTexture, triangle);
-        // The replay checked every entry against entryCount.
-        for (std::size_t i = 0; i + 2 < replay.entries.size(); i += 3) {
-            for (int k = 0; k < 3; ++k) triangle.v[k] = previewVertex(object.entries[replay.entries[i + k]]);
-            out.triangles.push_back(triangle);
-        }
-    }
-    for (const RecordedWaypoint& call : record.waypoints) {
-        out.waypoints.push_back(PreviewWaypoint{call.x, call.y, call.z, call.type});
-    }
+    walkSceneList(record, out.textures, [&out](const PreviewTriangle& triangle) { out.triangles.push_back(triangle); });
+    for (const RecordedWaypoint& call : record.waypoints) out.waypoints.push_back(previewWaypoint(call));
 }
 
 }  // namespace vorla

@@ -13,20 +13,24 @@
 namespace vorla {
 
 // The colour combiner as the scene list of -g sets it. `unset` is the list
-// written without -g, which never sets one: the game's own mode, texel x
-// shade.
+// written without -g, which never sets one: the mode a game sets before it
+// calls the scene list, G_CC_MODULATERGBA (texel x shade), as the texel
+// combiner.
 enum class PreviewCombiner : uint8_t { unset, texel, primitive, shade };
 
 // The RSP and RDP state the scene list's commands have set so far, as far as
-// the picture depends on it. The texture starts on (a list without -g never
-// switches it), the render mode opaque (what the list is entered in).
+// the picture depends on it. It starts as a game sets it before the call:
+// the texture on, the render mode opaque, nothing loaded into texture memory
+// (which reads as texels 0). A list without -g never changes the texture or
+// the combiner, so each object is drawn with the texture loaded last,
+// whatever it is bound to.
 struct ListDrawState {
     bool textureLoaded = false;
     bool textureOn = true;
     PreviewCombiner combiner = PreviewCombiner::unset;
     Rgb primColour;
     uint8_t primAlpha = 0;
-    bool translucent = false;
+    PreviewRenderMode renderMode = PreviewRenderMode::opaque;
 };
 
 // Applies a state command (pipe sync, texture on/off, combiner, primitive
@@ -34,24 +38,58 @@ struct ListDrawState {
 // false for the commands that are not state: list calls and the end.
 bool applyStateCommand(const SceneCommand& command, ListDrawState& state);
 
-// What the triangles of an object bound to `material` (kNoMaterial: none) are drawn
-// with under `state`, `texture` being the index of the texture loaded last:
-//   unset      the loaded texture when the object has a material, the
-//              texture is on and one is loaded, else light grey
-//   texel      the loaded texture when it is on and one is loaded, else
-//              light grey (the combiner would read no texels)
-//   primitive  the primitive colour, with its alpha
-//   shade      light grey
-// The translucent render mode goes with the triangle: it blends with the
-// combiner's alpha (the primitive's; the shade's and the vertices' are 255)
-// and leaves the depth as it was.
-void paintTriangle(const ListDrawState& state, uint8_t material, uint32_t texture, PreviewTriangle& triangle);
+// What an object's triangles are drawn with under `state`, `texture` being
+// the index of the texture loaded last; the combiner decides, not the
+// material the object is bound to:
+//   unset, texel  the loaded texture when the texture is on (blank texels
+//                 when nothing is loaded yet), else light grey (the texture
+//                 off gives the combiner no texels)
+//   primitive     the primitive colour, with its alpha
+//   shade         the shade: the light's colour, white
+// The render mode goes with the triangle: the translucent one blends with the
+// combiner's alpha (the primitive's or the texel's; the shade's and the
+// vertices' are 255) and leaves the depth as it was.
+void paintTriangle(const ListDrawState& state, uint32_t texture, PreviewTriangle& triangle);
 
-// Walks the scene list as above. A list that the replay finds faulty draws
-// nothing. A texel array shorter than its load
-// reads texels 0 (cut-out) past its end, as memory that does not belong to
-// the array would give nothing meaningful. A waypoint call (x, z, y) stands
-// at (x, y, z).
-void buildPreviewScene(const SceneRecord& record, uint8_t bufferSlots, PreviewScene& out);
+// The texture a load command makes the loaded one. A texel array shorter
+// than its load reads texels 0 past its end, as memory that does not belong
+// to the array would give nothing meaningful.
+PreviewTexture loadedTexture(const SceneRecord& record, const SceneCommand& command);
+
+// The vertex as the preview draws it.
+PreviewVertex previewVertex(const VertexEntry& e);
+
+// Walks the scene list as the console runs it, up to its end: each texture
+// load is appended to `textures`, and visit(triangle) is called for each
+// triangle drawn, in order, painted as the state then set says (its texture
+// an index into `textures`). An object whose list the replay found faulty
+// draws nothing.
+template <typename Visit>
+void walkSceneList(const SceneRecord& record, std::vector<PreviewTexture>& textures, Visit&& visit) {
+    ListDrawState state;
+    PreviewTriangle triangle;
+    for (const SceneCommand& command : record.sceneList) {
+        if (command.op == SceneOp::end) break;
+        if (command.op == SceneOp::textureLoad) textures.push_back(loadedTexture(record, command));
+        if (applyStateCommand(command, state)) continue;
+        if (command.index >= record.objects.size()) continue;
+        const RecordedObject& object = record.objects[command.index];
+        // A texture is loaded whenever state.textureLoaded holds.
+        paintTriangle(state, textures.empty() ? 0 : static_cast<uint32_t>(textures.size() - 1), triangle);
+        // The replay that recorded the corners checked each against the
+        // entries' count.
+        const std::size_t corners = object.faulty ? 0 : object.corners.size();
+        for (std::size_t i = 0; i + 2 < corners; i += 3) {
+            for (int k = 0; k < 3; ++k) triangle.v[k] = previewVertex(object.entries[object.corners[i + k]]);
+            visit(static_cast<const PreviewTriangle&>(triangle));
+        }
+    }
+}
+
+// The waypoint a recorded call puts where the preview draws it.
+PreviewWaypoint previewWaypoint(const RecordedWaypoint& call);
+
+// The whole scene walked as above, with the waypoints.
+void buildPreviewScene(const SceneRecord& record, PreviewScene& out);
 
 }  // namespace vorla

@@ -38,21 +38,32 @@ struct Rgb {
 };
 
 enum class Paint : uint8_t {
-    unbound,  // an object bound to no material: light grey
-    texture,  // PreviewScene::textures[texture]
-    colour,   // a flat colour material
+    unbound,      // texels combined with the texture off, which read none: light grey
+    texture,      // PreviewScene::textures[texture]
+    colour,       // a flat colour material
+    shade,        // the shade alone: the light's colour, white
+    blankTexels,  // texels of a texture memory nothing was loaded into: 0
 };
 
-// A translucent triangle (the XLU render mode) blends its colour over the
-// picture with `alpha` and leaves the depth as it was; an opaque one ignores
-// alpha.
+// The render mode, as the blender and the alpha compare draw a pixel:
+//   opaque       (G_RM_ZB_OPA_SURF, G_RM_AA_ZB_OPA_SURF) colour and depth
+//                written; the texel's alpha is not looked at
+//   cutOut       (G_RM_AA_ZB_TEX_EDGE) as opaque, but a texel of alpha 0
+//                fails the alpha compare and draws nothing
+//   translucent  (G_RM_AA_ZB_XLU_SURF) the colour blended over the picture
+//                with the combiner's alpha, the depth compared and left as it
+//                was; a texel of alpha 0 blends nothing in
+enum class PreviewRenderMode : uint8_t { opaque, cutOut, translucent };
+
+// A translucent triangle blends its colour over the picture with `alpha`;
+// the other modes ignore alpha.
 struct PreviewTriangle {
     PreviewVertex v[3];  // drawing order; counter-clockwise on screen is the front
     Paint paint = Paint::unbound;
     uint32_t texture = 0;
     Rgb colour;
     uint8_t alpha = 255;
-    bool translucent = false;
+    PreviewRenderMode renderMode = PreviewRenderMode::opaque;
 };
 
 struct PreviewWaypoint {

@@ -50,6 +50,10 @@ namespace {
 
 int floorDiv32(int64_t n) { return static_cast<int>(n >= 0 ? n / 32 : -((-n + 31) / 32)); }
 
+// floor(a / b) and ceil(a / b) for b > 0.
+int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int64_t ceilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+
 }  // namespace
 
 int pixelColumn(int32_t x, int width) { return floorDiv32(int64_t{x} + 16 * int64_t{width}); }
@@ -102,7 +106,7 @@ int tileCoordinate(double texels, int shift, int mask, int size, bool clamp, boo
 bool sampleTexture(const PreviewTexture& texture, double s, double t, Rgb& out) {
     if (texture.width <= 0 || texture.height <= 0 ||
         texture.texels.size() < static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height)) {
-        return false;
+        return decodeTexel(0, out);
     }
     const int column =
         tileCoordinate(s * kTexelsPerS, texture.shiftS, texture.maskS, texture.width, texture.clamp, texture.mirror);
@@ -150,20 +154,59 @@ void drawTriangle(const ScreenVertex (&v)[3], const Surface& surface, FrameBuffe
     const int j0 = std::max(0, pixelRow(maxY, height));
     const int j1 = std::min(height - 1, pixelRow(minY, height));
 
-    const bool own0 = ownsEdge(v[1], v[2]);
-    const bool own1 = ownsEdge(v[2], v[0]);
-    const bool own2 = ownsEdge(v[0], v[1]);
+    // Edge k runs between the two corners other than k. Its value at a
+    // pixel centre (edgeValue, exact in 64 bits) changes by stepX from one
+    // column to the next and by stepY from one row to the next (down), so
+    // it is stepped over the rows and across each row's span instead of
+    // evaluated at every pixel of the bounding box.
+    struct Edge {
+        int64_t row;    // at column i0 of the current row
+        int64_t stepX;  // one column right
+        int64_t stepY;  // one row down
+        bool owns;      // a centre exactly on it belongs to the triangle
+    };
+    const int64_t px0 = (2 * int64_t{i0} + 1 - width) * 16;
+    const int64_t py0 = (int64_t{height} - 2 * int64_t{j0} - 1) * 16;
+    Edge edges[3];
+    for (int k = 0; k < 3; ++k) {
+        const ScreenVertex& a = v[(k + 1) % 3];
+        const ScreenVertex& b = v[(k + 2) % 3];
+        edges[k].row = edgeValue(a, b, px0, py0);
+        edges[k].stepX = -(int64_t{b.y} - a.y) * 32;
+        edges[k].stepY = -(int64_t{b.x} - a.x) * 32;
+        edges[k].owns = ownsEdge(a, b);
+    }
     const double areaD = static_cast<double>(area);
     auto inside = [](int64_t e, bool owns) { return e > 0 || (e == 0 && owns); };
+    const int columns = i1 - i0 + 1;
 
     for (int j = j0; j <= j1; ++j) {
-        const int64_t py = (int64_t{height} - 2 * int64_t{j} - 1) * 16;
-        for (int i = i0; i <= i1; ++i) {
-            const int64_t px = (2 * int64_t{i} + 1 - width) * 16;
-            const int64_t e0 = edgeValue(v[1], v[2], px, py);
-            const int64_t e1 = edgeValue(v[2], v[0], px, py);
-            const int64_t e2 = edgeValue(v[0], v[1], px, py);
-            if (!inside(e0, own0) || !inside(e1, own1) || !inside(e2, own2)) continue;
+        // The columns n (from i0) inside all three edges: each edge's value
+        // is linear in n, so it bounds n from one side (or not at all).
+        int64_t first = 0, last = int64_t{columns} - 1;
+        for (const Edge& e : edges) {
+            if (e.stepX > 0) {
+                // e.row + stepX n > 0 (>= 0 when the edge is owned)
+                const int64_t n = e.owns ? ceilDiv(-e.row, e.stepX) : floorDiv(-e.row, e.stepX) + 1;
+                first = std::max(first, n);
+            } else if (e.stepX < 0) {
+                const int64_t n = e.owns ? floorDiv(e.row, -e.stepX) : ceilDiv(e.row, -e.stepX) - 1;
+                last = std::min(last, n);
+            } else if (!inside(e.row, e.owns)) {
+                last = -1;
+            }
+        }
+        if (first > last) {
+            for (Edge& e : edges) e.row += e.stepY;
+            continue;
+        }
+        // 0 <= first <= last < columns: the products stay far inside 64 bits.
+        int64_t e0 = edges[0].row + edges[0].stepX * first;
+        int64_t e1 = edges[1].row + edges[1].stepX * first;
+        int64_t e2 = edges[2].row + edges[2].stepX * first;
+        for (int64_t n = first; n <= last; ++n, e0 += edges[0].stepX, e1 += edges[1].stepX, e2 += edges[2].stepX) {
+            const int i = i0 + static_cast<int>(n);
+            if (!inside(e0, edges[0].owns) || !inside(e1, edges[1].owns) || !inside(e2, edges[2].owns)) continue;
             const double w0 = static_cast<double>(e0), w1 = static_cast<double>(e1), w2 = static_cast<double>(e2);
             const double invW = sortedSum(w0 * v[0].invW, w1 * v[1].invW, w2 * v[2].invW) / areaD;
             const float depth = static_cast<float>(invW);
@@ -176,10 +219,10 @@ void drawTriangle(const ScreenVertex (&v)[3], const Surface& surface, FrameBuffe
                 const double perspective = invW * areaD;
                 const double s = sortedSum(w0 * v[0].sOverW, w1 * v[1].sOverW, w2 * v[2].sOverW) / perspective;
                 const double t = sortedSum(w0 * v[0].tOverW, w1 * v[1].tOverW, w2 * v[2].tOverW) / perspective;
-                if (!sampleTexture(*surface.texture, s, t, colour)) continue;  // cut out: no colour, no depth
+                if (texelIsHole(surface.renderMode, sampleTexture(*surface.texture, s, t, colour))) continue;
             }
             Rgb out = shaded(colour, shade);
-            if (surface.translucent) {
+            if (surface.renderMode == PreviewRenderMode::translucent) {
                 out = blended(out, fb.image.at(i, j), surface.alpha);
             } else {
                 fb.depth[index] = depth;
@@ -188,6 +231,7 @@ void drawTriangle(const ScreenVertex (&v)[3], const Surface& surface, FrameBuffe
             fb.image.rgb[index * 3 + 1] = out.g;
             fb.image.rgb[index * 3 + 2] = out.b;
         }
+        for (Edge& e : edges) e.row += e.stepY;
     }
 }
 

@@ -53,15 +53,23 @@ struct ScreenVertex {
 };
 
 // What a triangle is drawn with: a texture (null for none) times the shade,
-// or the colour times the shade. A translucent surface (the XLU render mode:
-// depth compared, not updated) blends over the picture with alpha; an opaque
-// one replaces the pixel and its depth.
+// or the colour times the shade, in a render mode (preview.h): a translucent
+// surface blends over the picture with alpha and leaves the depth; the
+// others replace the pixel and its depth.
 struct Surface {
     const PreviewTexture* texture = nullptr;
     Rgb colour;
     uint8_t alpha = 255;
-    bool translucent = false;
+    PreviewRenderMode renderMode = PreviewRenderMode::opaque;
 };
+
+// Whether a texel whose alpha bit is `alphaBit` leaves its pixel as it was
+// in `mode`: in the cut-out and translucent modes a texel of alpha 0 does
+// (the alpha compare rejects it, or it blends in nothing); in the opaque
+// mode it is drawn in its colour, as any other.
+inline bool texelIsHole(PreviewRenderMode mode, bool alphaBit) {
+    return !alphaBit && mode != PreviewRenderMode::opaque;
+}
 
 struct FrameBuffers {
     Image image;
@@ -74,7 +82,7 @@ struct FrameBuffers {
 void drawTriangle(const ScreenVertex (&v)[3], const Surface& surface, FrameBuffers& fb);
 
 // RGBA5551 to 8-bit colour (each 5-bit value c becomes c << 3 | c >> 2);
-// returns false when the alpha bit is 0 (a cut-out texel).
+// returns the alpha bit.
 bool decodeTexel(uint16_t texel, Rgb& out);
 
 // The tile's rule for one texture coordinate, in the texture unit's order:
@@ -88,7 +96,8 @@ int tileCoordinate(double texels, int shift, int mask, int size, bool clamp = fa
 
 // Point sample at S, T given in 10.5 fixed point as Vtx_tn holds them, with
 // the usual texture scale 0x8000 (0.5): texel = S x 0.5 / 32, so 0..2048
-// spans 32 texels. Returns false for a cut-out texel or an empty texture.
+// spans 32 texels. Returns the texel's alpha bit; an empty texture reads as
+// texel 0.
 bool sampleTexture(const PreviewTexture& texture, double s, double t, Rgb& out);
 
 // The light of a vertex, N64 style: ambient + max(0, n.l), clamped to 1,

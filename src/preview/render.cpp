@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "preview/camera.h"
+#include "preview/converted_scene.h"
 #include "preview/raster.h"
 #include "preview/target.h"
 
@@ -60,18 +61,32 @@ ScreenVertex project(const Camera& camera, const Corner& c) {
     return v;
 }
 
-Surface surfaceOf(const PreviewScene& scene, const PreviewTriangle& triangle) {
-    Surface surface;
+// What a triangle is drawn with; false when it draws nothing at all (blank
+// texels in a mode where their alpha 0 is a hole).
+bool surfaceOf(const std::vector<PreviewTexture>& textures, const PreviewTriangle& triangle, Surface& surface) {
+    surface = Surface{};
     surface.colour = kUnboundGrey;
     surface.alpha = triangle.alpha;
-    surface.translucent = triangle.translucent;
-    if (triangle.paint == Paint::colour) {
-        surface.colour = triangle.colour;
-    } else if (triangle.paint == Paint::texture && triangle.texture < scene.textures.size()) {
-        surface.colour = Rgb{255, 255, 255};
-        surface.texture = &scene.textures[triangle.texture];
+    surface.renderMode = triangle.renderMode;
+    switch (triangle.paint) {
+    case Paint::unbound: break;
+    case Paint::colour: surface.colour = triangle.colour; break;
+    case Paint::shade: surface.colour = kLightColour; break;
+    case Paint::texture:
+        if (triangle.texture < textures.size()) {
+            surface.colour = Rgb{255, 255, 255};
+            surface.texture = &textures[triangle.texture];
+            break;
+        }
+        [[fallthrough]];  // a texture that is not there reads as blank texels
+    case Paint::blankTexels: {
+        Rgb blank;
+        if (texelIsHole(triangle.renderMode, decodeTexel(0, blank))) return false;
+        surface.colour = blank;
+        break;
     }
-    return surface;
+    }
+    return true;
 }
 
 void drawSceneTriangle(const Camera& camera, const Surface& surface, const PreviewTriangle& triangle, FrameBuffers& fb) {
@@ -124,18 +139,59 @@ Rgb waypointColour(const std::string& type) {
     return kPalette[hash % 8];
 }
 
+namespace {
+
+bool sidesInRange(int width, int height) {
+    return width >= 1 && height >= 1 && width <= kPreviewMaxSide && height <= kPreviewMaxSide;
+}
+
+// The triangles into the buffers through the camera, one at a time.
+struct SceneDrawer {
+    Camera camera;
+    FrameBuffers fb;
+    Surface surface;
+
+    SceneDrawer(const Bounds& bounds, int width, int height)
+        : camera(frameCamera(bounds, width, height)), fb(width, height, kBackground) {}
+
+    void draw(const std::vector<PreviewTexture>& textures, const PreviewTriangle& triangle) {
+        if (surfaceOf(textures, triangle, surface)) drawSceneTriangle(camera, surface, triangle, fb);
+    }
+    void finish(const PreviewWaypoint& waypoint) { drawWaypoint(camera, waypoint, fb.image); }
+};
+
+}  // namespace
+
 bool renderPreview(const PreviewScene& scene, int width, int height, Image& out) {
-    if (width < 1 || height < 1 || width > kPreviewMaxSide || height > kPreviewMaxSide) {
-        out = Image{};
-        return false;
+    out = Image{};
+    if (!sidesInRange(width, height)) return false;
+    SceneDrawer drawer(sceneBounds(scene), width, height);
+    for (const PreviewTriangle& triangle : scene.triangles) drawer.draw(scene.textures, triangle);
+    for (const PreviewWaypoint& waypoint : scene.waypoints) drawer.finish(waypoint);
+    out = std::move(drawer.fb.image);
+    return true;
+}
+
+bool renderRecordedScene(const SceneRecord& record, int width, int height, Image& out) {
+    out = Image{};
+    if (!sidesInRange(width, height)) return false;
+    // Two walks of the scene list: the box the camera frames, then the
+    // triangles, none of them kept.
+    std::vector<PreviewTexture> textures;
+    Bounds box;
+    walkSceneList(record, textures, [&box](const PreviewTriangle& triangle) {
+        for (const PreviewVertex& v : triangle.v) box.add(v.x, v.y, v.z);
+    });
+    std::vector<PreviewWaypoint> waypoints;
+    for (const RecordedWaypoint& call : record.waypoints) {
+        waypoints.push_back(previewWaypoint(call));
+        box.add(waypoints.back().x, waypoints.back().y, waypoints.back().z);
     }
-    FrameBuffers fb(width, height, kBackground);
-    const Camera camera = frameCamera(sceneBounds(scene), width, height);
-    for (const PreviewTriangle& triangle : scene.triangles) {
-        drawSceneTriangle(camera, surfaceOf(scene, triangle), triangle, fb);
-    }
-    for (const PreviewWaypoint& waypoint : scene.waypoints) drawWaypoint(camera, waypoint, fb.image);
-    out = std::move(fb.image);
+    textures.clear();
+    SceneDrawer drawer(box, width, height);
+    walkSceneList(record, textures, [&drawer, &textures](const PreviewTriangle& triangle) { drawer.draw(textures, triangle); });
+    for (const PreviewWaypoint& waypoint : waypoints) drawer.finish(waypoint);
+    out = std::move(drawer.fb.image);
     return true;
 }
 

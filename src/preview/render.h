@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "gfx/scene_record.h"
 #include "preview/preview.h"
 
 namespace vorla {
 
 constexpr Rgb kBackground{24, 26, 32};
 constexpr Rgb kUnboundGrey{200, 200, 200};
+// The colour of the one directional light and of the ambient light: the
+// shade of a lit vertex is this colour times its intensity.
+constexpr Rgb kLightColour{255, 255, 255};
 
 // A waypoint type's colour: a hash of the name into a small palette of
 // bright colours that stand out from the grey and the background.
@@ -20,5 +24,9 @@ Rgb waypointColour(const std::string& type);
 // as a small cross drawn over everything, so that one under the floor still
 // shows. Returns false (and an empty picture) for sides out of range.
 bool renderPreview(const PreviewScene& scene, int width, int height, Image& out);
+
+// The same picture drawn straight from what a conversion wrote, walking its
+// scene list (converted_scene.h) without keeping the triangles.
+bool renderRecordedScene(const SceneRecord& record, int width, int height, Image& out);
 
 }  // namespace vorla

@@ -20,7 +20,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -83,8 +85,14 @@ inline const std::string& missingReason() {
 
 // How render.sh draws the file. An empty ucode is taken from the options the
 // scene was converted with (-g:NAME; f3dex2 for a file written without -g).
+//
+// The pictures are compared at the console's own 320 x 240 unless a test
+// asks for another size: the emulator draws into a 320 x 240 colour image,
+// so at any other size its picture is scaled and every edge and texel border
+// lands up to a pixel away from the preview's.
 struct RenderOptions {
     std::string ucode;
+    int width = 320, height = 240;  // the preview's -v size and render.sh's --res
     bool waypoints = false;    // --waypoints: the calls' crosses as the preview draws them
     std::string wayOrder;      // --way-order xzy|xyz; empty: as the options write the calls
     std::vector<std::string> extra;  // any other options of render.sh
@@ -99,6 +107,7 @@ struct Comparison {
     long pixels = 0;        // in the picture
     std::string log;        // render.sh's standard output
     std::string sidePicture;  // preview | emulator, while the directory lives
+    std::string previewPicture, emulatorPicture;  // the two pictures compared
 
     double offFraction() const { return pixels > 0 ? static_cast<double>(offPixels) / static_cast<double>(pixels) : 1; }
 };
@@ -110,14 +119,19 @@ struct Limits {
     double offFraction;
 };
 
-// Matching pictures. Measured with Rice on the example scene and the
-// fixture scenes: an RMSE of 0.000-0.031 with 0.0-2.4 % of the pixels off by
-// more than 10 %, all of them at edges, because the emulator draws a 320 x 240
-// picture that is scaled up (its edges are steps of two pixels) and Rice leaves
-// the top row black. A scene drawn with one object in the wrong colour or with
-// holes measures 0.05 or more (the untextured pyramid of the example painted
-// grey where the console draws it brown: 0.052), so the limits sit between.
-constexpr Limits kMatching{0.040, 0.03};
+// Matching pictures. Measured with Rice at 320 x 240 on the example scene
+// and the fixture scenes with every profile, mirrored and with waypoints
+// (tests/emulator_test.cpp, 2026-12): an RMSE of at most 0.026 and at most
+// 1.04 % of the pixels off by more than 10 %, at edges and texel borders
+// (the two rasterisers round a few edge pixels differently, Rice leaves the
+// top row black) and in the light's rounding. A picture with one object in
+// the wrong colour or with holes measures far more, as a preview broken on
+// purpose showed: the example with its textures left out, 0.077 and 5.0 %; a
+// textured box with holes at its texels of alpha 0 under the opaque mode,
+// 0.109 and 17.7 %; the all-zero placeholder texture drawn as holes, 0.060
+// and 31 %. The limits sit between, nearer the
+// matching pictures.
+constexpr Limits kMatching{0.035, 0.02};
 
 inline bool agrees(const Comparison& c, const Limits& limits) {
     return c.ran && c.rmse <= limits.rmse && c.offFraction() <= limits.offFraction;
@@ -173,7 +187,11 @@ inline Comparison compareFiles(const testutil::TempDir& dir, const std::string& 
                                const RenderOptions& render) {
     Comparison c;
     std::vector<std::string> args{toolDir() + "/render.sh", cFile, "emu.png", "--preview", previewPng,
-                                  "--ucode", render.ucode.empty() ? "f3dex2" : render.ucode};
+                                  "--ucode", render.ucode.empty() ? "f3dex2" : render.ucode,
+                                  "--res", std::to_string(render.width) + "x" + std::to_string(render.height),
+                                  // Rice builds mip maps of its own and minifies through them, where
+                                  // the console samples the one texture loaded, point by point.
+                                  "--set", "Video-Rice[Mipmapping]=0"};
     if (render.waypoints) args.push_back("--waypoints");
     if (!render.wayOrder.empty()) {
         args.push_back("--way-order");
@@ -193,6 +211,8 @@ inline Comparison compareFiles(const testutil::TempDir& dir, const std::string& 
         }
     }
     c.sidePicture = dir.file("emu-side.png");
+    c.previewPicture = dir.path() + "/" + previewPng;
+    c.emulatorPicture = dir.file("emu.png");
     return c;
 }
 
@@ -205,7 +225,8 @@ inline Comparison convertAndCompare(const testutil::TempDir& dir, const std::str
     // With -g a waypoint call passes x, y, z; without it x, z, y.
     if (render.wayOrder.empty()) render.wayOrder = batchedOptions(options) ? "xyz" : "xzy";
     options.push_back("-q");
-    options.push_back("-v:" + dir.file("preview.png"));
+    options.push_back("-v:" + dir.file("preview.png") + "," + std::to_string(render.width) + "x" +
+                      std::to_string(render.height));
     options.push_back(scenePath);
     options.push_back(dir.file("scene.c"));
     const testutil::RunResult run = testutil::runInProcess(options);
@@ -218,6 +239,78 @@ inline Comparison convertAndCompare(const testutil::TempDir& dir, const std::str
     Comparison c = compareFiles(dir, "scene.c", "preview.png", render);
     c.status = run.status;
     return c;
+}
+
+// A PNG file as 8-bit RGB, row 0 at the top; empty when it cannot be read.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+inline Picture readPicture(const std::string& path) {
+    Picture p;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return p;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return p;
+    p.width = static_cast<int>(image.width);
+    p.height = static_cast<int>(image.height);
+    p.rgb = std::move(rgb);
+    return p;
+}
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+// The centres of the groups of touching pixels (8 neighbours) whose colour
+// is within `tolerance` of one of `colours` in each channel, of at least
+// minPixels pixels: where crosses of those colours are drawn.
+inline std::vector<Point> markCentres(const Picture& p, const std::vector<std::array<int, 3>>& colours, int tolerance,
+                                      int minPixels) {
+    const std::size_t n = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
+    std::vector<char> marked(n, 0);
+    for (std::size_t i = 0; i < n && i * 3 + 2 < p.rgb.size(); ++i) {
+        for (const auto& c : colours) {
+            bool near = true;
+            for (int k = 0; k < 3; ++k) near = near && std::abs(int{p.rgb[i * 3 + k]} - c[k]) <= tolerance;
+            if (near) marked[i] = 1;
+        }
+    }
+    std::vector<Point> centres;
+    std::vector<std::size_t> stack;
+    for (std::size_t start = 0; start < n; ++start) {
+        if (marked[start] != 1) continue;
+        double sx = 0, sy = 0;
+        int count = 0;
+        stack.assign(1, start);
+        marked[start] = 2;
+        while (!stack.empty()) {
+            const std::size_t i = stack.back();
+            stack.pop_back();
+            const int x = static_cast<int>(i % static_cast<std::size_t>(p.width));
+            const int y = static_cast<int>(i / static_cast<std::size_t>(p.width));
+            sx += x;
+            sy += y;
+            ++count;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= p.width || ny >= p.height) continue;
+                    const std::size_t j = static_cast<std::size_t>(ny) * static_cast<std::size_t>(p.width) +
+                                          static_cast<std::size_t>(nx);
+                    if (marked[j] == 1) {
+                        marked[j] = 2;
+                        stack.push_back(j);
+                    }
+                }
+            }
+        }
+        if (count >= minPixels) centres.push_back(Point{sx / count, sy / count});
+    }
+    return centres;
 }
 
 }  // namespace emu

@@ -2,7 +2,9 @@
 // and the size of the texture part, then the scene, then the texture file.
 //   byte 0: option bits: 1 -c, 2 -r, 4 -s:N, 8 -sx:/-sy:/-sz:N, 16 -p:name,
 //           32 -t, 64 -q, 128 -d (a header beside the destination)
-//   byte 1: low 4 bits the scale text, bits 4-5 the axis (x, y, z, Z) of option bit 8
+//   byte 1: low 4 bits the scale text, bits 4-5 the axis (x, y, z, Z) of option bit 8,
+//           bits 6-7 the high bits of the -f choice (byte 2 bits 4-5 its low
+//           bits): 0 none, 1-9 the formats rgba16 .. ci4, 10 auto, 11-15 none
 //   byte 2: low 2 bits the prefix text, bits 2-3 the -g profile (none, f3d,
 //           f3dex, f3dex2), bit 6 -M (a make rule beside the destination),
 //           bit 7 -v (a small picture beside the destination)
@@ -42,6 +44,14 @@ inline std::string mappingFileName(const uint8_t* scene, std::size_t size) {
     return "";
 }
 
+// The -f options the head chooses among (see byte 1).
+inline const char* formatOption(int choice) {
+    static const char* const kFormats[16] = {"",         "-f:rgba16", "-f:rgba32", "-f:ia16", "-f:ia8", "-f:ia4",
+                                             "-f:i8",    "-f:i4",     "-f:ci8",    "-f:ci4",  "-f:auto", "",
+                                             "",         "",          "",          ""};
+    return kFormats[choice & 15];
+}
+
 inline checked::Input decode(const uint8_t* data, std::size_t size) {
     checked::Input in;
     if (size < kHeadSize) {
@@ -61,6 +71,8 @@ inline checked::Input decode(const uint8_t* data, std::size_t size) {
     if (bits & 32) in.options.push_back("-t");
     if (bits & 64) in.options.push_back("-q");
     if (const int profile = (data[2] >> 2) & 3; profile != 0) in.options.push_back(kProfileOptions[profile]);
+    const int format = ((data[2] >> 4) & 3) | (((data[1] >> 6) & 3) << 2);
+    if (formatOption(format)[0] != '\0') in.options.push_back(formatOption(format));
     in.header = (bits & 128) != 0;
     in.preview = (data[2] & 128) != 0;
     in.depfile = (data[2] & 64) != 0;
@@ -82,6 +94,7 @@ inline std::vector<uint8_t> encode(const std::vector<std::string>& options, cons
                                    const std::vector<uint8_t>& texture, bool header = false, bool preview = false,
                                    bool depfile = false) {
     uint8_t bits = header ? 128 : 0, scaleByte = 0, prefixByte = 0, profileBits = 0;
+    int formatChoice = 0;
     auto scaleIndex = [](const std::string& text) -> int {
         for (int i = 0; i < 16; ++i) {
             if (text == kScaleTexts[i]) return i;
@@ -106,6 +119,9 @@ inline std::vector<uint8_t> encode(const std::vector<std::string>& options, cons
         for (uint8_t i = 1; i < 4; ++i) {
             if (o == kProfileOptions[i]) profileBits = static_cast<uint8_t>(i << 2);
         }
+        for (int i = 1; i <= 10; ++i) {
+            if (o == formatOption(i)) formatChoice = i;
+        }
         if (o.rfind("-p:", 0) == 0) {
             bits |= 16;
             prefixByte = 1;
@@ -118,8 +134,9 @@ inline std::vector<uint8_t> encode(const std::vector<std::string>& options, cons
     // g++ 12 at -O3 see a copy past the head's end that never happens.
     std::vector<uint8_t> out(kHeadSize + scene.size() + texture.size());
     out[0] = bits;
-    out[1] = scaleByte;
-    out[2] = static_cast<uint8_t>(prefixByte | profileBits | (depfile ? 64 : 0) | (preview ? 128 : 0));
+    out[1] = static_cast<uint8_t>(scaleByte | ((formatChoice >> 2) << 6));
+    out[2] = static_cast<uint8_t>(prefixByte | profileBits | ((formatChoice & 3) << 4) | (depfile ? 64 : 0) |
+                                  (preview ? 128 : 0));
     out[3] = static_cast<uint8_t>(texture.size());
     out[4] = static_cast<uint8_t>(texture.size() >> 8);
     const auto sceneEnd = std::copy(scene.begin(), scene.end(), out.begin() + kHeadSize);
