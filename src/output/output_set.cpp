@@ -94,22 +94,38 @@ void OutputSet::lock(const std::string& path) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         int fd;
         {
+            // An uncontended lock is made, taken and registered for removal
+            // with the terminating signals held throughout, so that a signal
+            // cannot leave a lock file nobody removes. Only a run that has to
+            // wait for another run's lock waits with the signals let through.
             TerminatingSignalsHeld held;
             fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (fd < 0) return;
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && holdsNamedFile(fd, path)) {
+                take(fd, path);
+                return;
+            }
         }
         while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
         }
-        FileIdentity held, named;
-        if (identityOfDescriptor(fd, held) && identityOfPath(path.c_str(), named) && held == named) {
-            TerminatingSignalsHeld signalsHeld;
-            lockFd_ = fd;
-            lockPath_ = path;
-            lockSlot_ = registerTemporary(path.c_str());
+        TerminatingSignalsHeld held;
+        if (holdsNamedFile(fd, path)) {
+            take(fd, path);
             return;
         }
         ::close(fd);
     }
+}
+
+bool OutputSet::holdsNamedFile(int fd, const std::string& path) {
+    FileIdentity held, named;
+    return identityOfDescriptor(fd, held) && identityOfPath(path.c_str(), named) && held == named;
+}
+
+void OutputSet::take(int fd, const std::string& path) {
+    lockFd_ = fd;
+    lockPath_ = path;
+    lockSlot_ = registerTemporary(path.c_str());
 }
 
 void OutputSet::unlock() {

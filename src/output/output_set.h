@@ -12,6 +12,8 @@
 // destination. A run that waited on a lock file already removed sees, once
 // it holds the lock, that the name no longer reaches its file, and opens
 // the name again: only the holder of the file the name reaches goes on.
+// A run killed while it waits for another run's lock may leave the lock
+// file it opened; the next run takes it as its own and removes it.
 #pragma once
 
 #include <functional>
@@ -73,6 +75,11 @@ public:
 private:
     void lock(const std::string& path);
     void unlock();
+    // True when `fd` is the file `path` names now (a lock file removed by
+    // its holder while this run waited no longer is).
+    static bool holdsNamedFile(int fd, const std::string& path);
+    // Records the held lock file, registered for removal on a signal.
+    void take(int fd, const std::string& path);
 
     std::vector<std::unique_ptr<PlannedOutput>> outputs_;
     int lockFd_ = -1;
