@@ -32,6 +32,8 @@
 #include "gfx/cached_list.h"
 #include "gfx/object_plan.h"
 #include "gfx/replay.h"
+#include "gfx/smoothing.h"
+#include "gfx/vertex_split.h"
 
 namespace {
 
@@ -269,6 +271,106 @@ Mesh looseFaces(uint32_t faces, uint32_t seed) {
     for (uint32_t i = 0; i < faces * 9; ++i) m.positions.push_back(coord(rng));
     for (uint32_t f : order) m.corners.insert(m.corners.end(), {f * 3, f * 3 + 1, f * 3 + 2});
     return m;
+}
+
+// --- larger meshes as exported models come, normals made as -g makes them
+
+// A mesh with its smoothing masks, one a face, split where -g splits it: the
+// corner normals smoothed within the groups and each vertex written once
+// per distinct normal. The split mesh's vertices are the array entries the
+// planner loads, so its used vertices count the split ones.
+Mesh splitByNormals(const Mesh& m, const std::vector<uint32_t>& masks) {
+    std::vector<vorla::Vec3f> positions;
+    for (std::size_t i = 0; i < m.positions.size(); i += 3)
+        positions.push_back(vorla::Vec3f{m.positions[i], m.positions[i + 1], m.positions[i + 2]});
+    std::vector<vorla::Face> faces;
+    for (std::size_t i = 0; i < m.corners.size(); i += 3)
+        faces.push_back(vorla::Face{uint16_t(m.corners[i]), uint16_t(m.corners[i + 1]), uint16_t(m.corners[i + 2]), 0});
+    vorla::SmoothingWork work;
+    std::vector<vorla::Normal> normals;
+    vorla::smoothCornerNormals(positions.data(), m.vertexCount(), faces.data(), m.faceCount(), masks.data(), false, work,
+                               normals);
+    vorla::SplitVertices split;
+    vorla::splitVertices(faces.data(), m.faceCount(), m.vertexCount(), normals.data(), split);
+    Mesh out{m.name, {}, split.corners};
+    for (uint32_t v : split.source)
+        out.positions.insert(out.positions.end(), {m.positions[v * 3], m.positions[v * 3 + 1], m.positions[v * 3 + 2]});
+    return out;
+}
+
+std::vector<uint32_t> oneGroup(const Mesh& m) { return std::vector<uint32_t>(m.faceCount(), 1); }
+
+// A closed cylinder whose caps share the side's end rings: the rim is a
+// hard edge (the caps in groups of their own), the side smooth, its seam a
+// column of vertices of its own as a mapped side has.
+Mesh cappedCylinder(int sectors, int rows, std::vector<uint32_t>& masks) {
+    Mesh m = mapped("capped cylinder " + std::to_string(sectors) + "x" + std::to_string(rows), sectors, rows,
+                    CylinderSurface{});
+    masks = oneGroup(m);
+    for (int cap = 0; cap < 2; ++cap) {
+        const uint32_t centre = m.vertexCount();
+        m.positions.insert(m.positions.end(), {0.0f, 0.0f, cap ? 4.0f : 0.0f});
+        const uint32_t ring = cap ? uint32_t(rows * (sectors + 1)) : 0;
+        for (int i = 0; i < sectors; ++i) {
+            const uint32_t a = ring + uint32_t(i), b = ring + uint32_t(i + 1);
+            if (cap) m.corners.insert(m.corners.end(), {centre, a, b});
+            else m.corners.insert(m.corners.end(), {centre, b, a});
+            masks.push_back(cap ? 4u : 2u);
+        }
+    }
+    return m;
+}
+
+// A faceted surface as a low-polygon rock or a machined part: the faces in
+// patches of `patch` x `patch` cells, each patch a group of its own (its
+// neighbours in other groups), so every patch border is a hard edge.
+template <typename Surface>
+Mesh faceted(const std::string& name, int u, int v, int patch, Surface at, std::vector<uint32_t>& masks) {
+    Mesh m = mapped(name, u, v, at);
+    masks.clear();
+    for (int j = 0; j < v; ++j) {
+        for (int i = 0; i < u; ++i) {
+            const uint32_t group = uint32_t((i / patch) % 4 + 4 * ((j / patch) % 4));
+            const bool first = j > 0 || !at.poles, second = j < v - 1 || !at.poles;
+            if (first) masks.push_back(1u << group);
+            if (second) masks.push_back(1u << group);
+        }
+    }
+    return m;
+}
+
+// A terrain grid whose ridges (every `band` rows) are hard edges.
+Mesh ridgedTerrain(int w, int h, int band, std::vector<uint32_t>& masks) {
+    Mesh m = grid(w, h);
+    m.name = "ridged terrain " + std::to_string(w) + "x" + std::to_string(h);
+    for (std::size_t i = 2; i < m.positions.size(); i += 3) {
+        const float y = m.positions[i - 1], x = m.positions[i - 2];
+        m.positions[i] = float(std::fabs(std::fmod(double(y), double(band)) - band / 2.0) + 0.3 * std::sin(x * 0.2));
+    }
+    masks.clear();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) masks.insert(masks.end(), 2, 1u << ((y / band) % 2));
+    return m;
+}
+
+void collectExported(std::vector<Mesh>& exported) {
+    std::vector<uint32_t> masks;
+    auto add = [&](const Mesh& m, const std::vector<uint32_t>& groups) { exported.push_back(splitByNormals(m, groups)); };
+    const Mesh smoothSphere = sphere(64, 32);
+    add(smoothSphere, oneGroup(smoothSphere));
+    const Mesh bigTorus = torus(160, 80);
+    add(bigTorus, oneGroup(bigTorus));
+    add(cappedCylinder(96, 24, masks), masks);
+    add(cappedCylinder(200, 60, masks), masks);
+    add(faceted("faceted sphere 48x24", 48, 24, 3, SphereSurface{}, masks), masks);
+    add(faceted("faceted torus 120x60", 120, 60, 4, TorusSurface{}, masks), masks);
+    add(ridgedTerrain(150, 150, 10, masks), masks);
+    add(ridgedTerrain(60, 40, 5, masks), masks);
+    Mesh figure = character();
+    add(figure, oneGroup(figure));
+    // Flat shading, every face its own normals: the worst case of splitting.
+    const Mesh flat = sphere(40, 20);
+    add(flat, std::vector<uint32_t>(flat.faceCount(), 0));
 }
 
 // --- the figures
@@ -545,7 +647,9 @@ int main(int argc, char** argv) {
         printPlanHashes("generated", generated);
         return 0;
     }
-    bool scenesMet = true, generatedMet = true, allMet = true;
+    std::vector<Mesh> exported;
+    if (argc <= 1) collectExported(exported);
+    bool scenesMet = true, generatedMet = true, allMet = true, exportedMet = true;
     report("scenes (example, fixtures, packaged samples)", scenes, scenesMet);
     std::printf("\n%s\n", scenesMet ? "all targets met over the scenes" : "some targets NOT met over the scenes");
     if (generated.empty()) return 0;
@@ -562,5 +666,9 @@ int main(int argc, char** argv) {
     all.insert(all.end(), generated.begin(), generated.end());
     report("scenes and generated meshes together", all, allMet);
     std::printf("\n%s\n", allMet ? "all targets met over both together" : "some targets NOT met over both together");
+    report("exported-like meshes, split at hard edges as -g splits them (2,000 to 50,000 triangles)", exported,
+           exportedMet);
+    std::printf("\n%s\n", exportedMet ? "all targets met over the exported-like meshes"
+                                       : "some targets NOT met over the exported-like meshes");
     return 0;
 }

@@ -148,11 +148,16 @@ TEST(BatchedLists, EveryProfileDrawsEachFaceOnceWithTheDefaultVertexValues) {
                 const generated::Replay replay = generated::replayObjectList(file, "Vtx_Mesh_dl", p.bufferSize);
                 ASSERT_TRUE(replay.errors.empty()) << replay.errors.front();
                 EXPECT_EQ(replay.triangles.size(), mesh.faces.size());
-                // Every entry is the default line of one source vertex.
+                // Every entry is the default line of one source vertex but
+                // for its normal, which -g makes within smoothing groups.
+                auto withoutNormal = [](std::array<long, 10> line) {
+                    line[6] = line[7] = line[8] = 0;
+                    return line;
+                };
                 std::map<std::array<long, 10>, int> known;
-                for (const generated::VertexLine& v : values) known[v.values] = 1;
+                for (const generated::VertexLine& v : values) known[withoutNormal(v.values)] = 1;
                 for (const generated::VertexLine& e : file.vertexArrays.at("Vtx_Mesh")) {
-                    EXPECT_EQ(known.count(e.values), 1u) << "entry not in the default array";
+                    EXPECT_EQ(known.count(withoutNormal(e.values)), 1u) << "entry not in the default array";
                 }
                 EXPECT_EQ(gfxLine(run.console), "GFX: " + std::to_string(replay.loadCommands) + " loads, " +
                                                     std::to_string(replay.loads) + " vertices, " +

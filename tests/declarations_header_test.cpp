@@ -92,6 +92,43 @@ TEST_F(DeclarationsHeader, DeclaresTheCFilesDefinitionsInItsOrderAndCompilesWith
                                                               "level.c", "level.c.o", "level.h"}));
 }
 
+// With -c and -g each object's subtracted centre, in the meshes' frame
+// after -s and -r, follows its list as Pos_<prefix><name> and is declared
+// after the list's declaration; without either option there is none.
+TEST_F(DeclarationsHeader, ObjectPositionsOfCentredBatchedObjects) {
+    const testutil::RunResult r = run({"-p:lv", "-c", "-g:f3dex2", "-r", "-s:2", "level.3ds", "-d:level.h", "level.c"});
+    ASSERT_EQ(r.status, 0) << r.console;
+    const std::string header = readFile(dir_.file("level.h"));
+    // Wall's box of side 60 stands on z = 0: its centre (0, 0, 30), scaled
+    // (0, 0, 60), swapped (0, 60, 0); Floor's (100, 0, 50) gives (200, 100, 0).
+    EXPECT_NE(header.find("extern Gfx Vtx_lvWall_dl[];\nextern short Pos_lvWall[3];\nextern Vtx_tn Vtx_lvFloor[];\n"
+                          "extern Gfx Vtx_lvFloor_dl[];\nextern short Pos_lvFloor[3];\n"),
+              std::string::npos)
+        << header;
+    const std::string c = readFile(dir_.file("level.c"));
+    const std::size_t wall = c.find("short Pos_lvWall[3] = {0, 60, 0};\n\n");
+    ASSERT_NE(wall, std::string::npos) << c;
+    EXPECT_EQ(c.rfind("};\n\n", wall - 1) + 4, wall) << "right after the list";
+    EXPECT_GT(wall, c.find("Gfx Vtx_lvWall_dl[]"));
+    EXPECT_NE(c.find("short Pos_lvFloor[3] = {200, 100, 0};\n\n"), std::string::npos) << c;
+    EXPECT_EQ(c.find("Pos_lvlamp"), std::string::npos) << "waypoints have none";
+
+    // Used through the header, with the size it declares; the C file after it.
+    std::string diagnostics;
+    testutil::writeText(dir_.file("alone.c"), header + "typedef char three[sizeof Pos_lvWall == 3 * sizeof(short) ? 1 : -1];\n"
+                                                       "short *at(void) { return Pos_lvFloor; }\n");
+    EXPECT_EQ(generated::compile(dir_.file("alone.c"), diagnostics), 0) << diagnostics;
+    EXPECT_EQ(generated::compile(dir_.file("level.c"), diagnostics, dir_.file("level.h")), 0) << diagnostics;
+
+    for (const std::vector<std::string>& options : {std::vector<std::string>{"-c"}, std::vector<std::string>{"-g:f3d"}}) {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"level.3ds", "-d:other.h", "other.c"});
+        ASSERT_EQ(run(args).status, 0);
+        EXPECT_EQ(readFile(dir_.file("other.c")).find("Pos_"), std::string::npos) << options[0];
+        EXPECT_EQ(readFile(dir_.file("other.h")).find("Pos_"), std::string::npos) << options[0];
+    }
+}
+
 TEST_F(DeclarationsHeader, WrittenOnlyByACompleteConversion) {
     // A scene whose texture is missing fails after the first definitions.
     ASSERT_EQ(std::remove(dir_.file("brick.bmp").c_str()), 0);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "geometry/mapping_shift.h"
-#include "geometry/smoothing.h"
+#include "gfx/smoothing.h"
 #include "gfx/vertex_split.h"
 
 namespace {
@@ -271,24 +271,18 @@ TEST(SmoothingEdges, RoundedNormalStaysWithinItsRange) {
     EXPECT_EQ(asArray(vorla::roundedNormal(1.01, -1.01, NAN)), (N3{127, -127, -127}));
 }
 
-TEST(SmoothingChunk, HoldsOneMaskPerFace) {
+TEST(SmoothingChunk, HoldsFourBytesPerFace) {
     struct Case {
-        std::vector<uint8_t> payload;
+        uint64_t bytes;
         uint32_t faces;
-        vorla::SmoothingChunk result;
-        std::vector<uint32_t> masks;
+        vorla::SmoothingChunk fit;
     };
-    const std::vector<Case> cases{
-        {{1, 0, 0, 0, 0, 0, 0, 0x80, 0xff, 0xff, 0xff, 0xff}, 3, vorla::SmoothingChunk::complete, {1, 0x80000000u, 0xffffffffu}},
-        {{}, 0, vorla::SmoothingChunk::complete, {}},
-        {{1, 0, 0, 0, 2, 0, 0}, 2, vorla::SmoothingChunk::tooShort, {}},
-        {{}, 1, vorla::SmoothingChunk::tooShort, {}},
-        {{1, 0, 0, 0, 2}, 1, vorla::SmoothingChunk::tooLong, {}},
-    };
-    for (const Case& c : cases) {
-        std::vector<uint32_t> masks{7, 7, 7, 7};
-        EXPECT_EQ(vorla::readSmoothingMasks(c.payload.data(), c.payload.size(), c.faces, masks), c.result);
-        EXPECT_EQ(masks, c.masks);
+    for (const Case& c : {Case{12, 3, vorla::SmoothingChunk::complete}, Case{0, 0, vorla::SmoothingChunk::complete},
+                          Case{7, 2, vorla::SmoothingChunk::tooShort}, Case{0, 1, vorla::SmoothingChunk::tooShort},
+                          Case{5, 1, vorla::SmoothingChunk::tooLong},
+                          Case{uint64_t{65535} * 4, 65535, vorla::SmoothingChunk::complete},
+                          Case{0xFFFFFFFFull, 65535, vorla::SmoothingChunk::tooLong}}) {
+        EXPECT_EQ(vorla::smoothingChunkFit(c.bytes, c.faces), c.fit) << c.bytes << " bytes, " << c.faces << " faces";
     }
 }
 

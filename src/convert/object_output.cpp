@@ -3,7 +3,9 @@
 #include "emit/emit.h"
 #include "gfx/cached_list.h"
 #include "gfx/object_plan.h"
+#include "gfx/smoothing.h"
 #include "gfx/vertex_entry.h"
+#include "gfx/vertex_split.h"
 
 namespace vorla {
 
@@ -60,6 +62,31 @@ void writeCachedObject(ConversionState& st) {
     writeList(st);
 }
 
+// Mapping coordinates the shift could not bring into the console's range
+// are clamped in the array: the faces that use them draw a smeared texture.
+void warnOfFacesLeavingTextureRange(ConversionState& st, uint32_t vertexCount) {
+    const MapCoord* uvs = objectUvs(st, vertexCount);
+    if (uvs == nullptr) return;
+    const uint32_t faces = facesLeavingTextureRange(st.tables.faces, st.object.faceCount, vertexCount, uvs);
+    if (faces == 0) return;
+    report(st, LineKind::warning, "\nWarning \"%s\" has %u faces whose texture coordinates leave the console's range\n",
+           st.object.name, static_cast<unsigned>(faces));
+}
+
+// The normals of the object's corners within its smoothing groups, its
+// vertices split where their corners' normals differ, and the list planned
+// over the split vertices.
+void planSplitObject(ConversionState& st, uint32_t vertexCount) {
+    CurrentObject& object = st.object;
+    const uint32_t faceCount = object.faceCount;
+    const uint32_t* masks = object.smoothingMasks.size() == faceCount ? object.smoothingMasks.data() : nullptr;
+    smoothCornerNormals(st.tables.vertices, vertexCount, st.tables.faces, faceCount, masks, st.options.mirrored,
+                        object.smoothing, object.cornerNormals);
+    splitVertices(st.tables.faces, faceCount, vertexCount, object.cornerNormals.data(), object.split);
+    planBatchedList(object.split.corners.data(), faceCount, static_cast<uint32_t>(object.split.source.size()),
+                    st.profile.buffer, st.options.mirrored, object.list);
+}
+
 void writeBatchedObject(ConversionState& st) {
     if ((st.object.flags & kObjectVerticesRead) == 0 && st.object.faceCount != 0) {
         // No array to load from: calling the list would name one that is
@@ -78,16 +105,31 @@ void writeBatchedObject(ConversionState& st) {
                "\nWarning \"%s\" has %u faces with corners past its %u vertices; they are left out\n", st.object.name,
                static_cast<unsigned>(outside), static_cast<unsigned>(vertexCount));
     }
+    warnOfFacesLeavingTextureRange(st, vertexCount);
     ObjectList& list = st.object.list;
-    planFaceTable(st.tables.faces, st.object.faceCount, vertexCount, st.profile.buffer,
-                  st.options.mirrored, st.object.corners, list);
+    if (st.profile.smoothingGroups) {
+        planSplitObject(st, vertexCount);
+    } else {
+        planFaceTable(st.tables.faces, st.object.faceCount, vertexCount, st.profile.buffer, st.options.mirrored,
+                      st.object.corners, list);
+    }
     st.stats.badVertexCount += saturatedComponents(st.tables.vertices, vertexCount);
     if (!list.entryVertex.empty()) {
-        (void)vertexEntries(st.tables.vertices, objectUvs(st, vertexCount), st.tables.normals, list.entryVertex.data(),
-                            static_cast<uint32_t>(list.entryVertex.size()), st.object.entries);
+        const uint32_t entries = static_cast<uint32_t>(list.entryVertex.size());
+        if (st.profile.smoothingGroups) {
+            splitVertexEntries(st.tables.vertices, objectUvs(st, vertexCount), st.object.split, list.entryVertex.data(),
+                               entries, st.object.entries);
+        } else {
+            (void)vertexEntries(st.tables.vertices, objectUvs(st, vertexCount), st.tables.normals, list.entryVertex.data(),
+                                entries, st.object.entries);
+        }
         writeEntries(st);
     }
     writeList(st);
+    if (st.profile.centresKept && (st.options.flags & kOptionCentre) != 0) {
+        const Vec3f& c = st.object.centre;
+        emitObjectPosition(st, truncToInt16(c.x), truncToInt16(c.y), truncToInt16(c.z));
+    }
     addListCost(list, st.stats.gfx);
 }
 

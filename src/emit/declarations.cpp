@@ -8,6 +8,12 @@ void declareArray(ConversionState& st, const char* type, const char* head, const
     out->printf("extern %s %s%s%s%s[];\n", type, head, st.options.prefix, name, tail);
 }
 
+void declarePosition(ConversionState& st, const char* name) {
+    TextWriter* out = st.streams.declarations;
+    if (out == nullptr) return;
+    out->printf("extern short Pos_%s%s[3];\n", st.options.prefix, name);
+}
+
 void declareWaypointFunction(ConversionState& st, const char* name) {
     TextWriter* out = st.streams.declarations;
     if (out == nullptr) return;

@@ -113,4 +113,13 @@ void emitObjectList(ConversionState& st, const ObjectList& list) {
     declareArray(st, "Gfx", "Vtx_", st.object.name, "_dl");
 }
 
+void emitObjectPosition(ConversionState& st, int16_t x, int16_t y, int16_t z) {
+    TextWriter& out = st.streams.output;
+    out.str("short Pos_");
+    out.str(st.options.prefix);
+    out.str(st.object.name);
+    out.printf("[3] = {%d, %d, %d};\n\n", x, y, z);
+    declarePosition(st, st.object.name);
+}
+
 }  // namespace vorla

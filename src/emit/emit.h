@@ -27,6 +27,9 @@ void writeVertexArray(TextWriter& out, const char* prefix, const char* objectNam
 void emitVertexArray(ConversionState& st, const std::vector<VertexEntry>& entries, VertexRows rows);
 // The current object's list and its declaration for -d.
 void emitObjectList(ConversionState& st, const ObjectList& list);
+// The current object's position (-c with -g): "short Pos_<prefix><name>[3]
+// = {x, y, z};", an empty line, and its declaration for -d.
+void emitObjectPosition(ConversionState& st, int16_t x, int16_t y, int16_t z);
 // The text of one object list: "Gfx Vtx_<prefix><name>_dl[] = {", a line
 // per command, "};" and an empty line.
 void writeObjectList(TextWriter& out, const char* prefix, const char* objectName, const ObjectList& list);

@@ -6,6 +6,7 @@
 #include "geometry/normals.h"
 #include "convert/object_output.h"
 #include "geometry/object_registry.h"
+#include "reader/reader.h"
 #include "reader/walker.h"
 
 namespace vorla {
@@ -18,6 +19,57 @@ void storeNormals(ConversionState& st, uint16_t count) {
                        st.tables.normals);
 }
 
+// The smoothing chunk (0x4150) of the face list: one 32-bit mask per face,
+// in face order. One that does not hold exactly that is passed over with a
+// warning, and the object is smoothed as one group.
+void readSmoothingChunk(ConversionState& st, uint32_t chunkLength) {
+    st.object.smoothingMasks.clear();
+    const uint32_t payload = chunkLength - 6;
+    const uint16_t faces = st.object.faceCount;
+    if (smoothingChunkFit(payload, faces) != SmoothingChunk::complete) {
+        report(st, LineKind::warning,
+               "\nWarning \"%s\" has a smoothing chunk of %u bytes for %u faces; it is smoothed as one group\n",
+               st.object.name, static_cast<unsigned>(payload), static_cast<unsigned>(faces));
+        if (!st.streams.input.skip(payload)) reportUnexpectedEnd(st);
+        return;
+    }
+    if (st.streams.input.remaining() < payload) {
+        reportUnexpectedEnd(st);
+        return;
+    }
+    // Four bytes a face remain in the input (checked above).
+    st.object.smoothingMasks.resize(faces);
+    for (uint32_t& mask : st.object.smoothingMasks) st.streams.input.readU32(mask);
+}
+
+// The chunks inside the face list after its faces, up to the list's end:
+// its face material lists (0x4130) and its smoothing chunk (0x4150), read
+// before the object is written, because its normals depend on the masks.
+// Any other chunk is left to the walk, which reads it next.
+void readFaceListChunks(ConversionState& st, uint64_t listEnd) {
+    st.object.smoothingMasks.clear();
+    while (st.walk.errorFlag == 0 && st.streams.input.tell() + 6 <= listEnd) {
+        uint8_t header[6];
+        if (!st.streams.input.readExact(header, sizeof header)) {
+            reportUnexpectedEnd(st);
+            return;
+        }
+        const uint16_t id = loadU16(header);
+        const uint32_t length = loadU32(header + 2);
+        if ((id != 0x4130 && id != 0x4150) || length < 6) {
+            // Read again by the walk, which reports a length below 6.
+            if (!st.streams.input.skip(-6)) reportUnexpectedEnd(st);
+            return;
+        }
+        st.walk.chunkLength = static_cast<int32_t>(length);
+        if (id == 0x4130) {
+            readFaceMaterials(st);
+        } else {
+            readSmoothingChunk(st, length);
+        }
+    }
+}
+
 }  // namespace
 
 void readFaceList(ConversionState& st) {
@@ -26,6 +78,8 @@ void readFaceList(ConversionState& st) {
     static constexpr ListKind kWaypointFaces{"Creating WayPoint:\n", "Creating WayPoint:\n", "DLS",
                                              "DLS (Triangles)", true};
     const bool waypoint = isWaypointName(st.object.name);
+    // The list's end: its header stands right before the input.
+    const uint64_t listEnd = st.streams.input.tell() - 6 + static_cast<uint32_t>(st.walk.chunkLength);
     if (!openList(st, waypoint ? kWaypointFaces : kFaces, st.object.faceCount)) return;
     const uint16_t count = st.object.faceCount;
     if (!registerObject(st)) return;
@@ -48,8 +102,15 @@ void readFaceList(ConversionState& st) {
             return;
         }
     }
-    storeNormals(st, count);
-    if (!waypoint) writeObject(st);
+    // With smoothing groups the normals are made as the object is written,
+    // from the masks that follow the faces.
+    if (!st.profile.smoothingGroups) storeNormals(st, count);
+    if (waypoint) return;
+    if (st.profile.smoothingGroups) {
+        readFaceListChunks(st, listEnd);
+        if (st.walk.errorFlag != 0) return;
+    }
+    writeObject(st);
 }
 
 }  // namespace vorla

@@ -58,6 +58,7 @@ bool readWaypoint(ConversionState& st, uint16_t count) {
 
 void readMeshVertices(ConversionState& st, uint16_t count) {
     Vec3f* const table = st.tables.vertices;
+    st.object.centre = Vec3f{0.0f, 0.0f, 0.0f};
     if ((st.options.flags & kOptionCentre) == 0) {
         for (uint16_t i = 0; i < count; ++i) table[i] = readVertex(st);
     } else {
@@ -71,6 +72,7 @@ void readMeshVertices(ConversionState& st, uint16_t count) {
         if (count != 0) {
             const float n = static_cast<float>(count);
             const float ax = sx / n, ay = sy / n, az = sz / n;
+            st.object.centre = transformPosition(Vec3f{ax, ay, az}, axisTransformOf(st));
             for (uint16_t i = 0; i < count; ++i) {
                 table[i].x = table[i].x - ax;
                 table[i].y = table[i].y - ay;

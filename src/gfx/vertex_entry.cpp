@@ -26,4 +26,15 @@ uint32_t saturatedComponents(const Vec3f* positions, uint32_t count) {
     return saturated;
 }
 
+uint32_t facesLeavingTextureRange(const Face* faces, uint32_t faceCount, uint32_t vertexCount, const MapCoord* uvs) {
+    auto fits = [uvs](uint16_t v) { return textureUnitsFit(uvs[v].u) && textureUnitsFit(uvs[v].v); };
+    uint32_t leaving = 0;
+    for (uint32_t f = 0; f < faceCount; ++f) {
+        const Face& face = faces[f];
+        if (face.a >= vertexCount || face.b >= vertexCount || face.c >= vertexCount) continue;
+        if (!fits(face.a) || !fits(face.b) || !fits(face.c)) ++leaving;
+    }
+    return leaving;
+}
+
 }  // namespace vorla

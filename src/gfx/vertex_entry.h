@@ -25,9 +25,9 @@ inline int16_t textureUnits(float value) {
     return static_cast<int16_t>(truncSaturate(static_cast<double>(value) * 64.0 * 32.0, INT16_MIN, INT16_MAX));
 }
 
-// The entry of vertex i. `uvs` is null for an object without mapping
-// coordinates; i must index all given tables.
-inline VertexEntry vertexEntry(const Vec3f* positions, const MapCoord* uvs, const Normal* normals, uint16_t i) {
+// The entry of vertex i with the given normal. `uvs` is null for an object
+// without mapping coordinates; i must index the given tables.
+inline VertexEntry vertexEntryWith(const Vec3f* positions, const MapCoord* uvs, uint16_t i, const Normal& normal) {
     VertexEntry e{};
     bool sx = false, sy = false, sz = false;
     e.x = truncToInt16(positions[i].x, &sx);
@@ -38,10 +38,22 @@ inline VertexEntry vertexEntry(const Vec3f* positions, const MapCoord* uvs, cons
         e.s = textureUnits(uvs[i].u);
         e.t = textureUnits(uvs[i].v);
     }
-    e.nx = normals[i].x;
-    e.ny = normals[i].y;
-    e.nz = normals[i].z;
+    e.nx = normal.x;
+    e.ny = normal.y;
+    e.nz = normal.z;
     return e;
+}
+
+// The entry of vertex i, with its normal from `normals`.
+inline VertexEntry vertexEntry(const Vec3f* positions, const MapCoord* uvs, const Normal* normals, uint16_t i) {
+    return vertexEntryWith(positions, uvs, i, normals[i]);
+}
+
+// A mapping coordinate component the entry holds as it is: in texture units
+// within -32768..32767 once truncated (S10.5, UV -16 up to 16).
+inline bool textureUnitsFit(float value) {
+    const double units = static_cast<double>(value) * 64.0 * 32.0;
+    return units > -32769.0 && units < 32768.0;
 }
 
 // Replaces `out` by the entries of vertices 0 .. count-1, or of vertices
@@ -53,5 +65,10 @@ uint32_t vertexEntries(const Vec3f* positions, const MapCoord* uvs, const Normal
 // The position components of vertices 0 .. count-1 outside the 16-bit
 // range, as their entries count them.
 uint32_t saturatedComponents(const Vec3f* positions, uint32_t count);
+
+// The faces among faces[0 .. faceCount-1] with every corner below
+// `vertexCount` and a corner whose mapping coordinate does not fit the
+// entry's texture units (textureUnitsFit).
+uint32_t facesLeavingTextureRange(const Face* faces, uint32_t faceCount, uint32_t vertexCount, const MapCoord* uvs);
 
 }  // namespace vorla

@@ -65,4 +65,14 @@ uint32_t usedSplitVertices(const SplitVertices& split) {
     return used;
 }
 
+void splitVertexEntries(const Vec3f* positions, const MapCoord* uvs, const SplitVertices& split,
+                        const uint32_t* order, uint32_t count, std::vector<VertexEntry>& out) {
+    out.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t k = order[i];
+        const uint16_t v = static_cast<uint16_t>(split.source[k]);
+        out[i] = vertexEntryWith(positions, uvs, v, split.normals[k]);
+    }
+}
+
 }  // namespace vorla

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/mesh_types.h"
+#include "gfx/vertex_entry.h"
 
 namespace vorla {
 
@@ -35,5 +36,11 @@ void splitVertices(const Face* faces, uint32_t faceCount, uint32_t vertexCount, 
 
 // How many split vertices the faces use.
 uint32_t usedSplitVertices(const SplitVertices& split);
+
+// The entries of split vertices order[0 .. count-1]: each its vertex's
+// position and mapping coordinate (`uvs` null for an object without them)
+// with its own normal. Every index in `order` must be a split vertex.
+void splitVertexEntries(const Vec3f* positions, const MapCoord* uvs, const SplitVertices& split,
+                        const uint32_t* order, uint32_t count, std::vector<VertexEntry>& out);
 
 }  // namespace vorla

@@ -12,7 +12,9 @@
 #include "common/writer.h"
 #include "gfx/commands.h"
 #include "gfx/scene_record.h"
+#include "gfx/smoothing.h"
 #include "gfx/texture_format.h"
+#include "gfx/vertex_split.h"
 #include "gfx/object_plan.h"
 #include "gfx/texture_load.h"
 #include "gfx/vertex_entry.h"
@@ -162,6 +164,16 @@ struct CurrentObject {
     // With -g, the mapping coordinates as the bound texture map places them.
     std::vector<MapCoord> mappedUvs;
     std::vector<VertexEntry> entries;  // the vertex array's entries, as written
+    // With -g: the face list's smoothing masks (one a face; empty without a
+    // complete 0x4150 chunk), each corner's normal, the vertices split by
+    // normal, and the working space of the smoothing.
+    std::vector<uint32_t> smoothingMasks;
+    std::vector<Normal> cornerNormals;
+    SplitVertices split;
+    SmoothingWork smoothing;
+    // The centre that -c subtracted from the vertex list, moved by the scale
+    // and the swap as the vertices were; (0, 0, 0) when nothing was subtracted.
+    Vec3f centre{0.0f, 0.0f, 0.0f};
 };
 
 // What the scene has registered so far; the entries live in the tables.

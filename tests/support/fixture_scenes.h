@@ -207,6 +207,26 @@ inline std::vector<Fixture> builtFixtures() {
                              meshObject("#lamp_1", {{10, 20, 30}, {12, 20, 30}, {10, 22, 31}}, {{0, 1, 2, 7}})}),
                        "wood.bmp",
                        checkerBmp(8, 8)});
+
+        // Smoothing groups with -g: a box in six groups after its face
+        // material list, one whose smoothing chunk is short, mapping
+        // coordinates twenty periods away, a fully transparent material,
+        // vertices beyond the 16-bit range, and -c with the positions kept.
+        Bytes masks, shortMasks{1, 0, 0};
+        for (int f = 0; f < 12; ++f) scene::putU32(masks, 1u << (f / 2));
+        std::vector<scene::UV> farMaps = boxMaps();
+        for (scene::UV& uv : farMaps) uv.u += 20.0f;
+        out.push_back({"smoothing_groups",
+                       {"-g:f3dex2", "-c", "-r", "-s:2"},
+                       wrap({colourEntry("Glass", {Chunk(0xA050, {}, {Chunk(0x0030, Bytes{100, 0})})}),
+                             meshObject("Crate", boxVertices(10), boxFaces(), farMaps,
+                                        {faceMaterial("Glass", allFaces(12)), Chunk(0x4150, masks)}),
+                             meshObject("Far", boxVertices(20000, 30000), boxFaces(), {}, {Chunk(0x4150, shortMasks)}),
+                             meshObject("#lamp_2", {{10, 20, 30}, {12, 20, 30}, {10, 22, 31}}, {{0, 1, 2, 7}})}),
+                       "",
+                       {},
+                       0,
+                       "has a smoothing chunk of 3 bytes for 12 faces"});
     }
 
     // A texture map's parameters with -g: mirrored and clamped, scaled and

@@ -59,15 +59,13 @@ Normal roundedNormal(double x, double y, double z);
 // What the smoothing chunk of a face list holds: one little-endian 32-bit
 // mask per face, in face order.
 enum class SmoothingChunk : uint8_t {
-    complete,  // faceCount masks were read
+    complete,  // faceCount masks
     tooShort,  // fewer bytes than faceCount masks
     tooLong,   // more bytes than faceCount masks
 };
 
-// Reads the masks of `faceCount` faces from a chunk payload of `bytes`
-// bytes into `masks` (resized to faceCount) when the payload holds exactly
-// that many; otherwise leaves `masks` empty and says why.
-[[nodiscard]] SmoothingChunk readSmoothingMasks(const uint8_t* payload, std::size_t bytes, uint32_t faceCount,
-                                                std::vector<uint32_t>& masks);
+// Whether a chunk payload of `bytes` bytes holds the masks of `faceCount`
+// faces: exactly four bytes a face.
+[[nodiscard]] SmoothingChunk smoothingChunkFit(uint64_t bytes, uint32_t faceCount);
 
 }  // namespace vorla

@@ -1,8 +1,7 @@
-#include "geometry/smoothing.h"
+#include "gfx/smoothing.h"
 
 #include <cmath>
 
-#include "common/input.h"
 
 namespace vorla {
 
@@ -158,15 +157,10 @@ void smoothCornerNormals(const Vec3f* vertices, uint32_t vertexCount, const Face
     }
 }
 
-SmoothingChunk readSmoothingMasks(const uint8_t* payload, std::size_t bytes, uint32_t faceCount,
-                                  std::vector<uint32_t>& masks) {
-    masks.clear();
-    const std::size_t needed = std::size_t(faceCount) * 4;
+SmoothingChunk smoothingChunkFit(uint64_t bytes, uint32_t faceCount) {
+    const uint64_t needed = uint64_t{faceCount} * 4;
     if (bytes < needed) return SmoothingChunk::tooShort;
     if (bytes > needed) return SmoothingChunk::tooLong;
-    masks.resize(faceCount);
-    // `bytes` is exactly four a face (checked above).
-    for (uint32_t f = 0; f < faceCount; ++f) masks[f] = loadU32(payload + std::size_t(f) * 4);
     return SmoothingChunk::complete;
 }
 
