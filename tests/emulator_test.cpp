@@ -108,13 +108,6 @@ const struct {
     {"bad_values", "", "the default list loads Vtx_Wild[9] (a face corner past the vertex list) from an array of 4: "
                        "the preview draws nothing of a list that reads past its array, the emulator reads what "
                        "follows it"},
-    // Found by these tests when -g began to choose intensity formats for grey
-    // pictures: the preview and the emulator draw them differently (RMSE
-    // 0.040-0.046, 6.4 % of the pixels off); to be settled with the
-    // formats' decoding in the preview.
-    {"png_grey4_key", "-g:f3dex2", "written in an intensity format with -g, which the preview draws unlike the emulator"},
-    {"png_grey_alpha8", "-g:f3dex2", "written in an intensity format with -g, which the preview draws unlike the emulator"},
-    {"png_grey_alpha16", "-g:f3dex2", "written in an intensity format with -g, which the preview draws unlike the emulator"},
     {"many_objects", "", "the tool frames the box of every Vtx_tn entry, the preview the entries its triangles draw, "
                          "and these objects' arrays hold entries no face draws"},
 };

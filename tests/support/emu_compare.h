@@ -182,6 +182,30 @@ inline std::string ucodeOf(const std::vector<std::string>& options) {
     return ucode;
 }
 
+// With VORLA_EMU_KEEP naming a directory, the C file and the pictures of a
+// comparison are copied into a folder of it named after the running test
+// (the temporary directory goes when the test ends), to look at by hand.
+inline void keepPictures(const testutil::TempDir& dir, const std::string& cFile) {
+    const char* keep = std::getenv("VORLA_EMU_KEEP");
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (keep == nullptr || *keep == '\0' || test == nullptr) return;
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& ch : name) {
+        const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.' || ch == '_';
+        if (!plain) ch = '_';
+    }
+    // The folder's name is made of the characters above only; the keep
+    // directory is the caller's own and passed as an argument, not as text
+    // of a shell command.
+    const std::string target = std::string(keep) + "/" + name;
+    // A second comparison in the same test goes to NAME-2, and so on.
+    std::vector<std::string> args{"-c",
+                                  "t=\"$0\"; n=1; while [ -e \"$t\" ]; do n=$((n + 1)); t=\"$0-$n\"; done; "
+                                  "mkdir -p \"$t\" && cp -f \"$1\" *.png \"$t\"/",
+                                  target, cFile};
+    (void)testutil::runProcess("/bin/sh", args, dir.path(), 30);
+}
+
 // Runs render.sh on dir/cFile beside the preview dir/previewPng.
 inline Comparison compareFiles(const testutil::TempDir& dir, const std::string& cFile, const std::string& previewPng,
                                const RenderOptions& render) {
@@ -213,6 +237,7 @@ inline Comparison compareFiles(const testutil::TempDir& dir, const std::string& 
     c.sidePicture = dir.file("emu-side.png");
     c.previewPicture = dir.path() + "/" + previewPng;
     c.emulatorPicture = dir.file("emu.png");
+    keepPictures(dir, cFile);
     return c;
 }
 
