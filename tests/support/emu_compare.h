@@ -12,7 +12,7 @@
 //         VORLA_SKIP_WITHOUT_EMULATOR();
 //         testutil::TempDir dir;
 //         const emu::Comparison c = emu::convertAndCompare(dir, scenePath, {"-g:f3dex"}, {});
-//         EXPECT_TRUE(emu::agrees(c, emu::kMatching)) << emu::describe(c);
+//         emu::expectMatching(c, "example f3dex");
 //     }
 //
 // Each run works in its own temporary directory, so the tests run in
@@ -143,6 +143,21 @@ inline std::string describe(const Comparison& c) {
     std::snprintf(text, sizeof text, "RMSE %.4f, %ld of %ld pixels (%.2f %%) off by more than 10 %%", c.rmse, c.offPixels,
                   c.pixels, 100.0 * c.offFraction());
     return text + std::string("\n") + c.log;
+}
+
+// Checks that the comparison ran and that the pictures match, and prints
+// the figures it measured in a line of the test's output, "emulator
+// figures: WHAT: RMSE 0.0113, 0.75 % of pixels off by more than 10 %" (ctest
+// keeps it in Testing/Temporary/LastTest.log, passed or not), and in the
+// test's XML record, so the margins can be read from any run.
+inline void expectMatching(const Comparison& c, const std::string& what, const Limits& limits = kMatching) {
+    ASSERT_TRUE(c.ran) << what << ": " << describe(c);
+    std::printf("emulator figures: %s: RMSE %.4f, %.2f %% of pixels off by more than 10 %%\n", what.c_str(), c.rmse,
+                100.0 * c.offFraction());
+    std::fflush(stdout);
+    ::testing::Test::RecordProperty("rmse", std::to_string(c.rmse));
+    ::testing::Test::RecordProperty("off_fraction", std::to_string(c.offFraction()));
+    EXPECT_TRUE(agrees(c, limits)) << what << ": " << describe(c) << "(side by side: " << c.sidePicture << ")";
 }
 
 // Reads "RMSE 1900.06 (0.0289931); pixels differing by more than 10%: 6392 of
