@@ -39,6 +39,8 @@ std::string describe(const std::vector<SceneCommand>& commands) {
             case SceneOp::combineTexel: text += "ccTexel"; break;
             case SceneOp::combineIntensity: text += "ccI"; break;
             case SceneOp::combineIntensityAlpha: text += "ccIA"; break;
+            case SceneOp::combineTexelPrimAlpha: text += "ccTexelPA"; break;
+            case SceneOp::combineIntensityPrimAlpha: text += "ccIPA"; break;
             case SceneOp::renderCutOut: text += "edge"; break;
             case SceneOp::primColour: text += "prim(" + n(c.r) + "," + n(c.g) + "," + n(c.b) + "," + n(c.a) + ")"; break;
             case SceneOp::combinePrimitive: text += "ccPrim"; break;
@@ -91,10 +93,10 @@ TEST(MaterialState, CommandsBeforeEachObjectAndAtTheEnd) {
          "sync tex- prim(1,2,3,128) ccPrim xlu draw0 sync tex- ccShade opa draw1 end"},
         {"translucent textured last: both undone",
          {TX5},
-         "sync tex+ load5(64x32,6500) ccTexel xlu draw0 sync tex- opa end"},
+         "sync tex+ load5(64x32,6500) prim(255,255,255,100) ccTexelPA xlu draw0 sync tex- opa end"},
         {"translucent to translucent keeps the mode",
          {TX5, X4, T0},
-         "sync tex+ load5(64x32,6500) ccTexel xlu draw0 sync tex- prim(1,2,3,128) ccPrim draw1 "
+         "sync tex+ load5(64x32,6500) prim(255,255,255,100) ccTexelPA xlu draw0 sync tex- prim(1,2,3,128) ccPrim draw1 "
          "sync tex+ load0(32x32,5500) ccTexel opa draw2 sync tex- end"},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(vorla::planMaterialStates(c.draws)), c.expected) << c.what;
@@ -136,9 +138,58 @@ TEST(MaterialState, TextureFormatsPaletteLookupAndTextureModes) {
          "sync tex- end"},
         {"a translucent material wins over cut-out texels",
          {cutFaded},
-         "sync tex+ load6(RGBA32 32x32,5500) ccTexel xlu draw0 sync tex- opa end"},
+         "sync tex+ load6(RGBA32 32x32,5500) prim(255,255,255,128) ccTexelPA xlu draw0 sync tex- opa end"},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(vorla::planMaterialStates(c.draws)), c.expected) << c.what;
+}
+
+// A material's state alone, by its kind, its texture's format and its
+// alpha: a textured material below full alpha puts its alpha in the
+// primitive colour and takes it into the combiner's alpha (times the
+// texel's, for I formats alone); every other keeps the state it had before.
+TEST(MaterialState, MaterialAlphaByKindAndFormat) {
+    using vorla::TextureFormat;
+    const auto load = [](TextureFormat f) { return vorla::textureLoad({32, 32}, f); };
+    const struct {
+        const char* what;
+        DrawnMaterial material;
+        const char* expected;
+    } cases[] = {
+        {"RGBA16 opaque", DrawnMaterial::textured(0, load(TextureFormat::rgba16)),
+         "sync tex+ load0(32x32,5500) ccTexel draw0 sync tex- end"},
+        {"RGBA16 half", DrawnMaterial::textured(0, load(TextureFormat::rgba16), 128),
+         "sync tex+ load0(32x32,5500) prim(255,255,255,128) ccTexelPA xlu draw0 sync tex- opa end"},
+        {"RGBA16 at 254", DrawnMaterial::textured(0, load(TextureFormat::rgba16), 254),
+         "sync tex+ load0(32x32,5500) prim(255,255,255,254) ccTexelPA xlu draw0 sync tex- opa end"},
+        {"RGBA16 fully transparent", DrawnMaterial::textured(0, load(TextureFormat::rgba16), 0),
+         "sync tex+ load0(32x32,5500) prim(255,255,255,0) ccTexelPA xlu draw0 sync tex- opa end"},
+        {"RGBA32 half", DrawnMaterial::textured(0, load(TextureFormat::rgba32), 128),
+         "sync tex+ load0(RGBA32 32x32,5500) prim(255,255,255,128) ccTexelPA xlu draw0 sync tex- opa end"},
+        {"IA16 opaque", DrawnMaterial::textured(0, load(TextureFormat::ia16)),
+         "sync tex+ load0(IA16 32x32,5500) ccIA draw0 sync tex- end"},
+        {"IA8 half", DrawnMaterial::textured(0, load(TextureFormat::ia8), 128),
+         "sync tex+ load0(IA8 32x32,5500) prim(255,255,255,128) ccTexelPA xlu draw0 sync tex- opa end"},
+        {"IA4 half", DrawnMaterial::textured(0, load(TextureFormat::ia4), 128),
+         "sync tex+ load0(IA4 32x32,5500) prim(255,255,255,128) ccTexelPA xlu draw0 sync tex- opa end"},
+        {"I8 opaque", DrawnMaterial::textured(0, load(TextureFormat::i8)),
+         "sync tex+ load0(I8 32x32,5500) ccI draw0 sync tex- end"},
+        {"I8 half: the primitive's alpha alone", DrawnMaterial::textured(0, load(TextureFormat::i8), 128),
+         "sync tex+ load0(I8 32x32,5500) prim(255,255,255,128) ccIPA xlu draw0 sync tex- opa end"},
+        {"I4 half", DrawnMaterial::textured(0, load(TextureFormat::i4), 64),
+         "sync tex+ load0(I4 32x32,5500) prim(255,255,255,64) ccIPA xlu draw0 sync tex- opa end"},
+        {"CI8 half: the palette before the load, the primitive after",
+         DrawnMaterial::textured(0, load(TextureFormat::ci8), 128),
+         "sync tex+ lut+ pal0(CI8) load0(CI8 32x32,5500) prim(255,255,255,128) ccTexelPA xlu draw0 "
+         "sync tex- lut- opa end"},
+        {"CI4 half", DrawnMaterial::textured(0, load(TextureFormat::ci4), 128),
+         "sync tex+ lut+ pal0(CI4) load0(CI4 32x32,5500) prim(255,255,255,128) ccTexelPA xlu draw0 "
+         "sync tex- lut- opa end"},
+        {"colour opaque", DrawnMaterial::colour(0, 9, 8, 7), "sync tex- prim(9,8,7,255) ccPrim draw0 end"},
+        {"colour half: as before", DrawnMaterial::colour(0, 9, 8, 7, 128),
+         "sync tex- prim(9,8,7,128) ccPrim xlu draw0 sync opa end"},
+        {"unbound", U, "sync tex- ccShade draw0 end"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(describe(vorla::planMaterialStates({c.material})), c.expected) << c.what;
 }
 
 }  // namespace

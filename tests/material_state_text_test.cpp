@@ -88,6 +88,12 @@ TEST(MaterialStateText, OneLinePerCommand) {
         {op(SceneOp::combinePrimitive),
          "gsDPSetCombineLERP(PRIMITIVE, 0, SHADE, 0, 0, 0, 0, PRIMITIVE, PRIMITIVE, 0, SHADE, 0, 0, 0, 0, "
          "PRIMITIVE),\n"},
+        {op(SceneOp::combineTexelPrimAlpha),
+         "gsDPSetCombineLERP(TEXEL0, 0, SHADE, 0, TEXEL0, 0, PRIMITIVE, 0, TEXEL0, 0, SHADE, 0, TEXEL0, 0, "
+         "PRIMITIVE, 0),\n"},
+        {op(SceneOp::combineIntensityPrimAlpha),
+         "gsDPSetCombineLERP(TEXEL0, 0, SHADE, 0, 0, 0, 0, PRIMITIVE, TEXEL0, 0, SHADE, 0, 0, 0, 0, "
+         "PRIMITIVE),\n"},
         {op(SceneOp::combineShade), "gsDPSetCombineMode(G_CC_SHADE, G_CC_SHADE),\n"},
         {op(SceneOp::renderTranslucent), "gsDPSetRenderMode(G_RM_AA_ZB_XLU_SURF, G_RM_AA_ZB_XLU_SURF2),\n"},
         {op(SceneOp::renderOpaque), "gsDPSetRenderMode(G_RM_AA_ZB_OPA_SURF, G_RM_AA_ZB_OPA_SURF2),\n"},
@@ -102,8 +108,9 @@ TEST(MaterialStateText, OneLinePerCommand) {
 std::string sceneFile(const std::string& extraLine = "") {
     using vorla::TextureAlpha;
     using vorla::TextureFormat;
-    const char* objects[] = {"Box", "Ball", "Pane", "Lamp", "Wall", "Leaf", "Sign", "Rock", "Fog", "Sky"};
-    const char* materials[] = {"Wood", "Red", "Glass", "", "Brick", "Leaves", "Paint", "Stone", "Mist", "Clouds"};
+    const char* objects[] = {"Box", "Ball", "Pane", "Lamp", "Wall", "Leaf", "Sign", "Rock", "Fog", "Sky", "Ice", "Veil"};
+    const char* materials[] = {"Wood",  "Red",  "Glass",  "",      "Brick", "Leaves",
+                               "Paint", "Stone", "Mist", "Clouds", "Frost", "Gauze"};
     const auto load = [](uint32_t w, uint32_t h, TextureFormat f) { return vorla::textureLoad({w, h}, f); };
     const std::vector<DrawnMaterial> draws = {
         DrawnMaterial::textured(0, TextureLoad{}),
@@ -116,12 +123,16 @@ std::string sceneFile(const std::string& extraLine = "") {
         DrawnMaterial::textured(7, load(128, 64, TextureFormat::i4)),
         DrawnMaterial::textured(8, load(64, 32, TextureFormat::ia16), 255, TextureAlpha::translucent),
         DrawnMaterial::textured(9, load(32, 32, TextureFormat::rgba32)),
+        // Textured under a material's own transparency.
+        DrawnMaterial::textured(10, load(32, 32, TextureFormat::rgba16), 128),
+        DrawnMaterial::textured(11, load(32, 32, TextureFormat::i8), 64),
     };
     std::string text =
         "unsigned short Text_pWood[1024];\nunsigned short Text_pBrick[2048];\n"
         "unsigned char Text_pLeaves[2048];\nunsigned short Tlut_pLeaves[16];\n"
         "unsigned char Text_pPaint[2048];\nunsigned short Tlut_pPaint[256];\n"
-        "unsigned char Text_pStone[4096];\nunsigned short Text_pMist[2048];\nunsigned int Text_pClouds[1024];\n";
+        "unsigned char Text_pStone[4096];\nunsigned short Text_pMist[2048];\nunsigned int Text_pClouds[1024];\n"
+        "unsigned short Text_pFrost[1024];\nunsigned char Text_pGauze[1024];\n";
     for (const char* o : objects) {
         text += "Vtx_tn Vtx_p" + std::string(o) + "[3];\n";
         text += "Gfx Vtx_p" + std::string(o) + "_dl[] = {\n" + "gsSPVertex(&Vtx_p" + o +
@@ -133,7 +144,7 @@ std::string sceneFile(const std::string& extraLine = "") {
             const bool names = c.op == SceneOp::textureLoad || c.op == SceneOp::paletteLoad;
             const uint16_t m = names ? c.index : 0;
             const uint16_t o = c.op == SceneOp::callList ? c.index : 0;
-            vorla::writeSceneCommand(w, "p", c, materials[m < 10 ? m : 0], objects[o < 10 ? o : 0]);
+            vorla::writeSceneCommand(w, "p", c, materials[m < 12 ? m : 0], objects[o < 12 ? o : 0]);
         }
     });
     text += extraLine + "};\n";
@@ -148,7 +159,7 @@ TEST(MaterialStateText, SceneListCompilesAgainstTheStandIn) {
     const std::vector<generated::Command>& list = file.displayLists.at("Wtx_plevel_dl");
     std::vector<std::string> macros;
     for (const generated::Command& c : list) macros.push_back(c.macro);
-    EXPECT_EQ(std::count(macros.begin(), macros.end(), "gsSPDisplayList"), 10);
+    EXPECT_EQ(std::count(macros.begin(), macros.end(), "gsSPDisplayList"), 12);
     EXPECT_EQ(std::count(macros.begin(), macros.end(), "gsDPLoadTextureBlock_4b"), 2);
     EXPECT_EQ(std::count(macros.begin(), macros.end(), "gsDPLoadTLUT_pal16"), 1);
     EXPECT_EQ(std::count(macros.begin(), macros.end(), "gsDPLoadTLUT_pal256"), 1);

@@ -280,6 +280,30 @@ RecordedObject litSquare(int16_t half, int16_t z) {
     return o;
 }
 
+// The centre of the picture of a textured square (one texel value all
+// over, in `format`) in front of a blue one, the scene list planned as -g
+// plans it for a material of alpha `materialAlpha` whose texels ask for
+// `textureAlpha`, so each format gets its own combiner. Also checks that
+// the blue square shows round the textured one.
+Rgb drawnTexel(TextureFormat format, uint32_t texel, TextureAlpha textureAlpha, uint8_t materialAlpha) {
+    SceneRecord record;
+    record.objects = {litSquare(100, -20), litSquare(50, 20)};
+    WrittenTexture& texture = record.texture(0);
+    texture.packed = true;
+    texture.format = format;
+    texture.size = TextureSize{16, 4};
+    texture.elements.assign(formatInfo(format).bits == 4 ? 32 : 64, texel);
+    if (paletteFormat(format)) texture.palette = {0xf801, 0x07c0};
+    const TextureLoad load = textureLoad(texture.size, format);
+    record.sceneList = planMaterialStates(
+        {DrawnMaterial::colour(1, 0, 0, 255), DrawnMaterial::textured(0, load, materialAlpha, textureAlpha)});
+    Image image;
+    EXPECT_TRUE(renderRecordedScene(record, 64, 48, image));
+    if (image.width != 64 || image.height != 48) return Rgb{1, 2, 3};
+    EXPECT_EQ(image.at(20, 24), (Rgb{0, 0, 255}));
+    return image.at(32, 24);
+}
+
 // What the console draws of one texel, by its format, its value and the
 // render mode its material is drawn in: a textured square in front of a
 // blue one, the scene list planned as -g plans it (so each format gets its
@@ -345,25 +369,54 @@ TEST(ConvertedScene, TexelAlphaByFormatCombinerAndRenderMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << formatInfo(c.format).name << " 0x" << std::hex << c.texel << " mode "
                                         << static_cast<int>(c.mode));
-        SceneRecord record;
-        record.objects = {litSquare(100, -20), litSquare(50, 20)};
-        WrittenTexture& texture = record.texture(0);
-        texture.packed = true;
-        texture.format = c.format;
-        texture.size = TextureSize{16, 4};
-        texture.elements.assign(formatInfo(c.format).bits == 4 ? 32 : 64, c.texel);
-        if (paletteFormat(c.format)) texture.palette = {0xf801, 0x07c0};
-        TextureLoad load = textureLoad(texture.size, c.format);
         const TextureAlpha alpha = c.mode == kOpaque ? TextureAlpha::opaque
                                    : c.mode == kCut  ? TextureAlpha::cutOut
                                                      : TextureAlpha::translucent;
-        record.sceneList = planMaterialStates({DrawnMaterial::colour(1, 0, 0, 255), DrawnMaterial::textured(0, load, 255, alpha)});
-        Image image;
-        ASSERT_TRUE(renderRecordedScene(record, 64, 48, image));
-        const Rgb centre = image.at(32, 24);
+        const Rgb centre = drawnTexel(c.format, c.texel, alpha, 255);
         EXPECT_EQ(centre, c.drawn) << "drawn " << int{centre.r} << ", " << int{centre.g} << ", " << int{centre.b};
-        // The blue square shows round the textured one.
-        EXPECT_EQ(image.at(20, 24), kBlue);
+    }
+}
+
+// A material's own transparency over its texels: the translucent mode, the
+// combiner's alpha the texel's times the material's (the primitive's), for
+// I formats the material's alone, whatever the texels' alpha asked for. A
+// texel of alpha 0 stays a hole; the blend over the blue is colour x alpha
+// + blue x (255 - alpha), rounded.
+TEST(ConvertedScene, MaterialAlphaTimesTheTexelsAlpha) {
+    constexpr Rgb kBlue{0, 0, 255};
+    const struct Case {
+        TextureFormat format;
+        uint32_t texel;
+        TextureAlpha textureAlpha;
+        uint8_t material;
+        Rgb drawn;
+    } cases[] = {
+        // Full texel alpha: the material's 128.
+        {TextureFormat::rgba16, 0xf801, TextureAlpha::opaque, 128, {128, 0, 127}},
+        {TextureFormat::rgba16, 0xf801, TextureAlpha::cutOut, 128, {128, 0, 127}},
+        {TextureFormat::rgba16, 0xf800, TextureAlpha::cutOut, 128, kBlue},  // alpha 0: a hole
+        {TextureFormat::rgba16, 0xf801, TextureAlpha::opaque, 254, {254, 0, 1}},
+        {TextureFormat::rgba16, 0xf801, TextureAlpha::opaque, 0, kBlue},  // fully transparent
+        // Texel alpha 128 x material 128 / 255 = 64.
+        {TextureFormat::rgba32, 0xff000080, TextureAlpha::translucent, 128, {64, 0, 191}},
+        // Intensity 206, alpha 136 x 128 / 255 = 68.
+        {TextureFormat::ia8, 0xc8, TextureAlpha::translucent, 128, {55, 55, 242}},
+        {TextureFormat::ia8, 0xc0, TextureAlpha::cutOut, 128, kBlue},
+        // Intensity 222, its alpha bit set.
+        {TextureFormat::ia4, 0xdd, TextureAlpha::cutOut, 128, {111, 111, 238}},
+        // I: the material's alpha alone, the intensity not taken as alpha.
+        {TextureFormat::i8, 0x40, TextureAlpha::opaque, 128, {33, 33, 160}},
+        {TextureFormat::i8, 0x00, TextureAlpha::opaque, 128, {0, 0, 127}},
+        {TextureFormat::i4, 0x44, TextureAlpha::opaque, 64, {17, 17, 208}},
+        // Palette entry 0: red with the alpha bit; entry 1: alpha 0.
+        {TextureFormat::ci4, 0x00, TextureAlpha::cutOut, 128, {128, 0, 127}},
+        {TextureFormat::ci8, 0x01, TextureAlpha::cutOut, 128, kBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << formatInfo(c.format).name << " 0x" << std::hex << c.texel << std::dec
+                                        << " material " << int{c.material});
+        const Rgb centre = drawnTexel(c.format, c.texel, c.textureAlpha, c.material);
+        EXPECT_EQ(centre, c.drawn) << "drawn " << int{centre.r} << ", " << int{centre.g} << ", " << int{centre.b};
     }
 }
 

@@ -94,6 +94,18 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
         out.str("gsDPSetCombineLERP(PRIMITIVE, 0, SHADE, 0, 0, 0, 0, PRIMITIVE, "
                 "PRIMITIVE, 0, SHADE, 0, 0, 0, 0, PRIMITIVE),\n");
         break;
+    case SceneOp::combineTexelPrimAlpha:
+        // G_CC_MODULATERGBA's colour, (TEXEL0 - 0) x SHADE + 0, with the
+        // alpha (TEXEL0 - 0) x PRIMITIVE + 0, in both cycles.
+        out.str("gsDPSetCombineLERP(TEXEL0, 0, SHADE, 0, TEXEL0, 0, PRIMITIVE, 0, "
+                "TEXEL0, 0, SHADE, 0, TEXEL0, 0, PRIMITIVE, 0),\n");
+        break;
+    case SceneOp::combineIntensityPrimAlpha:
+        // G_CC_MODULATEI's colour with the primitive's alpha in place of
+        // the shade's, in both cycles.
+        out.str("gsDPSetCombineLERP(TEXEL0, 0, SHADE, 0, 0, 0, 0, PRIMITIVE, "
+                "TEXEL0, 0, SHADE, 0, 0, 0, 0, PRIMITIVE),\n");
+        break;
     case SceneOp::combineShade:
         out.str("gsDPSetCombineMode(G_CC_SHADE, G_CC_SHADE),\n");
         break;

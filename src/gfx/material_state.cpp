@@ -34,14 +34,17 @@ SceneOp renderOp(RenderMode mode) {
     return SceneOp::renderOpaque;
 }
 
-SceneOp combinerOf(TextureFormat format) {
+// The combiner of a texture's format; `primAlpha`: the alpha times the
+// primitive's, which holds the material's own alpha.
+SceneOp combinerOf(TextureFormat format, bool primAlpha) {
     switch (format) {
         case TextureFormat::i8:
-        case TextureFormat::i4: return SceneOp::combineIntensity;
+        case TextureFormat::i4: return primAlpha ? SceneOp::combineIntensityPrimAlpha : SceneOp::combineIntensity;
         case TextureFormat::ia16:
         case TextureFormat::ia8:
-        case TextureFormat::ia4: return SceneOp::combineIntensityAlpha;
-        default: return SceneOp::combineTexel;
+        case TextureFormat::ia4:
+            return primAlpha ? SceneOp::combineTexelPrimAlpha : SceneOp::combineIntensityAlpha;
+        default: return primAlpha ? SceneOp::combineTexelPrimAlpha : SceneOp::combineTexel;
     }
 }
 
@@ -76,7 +79,16 @@ std::vector<SceneCommand> planMaterialStates(const std::vector<DrawnMaterial>& d
                         load.op = SceneOp::textureLoad;
                     }
                     out.push_back(load);
-                    out.push_back(command(combinerOf(m.load.format)));
+                    const bool translucent = m.alpha < 255;
+                    if (translucent) {
+                        // The texels' colour as it is, the material's alpha
+                        // in the primitive's.
+                        SceneCommand prim = command(SceneOp::primColour);
+                        prim.r = prim.g = prim.b = 255;
+                        prim.a = m.alpha;
+                        out.push_back(prim);
+                    }
+                    out.push_back(command(combinerOf(m.load.format, translucent)));
                     break;
                 }
                 case MaterialKind::colour: {

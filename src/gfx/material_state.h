@@ -9,7 +9,11 @@
 //                combiner of its format: texel x shade (RGBA, CI, and IA
 //                with the texel's alpha), or for I the intensity x shade
 //                with the shade's alpha (an I texel's alpha is its
-//                intensity)
+//                intensity); for a material with alpha below 255 the
+//                primitive colour white with the material's alpha first,
+//                and the combiner's alpha times the primitive's (texel x
+//                primitive; for I the primitive's alone), so that the
+//                material's own transparency shows
 //   colour only  texture off, primitive colour, combiner primitive x shade
 //                with the primitive's alpha
 //   unbound      texture off, combiner shade (lit white)

@@ -28,6 +28,10 @@ enum class SceneOp : uint8_t {
     renderTranslucent,  // G_RM_AA_ZB_XLU_SURF, G_RM_AA_ZB_XLU_SURF2
     renderOpaque,       // G_RM_AA_ZB_OPA_SURF, G_RM_AA_ZB_OPA_SURF2
     renderCutOut,       // G_RM_AA_ZB_TEX_EDGE, G_RM_AA_ZB_TEX_EDGE2
+    // A textured material's own transparency: the primitive colour's alpha
+    // (white, the material's alpha) in the combiner's alpha.
+    combineTexelPrimAlpha,      // texel x shade, alpha texel x primitive
+    combineIntensityPrimAlpha,  // intensity x shade, alpha the primitive's
 };
 
 struct SceneCommand {

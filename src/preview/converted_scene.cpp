@@ -64,6 +64,8 @@ bool applyStateCommand(const SceneCommand& command, ListDrawState& state) {
     case SceneOp::paletteLoad: break;
     case SceneOp::combineIntensity: state.combiner = PreviewCombiner::intensity; break;
     case SceneOp::combineIntensityAlpha: state.combiner = PreviewCombiner::texel; break;
+    case SceneOp::combineTexelPrimAlpha: state.combiner = PreviewCombiner::texelPrimAlpha; break;
+    case SceneOp::combineIntensityPrimAlpha: state.combiner = PreviewCombiner::intensityPrimAlpha; break;
     }
     return true;
 }
@@ -79,9 +81,17 @@ void paintTriangle(const ListDrawState& state, uint32_t texture, PreviewTriangle
     case PreviewCombiner::unset:
     case PreviewCombiner::texel:
     case PreviewCombiner::intensity:
+    case PreviewCombiner::texelPrimAlpha:
+    case PreviewCombiner::intensityPrimAlpha: {
+        const bool intensity = state.combiner == PreviewCombiner::intensity ||
+                               state.combiner == PreviewCombiner::intensityPrimAlpha;
         if (state.textureOn) triangle.paint = state.textureLoaded ? Paint::texture : Paint::blankTexels;
-        triangle.texelAlpha = triangle.paint != Paint::unbound && state.combiner != PreviewCombiner::intensity;
+        triangle.texelAlpha = triangle.paint != Paint::unbound && !intensity;
+        if (state.combiner == PreviewCombiner::texelPrimAlpha || state.combiner == PreviewCombiner::intensityPrimAlpha) {
+            triangle.alpha = state.primAlpha;
+        }
         break;
+    }
     case PreviewCombiner::primitive:
         triangle.paint = Paint::colour;
         triangle.colour = state.primColour;

@@ -17,8 +17,11 @@ namespace vorla {
 // calls the scene list, G_CC_MODULATERGBA (texel x shade), as the texel
 // combiner. `texel` is texel x shade in colour and alpha (G_CC_MODULATERGBA,
 // and G_CC_MODULATEIA, the same mix); `intensity` (G_CC_MODULATEI) the same
-// colour with the shade's alpha alone.
-enum class PreviewCombiner : uint8_t { unset, texel, intensity, primitive, shade };
+// colour with the shade's alpha alone. `texelPrimAlpha` and
+// `intensityPrimAlpha` are those with the primitive's alpha in the shade's
+// place (a textured material's own transparency): texel x primitive, and
+// the primitive's alone.
+enum class PreviewCombiner : uint8_t { unset, texel, intensity, primitive, shade, texelPrimAlpha, intensityPrimAlpha };
 
 // The RSP and RDP state the scene list's commands have set so far, as far as
 // the picture depends on it. It starts as a game sets it before the call:
@@ -47,6 +50,9 @@ bool applyStateCommand(const SceneCommand& command, ListDrawState& state);
 //                 when nothing is loaded yet), else light grey (the texture
 //                 off gives the combiner no texels); the alpha the texel's
 //   intensity     as texel, but the alpha the shade's (255)
+//   texelPrimAlpha, intensityPrimAlpha
+//                 as texel and intensity, the primitive's alpha in place of
+//                 the shade's
 //   primitive     the primitive colour, with its alpha
 //   shade         the shade: the light's colour, white
 // The render mode goes with the triangle: the cut-out one leaves out pixels

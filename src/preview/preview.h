@@ -65,7 +65,8 @@ enum class PreviewRenderMode : uint8_t { opaque, cutOut, translucent };
 // The combiner's alpha is `alpha` (the primitive's, or the shade's: 255),
 // times the texel's alpha when `texelAlpha` holds (G_CC_MODULATERGBA and
 // G_CC_MODULATEIA: texel x shade, and the combiner a game sets before the
-// scene list; G_CC_MODULATEI takes the shade's alone).
+// scene list; G_CC_MODULATEI takes the shade's alone; their forms for a
+// translucent textured material take the primitive's in the shade's place).
 // The render mode decides what the alpha does.
 struct PreviewTriangle {
     PreviewVertex v[3];  // drawing order; counter-clockwise on screen is the front

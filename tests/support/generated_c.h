@@ -367,7 +367,11 @@ struct Draw {
     std::string texture;
     std::vector<Triangle> triangles;
     std::string textureSwitch;  // G_ON or G_OFF
-    std::string combiner;       // G_CC_MODULATERGBA, G_CC_SHADE or PRIMITIVE (primitive x shade)
+    // G_CC_MODULATERGBA, G_CC_SHADE, PRIMITIVE (primitive x shade), or for
+    // a translucent textured material TEXEL0_PRIM_ALPHA (texel x shade,
+    // alpha texel x primitive) or PRIM_ALPHA (the same colour, alpha the
+    // primitive's)
+    std::string combiner;
     std::string primColour;     // "r,g,b,a"
     std::string renderMode;     // G_RM_AA_ZB_OPA_SURF or G_RM_AA_ZB_XLU_SURF
     std::string repeat;         // of the loaded texture, on both axes: "G_TX_WRAP|G_TX_NOMIRROR" and the like
@@ -440,6 +444,10 @@ inline SceneReplay replaySceneList(const File& file, const std::string& listName
     };
     const std::vector<std::string> primitiveTimesShade{"PRIMITIVE", "0", "SHADE", "0", "0", "0", "0", "PRIMITIVE",
                                                        "PRIMITIVE", "0", "SHADE", "0", "0", "0", "0", "PRIMITIVE"};
+    const std::vector<std::string> texelPrimAlpha{"TEXEL0", "0", "SHADE", "0", "TEXEL0", "0", "PRIMITIVE", "0",
+                                                  "TEXEL0", "0", "SHADE", "0", "TEXEL0", "0", "PRIMITIVE", "0"};
+    const std::vector<std::string> primAlpha{"TEXEL0", "0", "SHADE", "0", "0", "0", "0", "PRIMITIVE",
+                                             "TEXEL0", "0", "SHADE", "0", "0", "0", "0", "PRIMITIVE"};
     for (const Command& c : list->second) {
         if (ended) {
             replay.errors.push_back("command after the end: " + c.macro);
@@ -479,6 +487,9 @@ inline SceneReplay replaySceneList(const File& file, const std::string& listName
         } else if (c.macro == "gsDPSetCombineLERP" && a == primitiveTimesShade) {
             stateChange(c.macro);
             state.combiner = "PRIMITIVE";
+        } else if (c.macro == "gsDPSetCombineLERP" && (a == texelPrimAlpha || a == primAlpha)) {
+            stateChange(c.macro);
+            state.combiner = a == texelPrimAlpha ? "TEXEL0_PRIM_ALPHA" : "PRIM_ALPHA";
         } else if (c.macro == "gsDPSetPrimColor" && a.size() == 6 && a[0] == "0" && a[1] == "0" &&
                    detail::isByte(a[2]) && detail::isByte(a[3]) && detail::isByte(a[4]) && detail::isByte(a[5])) {
             stateChange(c.macro);
