@@ -179,7 +179,9 @@ inline std::vector<Fixture> builtFixtures() {
 
     // Materials drawn with -g: textured, colour chunks of every kind, a
     // transparency as a percentage and as a fraction, a colour chunk too
-    // large to read, an unbound object and a scaled and swapped waypoint.
+    // large to read, an unbound object, the texture again under a material
+    // of its own that is 40 % transparent, and a scaled and swapped
+    // waypoint.
     {
         const auto colourEntry = [](const std::string& name, std::vector<Chunk> chunks) {
             std::vector<Chunk> subs{materialName(name)};
@@ -202,8 +204,12 @@ inline std::vector<Fixture> builtFixtures() {
                                                  Chunk(0xA050, {}, {Chunk(0x0031, fraction)})}),
                              colourEntry("Dusk", {Chunk(0xA020, {}, {Chunk(0x0012, Bytes{9, 8, 7})}),
                                                   Chunk(0xA020, {}, {Chunk(0x0011, Bytes(400, 1))})}),
+                             Chunk(scene::kMaterialEntry, {},
+                                   {materialName("Frost"), Chunk(0xA050, {}, {Chunk(0x0030, Bytes{40, 0})}),
+                                    textureMap({Chunk(0x0030, Bytes{100, 0}), mapFileName("wood.bmp")})}),
                              bound("Crate", "Wood", 0), bound("Wall", "Red", 30), bound("Dome", "Sky", 60),
                              meshObject("Plain", boxVertices(5, 90), boxFaces()), bound("Hill", "Dusk", 120),
+                             bound("Pane", "Frost", 150),
                              meshObject("#lamp_1", {{10, 20, 30}, {12, 20, 30}, {10, 22, 31}}, {{0, 1, 2, 7}})}),
                        "wood.bmp",
                        checkerBmp(8, 8)});
