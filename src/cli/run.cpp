@@ -208,7 +208,7 @@ void printBanner(Console& con, bool colour) {
         reportText(con, LineKind::trace, renderAnsi(screen, 0, static_cast<int>(std::strlen(kBannerLine)) - 1).c_str());
         report(con, LineKind::trace, "\n");
     } else {
-        report(con, LineKind::trace, "%s", kBannerLine);
+        reportText(con, LineKind::trace, kBannerLine);
     }
 }
 
