@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     std::vector<PngEncoding> encodings;
     for (const PngRowFilter filter : {PngRowFilter::none, PngRowFilter::sub, PngRowFilter::up, PngRowFilter::paeth,
                                       PngRowFilter::adaptive}) {
-        for (const int level : {1, 3, 6}) encodings.push_back({level, filter, DeflateStrategy::standard});
+        for (const int level : {1, 2, 3, 6}) encodings.push_back({level, filter, DeflateStrategy::standard});
         encodings.push_back({1, filter, DeflateStrategy::runLength});
     }
     std::printf("| picture | pixels | filter | level | strategy | median ms | ns/px | bytes | same pixels |\n");

@@ -50,20 +50,20 @@ enum class PngRowFilter : uint8_t { none, sub, up, average, paeth, adaptive };
 enum class DeflateStrategy : uint8_t { standard, filtered, runLength };
 
 struct PngEncoding {
-    int level = 1;  // zlib's compression level, 0 (stored) to 9
+    int level = 3;  // zlib's compression level, 0 (stored) to 9
     PngRowFilter filter = PngRowFilter::none;
     DeflateStrategy strategy = DeflateStrategy::standard;
 };
 
 // What the preview is written with. Its pictures are flat-shaded areas on
-// a flat background: long runs of one colour, which deflate finds as
-// repeats of the previous pixel (3 bytes back) without any filter, and
-// which SUB, UP and PAETH turn into runs of zeros no shorter. Measured on
-// real previews (bench/png_encoding.sh, bench/RESULTS.md): no filter at
-// level 1 writes them fastest, at a size within a few percent of the best
-// filter at that level, and the adaptive choice costs twice the time or
-// more for files at most a fifth smaller.
-constexpr PngEncoding kPreviewPngEncoding{1, PngRowFilter::none, DeflateStrategy::standard};
+// a flat background: long runs of one colour, which deflate already finds
+// as repeats of the pixel before (3 bytes back) without any row filter.
+// Measured on real previews (bench/preview.sh, bench/RESULTS.md): no filter
+// encodes as fast as UP and faster than SUB, PAETH or libpng's adaptive
+// choice (which costs two to four times as long), at a size within a third
+// of theirs; levels 1 to 3 take the same time, 3 giving the smallest files
+// of the three; level 6 takes twice as long.
+constexpr PngEncoding kPreviewPngEncoding{3, PngRowFilter::none, DeflateStrategy::standard};
 
 // Encodes image as an 8-bit RGB PNG, not interlaced, row by row from the
 // picture's own rows (no copy of it) into sink. False when the picture is
