@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/run.h"
+#include "common/names.h"
 #include "generated_c.h"
 #include "scene_builder.h"
 #include "test_util.h"
@@ -389,11 +390,42 @@ TEST(OutputBaseName, FileNamePartUpToTheFirstDot) {
         {"dir.v2/level 1.c", "level_1"},
         {".hidden.c", ""},
         {"noext", "noext"},
+        {"abcdefghijklmnop", "abcdefghijklmnop"},
+        {"abcdefghijklmnopq", "abcdefghijklmnop"},
+        {"a\\b/c\\d.e/f.c", "f"},
+        {"dir/", ""},
+        {"", ""},
     };
     for (const auto& [destination, expected] : cases) {
-        char base[17];
+        char base[vorla::kOutputBaseNameMax + 1];
         vorla::makeOutputBaseName(destination.c_str(), base);
         EXPECT_EQ(std::string(base), expected) << destination;
+    }
+    // A state without a destination (a handler tested alone) names nothing.
+    char base[vorla::kOutputBaseNameMax + 1] = "x";
+    vorla::makeOutputBaseName(nullptr, base);
+    EXPECT_EQ(std::string(base), "");
+}
+
+// The settings echo's form of a file argument: the first 32 bytes of the
+// whole argument, directories counted; control bytes are kept here (the
+// console shows them as '?').
+TEST(EchoedName, FirstThirtyTwoCharactersOfTheArgument) {
+    const std::string c32(32, 'c');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},
+        {"scene.3ds", "scene.3ds"},
+        {c32.substr(1), c32.substr(1)},
+        {c32, c32},
+        {c32 + "d", c32},
+        {c32 + std::string(100, 'e'), c32},
+        {"build/levels/first/a_level_of_the_game.c", "build/levels/first/a_level_of_th"},
+        {"../" + c32, "../" + c32.substr(3)},
+        {std::string(31, 'a') + "\x1b[2J.c", std::string(31, 'a') + "\x1b"},
+        {std::string(32, 'a') + "\x1b[2J.c", std::string(32, 'a')},
+    };
+    for (const auto& [argument, expected] : cases) {
+        EXPECT_EQ(vorla::echoedName(argument.c_str()), expected) << argument;
     }
 }
 

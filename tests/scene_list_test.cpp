@@ -54,7 +54,7 @@ TEST(SceneList, LoadsATextureOnlyWhenTheMaterialChanges) {
     };
     for (const auto& c : cases) {
         Harness h;
-        std::strcpy(h.st().options.outputBaseName, "level");
+        h.st().options.destinationPath = "level.c";
         h.addMaterial("Wood");
         h.addMaterial("Stone");
         for (const Registered& r : c.objects) h.registerObject(r.name, r.material);
@@ -67,7 +67,7 @@ TEST(SceneList, LoadsATextureOnlyWhenTheMaterialChanges) {
 
 TEST(SceneList, WaypointBetweenObjectsOfOneMaterialChangesNothing) {
     Harness h;
-    std::strcpy(h.st().options.outputBaseName, "map");
+    h.st().options.destinationPath = "map.c";
     h.addMaterial("Wood");
     h.addMaterial("Stone");
     h.registerObject("A", 0);
@@ -81,7 +81,7 @@ TEST(SceneList, WaypointBetweenObjectsOfOneMaterialChangesNothing) {
 TEST(SceneList, PrefixOnListCallsAndLoads) {
     Harness h;
     std::strcpy(h.st().options.prefix, "p1_");
-    std::strcpy(h.st().options.outputBaseName, "mesh");
+    h.st().options.destinationPath = "mesh.c";
     h.addMaterial("Wood");
     h.registerObject("Box", 0);
     vorla::writeSceneList(h.st());
@@ -112,7 +112,7 @@ TEST(SceneList, NamesAreFoundAcrossTheWholeNameList) {
 
 TEST(Waypoints, WorkedExample) {
     Harness h;
-    std::strcpy(h.st().options.outputBaseName, "MESH");
+    h.st().options.destinationPath = "MESH.c";
     std::strcpy(h.st().options.prefix, "pre_");
     h.registerObject("Box");
     h.registerObject("#door1", 255, h.storeWaypoint(10.7f, -3.2f, 5.9f));
@@ -154,7 +154,7 @@ TEST(Waypoints, TypeNames) {
 
 TEST(Waypoints, OneDeclarationPerTypeInOrderOfFirstAppearance) {
     Harness h;
-    std::strcpy(h.st().options.outputBaseName, "w");
+    h.st().options.destinationPath = "w.c";
     const std::string long32 = "#" + std::string(32, 'q');
     for (const std::string& n : {std::string("#Door1"), std::string("#DOORWAY"), std::string("#DOOR2"), long32,
                                  std::string("#2"), std::string("#doorway7"), long32, std::string("#")}) {
@@ -196,7 +196,7 @@ TEST(Waypoints, PositionsTruncateTowardZeroAndSaturate) {
 
 TEST(Waypoints, EachWaypointUsesItsOwnPosition) {
     Harness h;
-    std::strcpy(h.st().options.outputBaseName, "s");
+    h.st().options.destinationPath = "s.c";
     // A waypoint object with a vertex list but no face list took a place in
     // the table without being registered.
     h.storeWaypoint(99, 99, 99);
@@ -212,7 +212,7 @@ TEST(Waypoints, EachWaypointUsesItsOwnPosition) {
 TEST(Waypoints, PairedWithTheirOwnVertexListsThroughTheWalk) {
     using namespace scene;
     Harness h;
-    std::strcpy(h.st().options.outputBaseName, "walk");
+    h.st().options.destinationPath = "walk.c";
     h.walk({mainChunk({editor({
         object("#a", {triMesh({vertexList({{10, 0, 0}})})}),  // a position, never registered
         meshObject("#b", {{1, 2, 3}}, {{0, 0, 0}}),
@@ -248,7 +248,7 @@ TEST(SceneListAtEndOfWalk, WrittenAtTheKeyframerOrACleanEndButNotAfterAnError) {
     };
     for (const auto& c : cases) {
         Harness h;
-        std::strcpy(h.st().options.outputBaseName, "x");
+        h.st().options.destinationPath = "x.c";
         h.registerObject("Box");
         h.walk(c.chunks);
         EXPECT_EQ(h.output(), c.written ? sceneList("x", call("Box")) : "") << c.what;

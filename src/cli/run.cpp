@@ -49,13 +49,10 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
         const char* arg = argv[i];
         offending = arg;
         if (arg[0] != '-') {
-            if (!st.options.sourceGiven) {
-                st.options.sourceGiven = true;
-                copyCut(st.options.sourceName, arg, 32);
+            // The first names the scene, every later one the destination.
+            if (st.options.sourcePath == nullptr) {
                 st.options.sourcePath = arg;
             } else {
-                st.options.destinationGiven = true;
-                copyCut(st.options.destinationName, arg, 32);
                 st.options.destinationPath = arg;
             }
             continue;
@@ -99,19 +96,16 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
         case 'd':
             if (arg[2] != ':' || arg[3] == '\0') return ParseResult::syntaxError;
             st.options.headerPath = arg + 3;
-            copyCut(st.options.headerName, arg + 3, 32);
             break;
         case 'm':
             if (arg[2] != ':' || arg[3] == '\0') return ParseResult::syntaxError;
             st.options.depfilePath = arg + 3;
-            copyCut(st.options.depfileName, arg + 3, 32);
             break;
         case 'v': {
             if (arg[2] != ':') return ParseResult::syntaxError;
             const std::optional<PreviewTarget> target = parsePreviewTarget(arg + 3);
             if (!target) return ParseResult::syntaxError;
             st.options.previewPath = target->path;
-            copyCut(st.options.previewName, target->path.c_str(), 32);
             st.options.previewWidth = target->width;
             st.options.previewHeight = target->height;
             break;
@@ -159,12 +153,17 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
     return ParseResult::ok;
 }
 
+// One file of the settings echo, when it was named: "\n<label>:[<name>]".
+void echoFile(Console& con, const char* label, const char* path) {
+    if (path != nullptr) report(con, LineKind::trace, "\n%s:[%s]", label, echoedName(path).c_str());
+}
+
 void echoSettings(const ConversionState& st, Console& con) {
-    if (st.options.sourceGiven) report(con, LineKind::trace, "\nSRC:[%s]", st.options.sourceName);
-    if (st.options.destinationGiven) report(con, LineKind::trace, "\nDEST:[%s]", st.options.destinationName);
-    if (st.options.headerPath != nullptr) report(con, LineKind::trace, "\nHeader:[%s]", st.options.headerName);
-    if (st.options.depfilePath != nullptr) report(con, LineKind::trace, "\nDepfile:[%s]", st.options.depfileName);
-    if (!st.options.previewPath.empty()) report(con, LineKind::trace, "\nPreview:[%s]", st.options.previewName);
+    echoFile(con, "SRC", st.options.sourcePath);
+    echoFile(con, "DEST", st.options.destinationPath);
+    echoFile(con, "Header", st.options.headerPath);
+    echoFile(con, "Depfile", st.options.depfilePath);
+    if (!st.options.previewPath.empty()) echoFile(con, "Preview", st.options.previewPath.c_str());
     if (st.options.prefixGiven) report(con, LineKind::trace, "\nPREFIX:[%s]", st.options.prefix);
     if (st.options.flags & kOptionCentre) report(con, LineKind::trace, "\nAuto-Center Mode");
     if (st.options.flags & kOptionScaleX) report(con, LineKind::trace, "\nScale-X:%f", static_cast<double>(st.options.scaleX));
@@ -402,7 +401,6 @@ int convert(ConversionState& st, Console& con, const RunSettings& settings) {
     if (st.tables.objectMaterial != nullptr) std::memset(st.tables.objectMaterial, kNoMaterial, kMaxObjects);
     for (int16_t& w : st.registry.registeredWaypoint) w = -1;
     for (bool& left : st.registry.leftOut) left = false;
-    makeOutputBaseName(st.options.destinationPath, st.options.outputBaseName);
 
     if (!st.streams.input.open(st.options.sourcePath)) {
         report(con, LineKind::error, "\nError \"%s\" can't be opened\n", st.options.sourcePath);
@@ -450,18 +448,7 @@ int convert(ConversionState& st, Console& con, const RunSettings& settings) {
 
 }  // namespace
 
-void makeOutputBaseName(const char* destination, char out[17]) {
-    const char* name = destination;
-    for (const char* p = destination; *p != '\0'; ++p) {
-        if (*p == '/' || *p == '\\') name = p + 1;
-    }
-    std::size_t n = 0;
-    while (n < 16 && name[n] != '\0' && name[n] != '.') {
-        out[n] = identifierByte(name[n]);
-        ++n;
-    }
-    out[n] = '\0';
-}
+std::string echoedName(const char* argument) { return std::string(argument, ::strnlen(argument, kEchoedNameMax)); }
 
 bool parseNumber(const char* text, int start, float& value) {
     const char* p = text + start;
@@ -532,7 +519,7 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, Conso
         return kExitNotConverted;
     }
     echoSettings(st, con);
-    if (!st.options.sourceGiven || !st.options.destinationGiven) {
+    if (st.options.sourcePath == nullptr || st.options.destinationPath == nullptr) {
         // The usage text is the report of a missing file name, quiet or not.
         printUsage(con, programName, true);
         return kExitNotConverted;

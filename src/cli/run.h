@@ -2,8 +2,10 @@
 // creation, header, chunk walk, summary and clean-up.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "state/state.h"
 #include "common/writer.h"
@@ -47,8 +49,9 @@ void writeOutputHeader(TextWriter& output, const char* destination, Microcode mi
 // Nothing for Microcode::none.
 void writeMicrocodeCheck(TextWriter& output, Microcode microcode);
 
-// The destination argument's file-name part up to its first '.', at most 16
-// characters, as an identifier.
-void makeOutputBaseName(const char* destination, char out[17]);
+// How the settings echo shows a file argument ("SRC:[...]", "Header:[...]"):
+// its first kEchoedNameMax characters, the rest left out.
+constexpr std::size_t kEchoedNameMax = 32;
+std::string echoedName(const char* argument);
 
 }  // namespace vorla

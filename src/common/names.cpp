@@ -90,4 +90,18 @@ bool sameLettersAnyCase(const char* text, const char* lower) {
     return *text == '\0';
 }
 
+void makeOutputBaseName(const char* destination, char out[kOutputBaseNameMax + 1]) {
+    if (destination == nullptr) destination = "";
+    const char* name = destination;
+    for (const char* p = destination; *p != '\0'; ++p) {
+        if (*p == '/' || *p == '\\') name = p + 1;
+    }
+    std::size_t n = 0;
+    while (n < kOutputBaseNameMax && name[n] != '\0' && name[n] != '.') {
+        out[n] = identifierByte(name[n]);
+        ++n;
+    }
+    out[n] = '\0';
+}
+
 }  // namespace vorla

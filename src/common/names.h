@@ -42,6 +42,13 @@ void objectIdentifiers(const char* prefix, const char* name, ObjectIdentifiers& 
 using NameTaken = bool (*)(const char* candidate, const void* context);
 void makeUniqueName(const char* base, std::size_t maxLength, NameTaken taken, const void* context, char* out);
 
+// The name the destination gives the scene's list and waypoint function
+// (Wtx_<prefix><base>_dl, Way_<base>): the destination's file-name part (after
+// its last '/' or '\\') up to its first '.', at most kOutputBaseNameMax
+// characters, as an identifier; empty when there is no destination.
+constexpr std::size_t kOutputBaseNameMax = 16;
+void makeOutputBaseName(const char* destination, char out[kOutputBaseNameMax + 1]);
+
 // True when `text` is `lower` (a name in lower-case letters and digits) with
 // its letters in any case: option values such as -g:F3DEX or -f:ci4.
 bool sameLettersAnyCase(const char* text, const char* lower);

@@ -77,7 +77,9 @@ bool sceneFunctionTaken(const char* candidate, const void* context) {
 void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionMax + 1]) {
     char base[kWaypointFunctionMax + 1] = "";
     if (st.profile.waypointFunctionPrefixed) std::strcat(base, st.options.prefix);
-    std::strcat(base, st.options.outputBaseName);
+    char outputBase[kOutputBaseNameMax + 1];
+    makeOutputBaseName(st.options.destinationPath, outputBase);
+    std::strcat(base, outputBase);
     std::strcpy(out, base);
     if (!sceneFunctionTaken(out, &st)) return;
     makeUniqueName(base, kWaypointFunctionMax, sceneFunctionTaken, &st, out);

@@ -2,6 +2,7 @@
 // line by line.
 #include "gfx/scene_list.h"
 
+#include "common/names.h"
 #include "emit/declarations.h"
 #include "emit/emit.h"
 
@@ -107,8 +108,10 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
 
 void emitSceneList(ConversionState& st, const std::vector<SceneCommand>& plan, const char* const* objectNames) {
     TextWriter& out = st.streams.output;
-    out.printf("Gfx Wtx_%s%s_dl[] = {\n", st.options.prefix, st.options.outputBaseName);
-    declareArray(st, "Gfx", "Wtx_", st.options.outputBaseName, "_dl");
+    char base[kOutputBaseNameMax + 1];
+    makeOutputBaseName(st.options.destinationPath, base);
+    out.printf("Gfx Wtx_%s%s_dl[] = {\n", st.options.prefix, base);
+    declareArray(st, "Gfx", "Wtx_", base, "_dl");
     for (const SceneCommand& command : plan) {
         const bool namesMaterial = command.op == SceneOp::textureLoad || command.op == SceneOp::paletteLoad;
         const char* materialName = namesMaterial ? st.tables.materials[command.index].name : "";

@@ -75,10 +75,23 @@ extern const TableAllocator kHeapAllocator;
 
 // What the command line asked for.
 struct Options {
-    bool sourceGiven = false;
-    char sourceName[33] = {};
-    bool destinationGiven = false;
-    char destinationName[33] = {};
+    // The files the run reads and writes, each kept once as its argument
+    // gave it; null (empty for the picture) when not given. The settings
+    // echo and the generated names are derived from them where they are
+    // used (cli/run.h echoedName, common/names.h makeOutputBaseName).
+    // The scene and the C file: the first and the last argument that is
+    // not an option.
+    const char* sourcePath = nullptr;
+    const char* destinationPath = nullptr;
+    // -d:FILE, the declarations header.
+    const char* headerPath = nullptr;
+    // -M:FILE, the make rule naming the scene and its textures.
+    const char* depfilePath = nullptr;
+    // -v:FILE[,WxH], the picture of the converted scene: the file without
+    // its size, and the picture's size.
+    std::string previewPath;
+    int previewWidth = 0, previewHeight = 0;
+
     bool prefixGiven = false;
     char prefix[33] = {};
     uint8_t flags = 0;  // kOption... bits
@@ -97,23 +110,6 @@ struct Options {
     bool formatForced = false;
     TextureFormat forcedFormat = TextureFormat::rgba16;
     const char* formatOption = nullptr;
-    // -d:FILE, the declarations header: the full text and its first 32
-    // characters for the echo; null when not asked for.
-    const char* headerPath = nullptr;
-    char headerName[33] = {};
-    // -M:FILE, the make rule naming the scene and its textures: the same.
-    const char* depfilePath = nullptr;
-    char depfileName[33] = {};
-    // -v:FILE[,WxH], the picture of the converted scene: the file and its
-    // first 32 characters for the echo (empty when not asked for), and the
-    // picture's size.
-    std::string previewPath;
-    char previewName[33] = {};
-    int previewWidth = 0, previewHeight = 0;
-    char outputBaseName[17] = {};
-    // Full texts of the arguments that named the files.
-    const char* sourcePath = nullptr;
-    const char* destinationPath = nullptr;
 };
 
 struct Streams {
