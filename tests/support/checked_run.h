@@ -379,7 +379,8 @@ private:
             if (!endsWith(o.console, "\nHey, no file!!!\n") && !endsWith(o.console, "\nHey, that ain't no 3ds file!!\n") &&
                 !endsWith(o.console, "\nError: source and destination are the same file\n") &&
                 o.console.find("\nSyntax Error!!!!(") == std::string::npos &&
-                o.console.find("\nInvalid Parameter (") == std::string::npos) {
+                o.console.find("\nInvalid Parameter (") == std::string::npos &&
+                o.console.find("\nInvalid Parameter(") == std::string::npos) {
                 return "exit 2 without a command line or source message";
             }
             return "";
