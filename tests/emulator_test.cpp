@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "emu_compare.h"
 #include "preview/render.h"
 #include "fixture_scenes.h"
+#include "image_builder.h"
 #include "scene_builder.h"
 #include "test_util.h"
 
@@ -46,17 +48,7 @@ std::string writeFixture(const testutil::TempDir& dir, const fixtures::Fixture& 
     return dir.file("in.3ds");
 }
 
-void expectMatching(const emu::Comparison& c, const std::string& what) {
-    ASSERT_TRUE(c.ran) << what << ": " << emu::describe(c);
-    // The figures go into the test's output and its XML record, where the
-    // margins can be read from a run.
-    std::printf("%s: RMSE %.4f, %.2f %% of pixels off by more than 10 %%\n", what.c_str(), c.rmse,
-                100.0 * c.offFraction());
-    ::testing::Test::RecordProperty("rmse", std::to_string(c.rmse));
-    ::testing::Test::RecordProperty("off_fraction", std::to_string(c.offFraction()));
-    EXPECT_TRUE(emu::agrees(c, emu::kMatching)) << what << ": " << emu::describe(c) << "(side by side: " << c.sidePicture
-                                                << ")";
-}
+using emu::expectMatching;
 
 // --- the example scene ---------------------------------------------------
 
@@ -80,6 +72,8 @@ struct FixtureCase {
     std::string fixture;
     std::string profile;
 };
+// How ctest's test list and gtest's messages name a case.
+void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.fixture << " " << profileLabel(c.profile); }
 
 // Every fixture that converts (the others write no file to draw), with
 // every profile; the many fixtures of decoded pictures (-t), which differ
@@ -108,13 +102,6 @@ const struct {
     {"bad_values", "", "the default list loads Vtx_Wild[9] (a face corner past the vertex list) from an array of 4: "
                        "the preview draws nothing of a list that reads past its array, the emulator reads what "
                        "follows it"},
-    // Found by these tests when -g began to choose intensity formats for grey
-    // pictures: the preview and the emulator draw them differently (RMSE
-    // 0.040-0.046, 6.4 % of the pixels off); to be settled with the
-    // formats' decoding in the preview.
-    {"png_grey4_key", "-g:f3dex2", "written in an intensity format with -g, which the preview draws unlike the emulator"},
-    {"png_grey_alpha8", "-g:f3dex2", "written in an intensity format with -g, which the preview draws unlike the emulator"},
-    {"png_grey_alpha16", "-g:f3dex2", "written in an intensity format with -g, which the preview draws unlike the emulator"},
     {"many_objects", "", "the tool frames the box of every Vtx_tn entry, the preview the entries its triangles draw, "
                          "and these objects' arrays hold entries no face draws"},
 };
@@ -150,6 +137,7 @@ struct MirrorCase {
     std::string label;
     std::vector<std::string> options;
 };
+void PrintTo(const MirrorCase& c, std::ostream* os) { *os << c.label; }
 
 // A textured box and a pyramid beside it: under back-face culling a winding
 // the wrong way round shows the inside faces instead of the outside ones.
@@ -256,6 +244,250 @@ TEST_P(EmulatorFormat, MatchesPreview) {
 INSTANTIATE_TEST_SUITE_P(Formats, EmulatorFormat,
                          ::testing::Values("rgba16", "rgba32", "ia16", "ia8", "ia4", "i8", "i4", "ci8", "ci4"),
                          [](const auto& info) { return info.param; });
+
+// --- texture modes: cut-out and translucent texels over a background -------
+
+// A 32 x 32 texture of 8 x 8 blocks: red, white and blue shaded across,
+// black, and texels that are fully transparent, magenta shaded across and
+// black. With `levels` two of three opaque blocks (black ones too) have
+// alpha 160 or 96 (a picture for the translucent mode); without, every texel
+// has alpha 0 or 255 (the cut-out mode). The shading makes more than 256 colours, so that -f:auto
+// writes the first as RGBA16 and the second as RGBA32 (a palette would keep
+// one alpha bit).
+scene::Bytes modeTexture(bool levels) {
+    const image::Rgba colours[] = {{200, 40, 40, 255}, {190, 190, 190, 255}, {40, 60, 190, 255},
+                                   {0, 0, 0, 255},     {200, 0, 200, 0},     {0, 0, 0, 0}};
+    image::Picture picture{32, 32, {}};
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const int block = (x / 8 + y / 8 * 5) % 6;
+            image::Rgba c = colours[block];
+            if (c.r != 0 || c.g != 0 || c.b != 0) {
+                c.r = static_cast<uint8_t>(c.r / 2 + x * 4);
+                c.g = static_cast<uint8_t>(c.g / 2 + y * 4);
+                c.b = static_cast<uint8_t>(c.b / 2 + (x * 7 + y * 3) % 8 * 8);
+            }
+            if (levels && c.a == 255 && (x / 8 + y / 8) % 3 != 0) c.a = (x / 8) % 2 == 0 ? 160 : 96;
+            picture.pixels.push_back(c);
+        }
+    }
+    return image::png(picture, image::pngKind(image::PngKind::rgba));
+}
+
+// A box of side 2 half in x and y, from z0 to z1, its corners in the order
+// of fixtures::boxVertices (for its faces and mapping coordinates).
+std::vector<scene::V3> flatBox(float half, float z0, float z1) {
+    return {{-half, -half, z0}, {half, -half, z0}, {half, half, z0}, {-half, half, z0},
+            {-half, -half, z1}, {half, -half, z1}, {half, half, z1}, {-half, half, z1}};
+}
+
+// A flat textured box in front of a green slab a little wider than it, so
+// that every texel drawn as a hole shows the slab or the background (the
+// box's inner faces turn away from the camera and are culled), and the
+// texels fill much of the picture. `transparency` is the material's own
+// (percent); `mapFlags` the texture map's tiling flags chunk when not 0.
+scene::Bytes modeScene(uint8_t transparency, uint16_t mapFlags) {
+    using namespace scene;
+    std::vector<Chunk> map{Chunk(0x0030, Bytes{100, 0}), mapFileName("skin.png")};
+    if (mapFlags != 0) {
+        Bytes flags;
+        putU16(flags, mapFlags);
+        map.push_back(Chunk(0xA351, flags));
+    }
+    std::vector<Chunk> skin{materialName("Skin"), colour(0xA020, 200, 200, 200)};
+    if (transparency != 0) skin.push_back(Chunk(0xA050, {}, {Chunk(0x0030, Bytes{transparency, 0})}));
+    skin.push_back(textureMap(std::move(map)));
+    const Chunk wall(kMaterialEntry, {}, {materialName("Wall"), colour(0xA020, 60, 200, 90)});
+    return fixtures::wrap({Chunk(kMaterialEntry, {}, std::move(skin)), wall,
+                           meshObject("Slab", flatBox(46, -14, -10), fixtures::boxFaces(), {},
+                                      {faceMaterial("Wall", fixtures::allFaces(12))}),
+                           meshObject("Box", flatBox(40, 0, 12), fixtures::boxFaces(), fixtures::boxMaps(),
+                                      {faceMaterial("Skin", fixtures::allFaces(12))})});
+}
+
+struct ModeCase {
+    std::string label;
+    bool levels;           // the translucent picture, else the cut-out one
+    uint8_t transparency;  // the material's, percent
+    uint16_t mapFlags;
+    std::vector<std::string> options;
+};
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.label; }
+
+// Each picture drawn: without -g (the opaque mode a game sets: every texel
+// in its colour, alpha 0 or not), with -g in the mode its texels ask for
+// (the cut-out mode for the first, the translucent one for the second), in
+// the opaque mode its "ignore alpha" flag asks for, with each forced format
+// (whose alpha decides the mode: one bit for RGBA16, IA4 and the palettes
+// makes the second picture a cut-out one, I8 and I4 have none, so opaque),
+// and under a material of 50 % transparency (translucent whatever the
+// texels, blended with the combiner's alpha: the texel's, or for I8 the
+// shade's).
+std::vector<ModeCase> modeCases() {
+    std::vector<ModeCase> out;
+    for (const bool levels : {false, true}) {
+        const std::string picture = levels ? "levels_" : "cutout_";
+        out.push_back({picture + "default", levels, 0, 0, {}});
+        out.push_back({picture + "auto", levels, 0, 0, {"-g:f3dex2"}});
+        out.push_back({picture + "ignore_alpha", levels, 0, 0x0100, {"-g:f3dex2"}});
+        for (const char* f : {"rgba16", "rgba32", "ia16", "ia8", "ia4", "i8", "i4", "ci8", "ci4"}) {
+            out.push_back({picture + f, levels, 0, 0, {"-g:f3dex2", std::string("-f:") + f}});
+        }
+        for (const char* f : {"auto", "rgba16", "ia8", "i8"}) {
+            out.push_back({picture + "glass_" + f, levels, 50, 0, {"-g:f3dex2", std::string("-f:") + f}});
+        }
+    }
+    return out;
+}
+
+class EmulatorTextureMode : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(EmulatorTextureMode, MatchesPreview) {
+    VORLA_SKIP_WITHOUT_EMULATOR();
+    const ModeCase& m = GetParam();
+    testutil::TempDir dir;
+    ASSERT_TRUE(scene::writeFile(dir.file("in.3ds"), modeScene(m.transparency, m.mapFlags)));
+    ASSERT_TRUE(scene::writeFile(dir.file("skin.png"), modeTexture(m.levels)));
+    std::vector<std::string> options = m.options;
+    options.push_back("-t");
+    const emu::Comparison c = emu::convertAndCompare(dir, dir.file("in.3ds"), options, {});
+    expectMatching(c, "texture mode " + m.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EmulatorTextureMode, ::testing::ValuesIn(modeCases()),
+                         [](const auto& info) { return info.param.label; });
+
+// --- normals made within smoothing groups ------------------------------------
+
+// How the faces of the sphere and the cylinder are grouped.
+enum class Grouping {
+    noChunk,   // no smoothing chunk: the whole object one group
+    oneGroup,  // every face in group 1
+    flat,      // every mask 0: each face its own normal
+    mixed,     // hard edges where a curve meets another: the sphere's equator, the cylinder's rims
+    faceted,   // neighbouring slices in different groups: hard edges along every meridian and side
+};
+
+// A mesh being built: vertices, faces wound outwards, and each face's mask.
+struct GroupedMesh {
+    std::vector<scene::V3> vertices;
+    std::vector<scene::Tri> faces;
+    std::vector<uint32_t> masks;
+
+    void face(int a, int b, int c, uint32_t mask) {
+        faces.push_back({static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<uint16_t>(c)});
+        masks.push_back(mask);
+    }
+    scene::Chunk object(const std::string& name, Grouping grouping) const {
+        std::vector<scene::Chunk> subs{scene::faceMaterial("Clay", fixtures::allFaces(faces.size()))};
+        if (grouping != Grouping::noChunk) subs.push_back(scene::smoothingGroups(masks));
+        return scene::meshObject(name, vertices, faces, {}, std::move(subs));
+    }
+};
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A UV sphere about (x0, 0, 0), z up: fans at the poles, quads between.
+GroupedMesh groupedSphere(float x0, float radius, Grouping grouping) {
+    const int rings = 12, segments = 16;
+    GroupedMesh m;
+    m.vertices.push_back({x0, 0, radius});
+    for (int r = 1; r < rings; ++r) {
+        const double theta = kPi * r / rings;
+        for (int s = 0; s < segments; ++s) {
+            const double phi = 2 * kPi * s / segments;
+            m.vertices.push_back({static_cast<float>(x0 + radius * std::sin(theta) * std::cos(phi)),
+                                  static_cast<float>(radius * std::sin(theta) * std::sin(phi)),
+                                  static_cast<float>(radius * std::cos(theta))});
+        }
+    }
+    m.vertices.push_back({x0, 0, -radius});
+    const int south = static_cast<int>(m.vertices.size()) - 1;
+    auto at = [&](int r, int s) { return 1 + (r - 1) * segments + s % segments; };
+    auto mask = [&](int r, int s) -> uint32_t {
+        switch (grouping) {
+        case Grouping::flat: return 0;
+        case Grouping::mixed: return r < rings / 2 ? 1 : 2;
+        case Grouping::faceted: return s % 2 == 0 ? 1 : 2;
+        default: return 1;
+        }
+    };
+    for (int s = 0; s < segments; ++s) {
+        m.face(0, at(1, s), at(1, s + 1), mask(0, s));
+        for (int r = 1; r + 1 < rings; ++r) {
+            m.face(at(r, s), at(r + 1, s), at(r + 1, s + 1), mask(r, s));
+            m.face(at(r, s), at(r + 1, s + 1), at(r, s + 1), mask(r, s));
+        }
+        m.face(south, at(rings - 1, s + 1), at(rings - 1, s), mask(rings - 1, s));
+    }
+    return m;
+}
+
+// A cylinder about (x0, 0, 0), its axis along z, its caps fans about their
+// centres.
+GroupedMesh groupedCylinder(float x0, float radius, float half, Grouping grouping) {
+    const int segments = 16;
+    GroupedMesh m;
+    for (const float z : {-half, half}) {
+        for (int s = 0; s < segments; ++s) {
+            const double phi = 2 * kPi * s / segments;
+            m.vertices.push_back(
+                {static_cast<float>(x0 + radius * std::cos(phi)), static_cast<float>(radius * std::sin(phi)), z});
+        }
+    }
+    m.vertices.push_back({x0, 0, -half});
+    m.vertices.push_back({x0, 0, half});
+    const int bottom = 2 * segments, top = bottom + 1;
+    auto side = [&](int s) -> uint32_t {
+        switch (grouping) {
+        case Grouping::flat: return 0;
+        case Grouping::faceted: return s % 2 == 0 ? 1 : 2;
+        default: return 1;
+        }
+    };
+    const uint32_t capBottom = grouping == Grouping::flat ? 0 : grouping == Grouping::mixed || grouping == Grouping::faceted ? 4 : 1;
+    const uint32_t capTop = grouping == Grouping::flat ? 0 : grouping == Grouping::mixed || grouping == Grouping::faceted ? 8 : 1;
+    for (int s = 0; s < segments; ++s) {
+        const int n = (s + 1) % segments;
+        m.face(s, n, segments + n, side(s));
+        m.face(s, segments + n, segments + s, side(s));
+        m.face(bottom, n, s, capBottom);
+        m.face(top, segments + s, segments + n, capTop);
+    }
+    return m;
+}
+
+struct NormalCase {
+    std::string label;
+    Grouping grouping;
+};
+void PrintTo(const NormalCase& c, std::ostream* os) { *os << c.label; }
+
+class EmulatorNormals : public ::testing::TestWithParam<std::tuple<NormalCase, std::string>> {};
+
+// A sphere and a cylinder in a colour material, lit by the preview's light:
+// the emulator shades the normals the -g array holds (split where the
+// corners of a vertex need different ones) as the preview does. The cube's
+// flat and smooth cases are compared in tests/shaded_scene_test.cpp.
+TEST_P(EmulatorNormals, ShadesAsThePreview) {
+    VORLA_SKIP_WITHOUT_EMULATOR();
+    const auto& [normals, profile] = GetParam();
+    using namespace scene;
+    const Chunk clay(kMaterialEntry, {}, {materialName("Clay"), colour(0xA020, 200, 120, 60)});
+    testutil::TempDir dir;
+    ASSERT_TRUE(writeFile(dir.file("in.3ds"), fixtures::wrap({clay, groupedSphere(-75, 60, normals.grouping).object("Ball", normals.grouping),
+                                                              groupedCylinder(75, 50, 60, normals.grouping).object("Drum", normals.grouping)})));
+    const emu::Comparison c = emu::convertAndCompare(dir, dir.file("in.3ds"), {"-r", profile}, {});
+    expectMatching(c, "normals " + normals.label + " " + profileLabel(profile));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, EmulatorNormals,
+    ::testing::Combine(::testing::Values(NormalCase{"no_chunk", Grouping::noChunk}, NormalCase{"one_group", Grouping::oneGroup},
+                                         NormalCase{"flat", Grouping::flat}, NormalCase{"mixed", Grouping::mixed},
+                                         NormalCase{"faceted", Grouping::faceted}),
+                       ::testing::Values(std::string("-g:f3dex2"), std::string("-g:f3d"))),
+    [](const auto& info) { return std::get<0>(info.param).label + "_" + profileLabel(std::get<1>(info.param)); });
 
 // --- the helper itself -------------------------------------------------------
 

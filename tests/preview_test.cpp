@@ -241,8 +241,8 @@ TEST(PreviewRaster, TexelsOfAlphaZeroAreHolesOnlyInTheCutOutAndTranslucentModes)
     } cases[] = {{PreviewRenderMode::opaque, false}, {PreviewRenderMode::cutOut, true}, {PreviewRenderMode::translucent, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
-        EXPECT_EQ(texelIsHole(c.mode, false), c.hole);
-        EXPECT_FALSE(texelIsHole(c.mode, true));
+        EXPECT_EQ(isHole(c.mode, 0), c.hole);
+        EXPECT_FALSE(isHole(c.mode, 255));
         const FrameBuffers fb = texturedQuad(texture, 128, 128, 1.0f, c.mode);
         EXPECT_EQ(fb.image.at(1, 14), c.hole ? kBlack : kTexRed);
         EXPECT_EQ(drawn(fb, 1, 14), !c.hole);  // a hole leaves no depth either

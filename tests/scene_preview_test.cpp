@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include "fixture_scenes.h"
+#include "gfx/material_state.h"
 #include "preview/converted_scene.h"
+#include "preview/render.h"
 #include "scene_builder.h"
 #include "test_util.h"
 
@@ -255,6 +257,116 @@ TEST(ConvertedScene, WaypointsStandAtTheirRecordedPositions) {
     EXPECT_EQ(scene.waypoints[0].type, "DOOR");
     EXPECT_EQ(scene.waypoints[1].y, 7);
     EXPECT_EQ(scene.waypoints[1].z, 200000);
+}
+
+// ---- the texel's alpha under each combiner and render mode --------------
+
+// A square of side 2 half at depth z, facing the camera, lit fully (its
+// normal towards the light), drawn as two triangles.
+RecordedObject litSquare(int16_t half, int16_t z) {
+    RecordedObject o;
+    const int16_t corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& c : corners) {
+        VertexEntry e{};
+        e.x = static_cast<int16_t>(c[0] * half);
+        e.y = static_cast<int16_t>(c[1] * half);
+        e.z = z;
+        e.ny = 102;
+        e.nz = 76;
+        o.entries.push_back(e);
+    }
+    ObjectList list;
+    list.commands = {load(0, 4, 0), triangle(0, 1, 2), triangle(0, 2, 3), GfxCommand{}};
+    ReplayResult scratch;
+    recordDrawnTriangles(list, 16, o, scratch);
+    return o;
+}
+
+// What the console draws of one texel, by its format, its value and the
+// render mode its material is drawn in: a textured square in front of a
+// blue one, the scene list planned as -g plans it (so each format gets its
+// own combiner), the picture's centre compared. The combiner of I8 and I4
+// (G_CC_MODULATEI) takes the shade's alpha, so their texels are never holes
+// and never blend; the others take the texel's: in the opaque mode it is
+// not looked at (a black texel or one of alpha 0 is drawn in its colour),
+// in the cut-out mode alpha 0 is a hole, in the translucent one the texel is
+// blended over the blue with its alpha.
+TEST(ConvertedScene, TexelAlphaByFormatCombinerAndRenderMode) {
+    constexpr Rgb kBlue{0, 0, 255}, kRed{255, 0, 0}, kBlack{0, 0, 0}, kGreen{0, 255, 0};
+    constexpr Rgb kHole = kBlue;
+    const PreviewRenderMode kCut = PreviewRenderMode::cutOut;
+    const struct Case {
+        TextureFormat format;
+        uint32_t texel;  // the element; a 4-bit texel in both nibbles
+        PreviewRenderMode mode;
+        Rgb drawn;
+    } cases[] = {
+        {TextureFormat::rgba16, 0xf801, kOpaque, kRed},
+        {TextureFormat::rgba16, 0xf801, kCut, kRed},
+        {TextureFormat::rgba16, 0xf801, kTranslucent, kRed},
+        {TextureFormat::rgba16, 0xf800, kOpaque, kRed},  // alpha 0
+        {TextureFormat::rgba16, 0xf800, kCut, kHole},
+        {TextureFormat::rgba16, 0xf800, kTranslucent, kHole},
+        {TextureFormat::rgba16, 0x0000, kOpaque, kBlack},  // black, alpha 0
+        {TextureFormat::rgba16, 0x0000, kCut, kHole},
+        {TextureFormat::rgba16, 0x0000, kTranslucent, kHole},
+        {TextureFormat::rgba32, 0xff000080, kOpaque, kRed},
+        {TextureFormat::rgba32, 0xff000080, kCut, kRed},
+        {TextureFormat::rgba32, 0xff000080, kTranslucent, {128, 0, 127}},  // (255 x 128 + 127) / 255
+        {TextureFormat::rgba32, 0x00ff0000, kTranslucent, kHole},
+        // Intensity 200 reads as 206 (the top 5 bits widened), alpha 64.
+        {TextureFormat::ia16, 0xc840, kOpaque, {206, 206, 206}},
+        {TextureFormat::ia16, 0xc840, kCut, kHole},
+        {TextureFormat::ia16, 0xc840, kTranslucent, {52, 52, 243}},
+        {TextureFormat::ia16, 0xc8ff, kCut, {206, 206, 206}},
+        // Intensity 12 x 17 = 204, read as 206; alpha 8 x 17 = 136, and 0.
+        {TextureFormat::ia8, 0xc8, kTranslucent, {110, 110, 229}},
+        {TextureFormat::ia8, 0xc8, kCut, {206, 206, 206}},
+        {TextureFormat::ia8, 0xc0, kOpaque, {206, 206, 206}},
+        {TextureFormat::ia8, 0xc0, kCut, kHole},
+        {TextureFormat::ia8, 0xc0, kTranslucent, kHole},
+        // Intensity 6 of 3 bits is 219, read as 222; the alpha bit.
+        {TextureFormat::ia4, 0xdd, kCut, {222, 222, 222}},
+        {TextureFormat::ia4, 0xcc, kOpaque, {222, 222, 222}},
+        {TextureFormat::ia4, 0xcc, kCut, kHole},
+        {TextureFormat::ia4, 0xcc, kTranslucent, kHole},
+        {TextureFormat::i8, 0x40, kOpaque, {66, 66, 66}},
+        {TextureFormat::i8, 0x40, kCut, {66, 66, 66}},
+        {TextureFormat::i8, 0x40, kTranslucent, {66, 66, 66}},
+        {TextureFormat::i8, 0x00, kOpaque, kBlack},
+        {TextureFormat::i8, 0x00, kCut, kBlack},
+        {TextureFormat::i8, 0x00, kTranslucent, kBlack},
+        {TextureFormat::i4, 0x44, kTranslucent, {66, 66, 66}},
+        {TextureFormat::i4, 0x00, kCut, kBlack},
+        // Palette entry 1: green with the alpha bit 0.
+        {TextureFormat::ci8, 0x01, kOpaque, kGreen},
+        {TextureFormat::ci8, 0x01, kCut, kHole},
+        {TextureFormat::ci4, 0x11, kTranslucent, kHole},
+        {TextureFormat::ci4, 0x00, kTranslucent, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << formatInfo(c.format).name << " 0x" << std::hex << c.texel << " mode "
+                                        << static_cast<int>(c.mode));
+        SceneRecord record;
+        record.objects = {litSquare(100, -20), litSquare(50, 20)};
+        WrittenTexture& texture = record.texture(0);
+        texture.packed = true;
+        texture.format = c.format;
+        texture.size = TextureSize{16, 4};
+        texture.elements.assign(formatInfo(c.format).bits == 4 ? 32 : 64, c.texel);
+        if (paletteFormat(c.format)) texture.palette = {0xf801, 0x07c0};
+        TextureLoad load = textureLoad(texture.size, c.format);
+        const TextureAlpha alpha = c.mode == kOpaque ? TextureAlpha::opaque
+                                   : c.mode == kCut  ? TextureAlpha::cutOut
+                                                     : TextureAlpha::translucent;
+        record.sceneList = planMaterialStates({DrawnMaterial::colour(1, 0, 0, 255), DrawnMaterial::textured(0, load, 255, alpha)});
+        Image image;
+        ASSERT_TRUE(renderRecordedScene(record, 64, 48, image));
+        const Rgb centre = image.at(32, 24);
+        EXPECT_EQ(centre, c.drawn) << "drawn " << int{centre.r} << ", " << int{centre.g} << ", " << int{centre.b};
+        // The blue square shows round the textured one.
+        EXPECT_EQ(image.at(20, 24), kBlue);
+    }
 }
 
 // ---- whole runs --------------------------------------------------------

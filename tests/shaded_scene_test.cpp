@@ -102,11 +102,7 @@ std::vector<Tri> cubeFaces() {
     return faces;
 }
 
-Chunk smoothingChunk(const std::vector<uint32_t>& masks) {
-    Bytes p;
-    for (uint32_t m : masks) scene::putU32(p, m);
-    return Chunk(0x4150, std::move(p));
-}
+Chunk smoothingChunk(const std::vector<uint32_t>& masks) { return scene::smoothingGroups(masks); }
 std::vector<uint32_t> perSide(std::array<uint32_t, 6> sides) {
     std::vector<uint32_t> masks;
     for (int f = 0; f < 12; ++f) masks.push_back(sides[f / 2]);
@@ -299,8 +295,7 @@ TEST(MappingRange, ShiftedCoordinatesDrawInTheEmulatorAsInThePreview) {
                                                             {scene::faceMaterial("Tiles", {0, 1})})})));
     ASSERT_TRUE(scene::writeFile(dir.file("tiles.bmp"), tiles()));
     const emu::Comparison c = emu::convertAndCompare(dir, dir.file("in.3ds"), {"-g:f3dex2"}, {});
-    ASSERT_TRUE(c.ran) << emu::describe(c);
-    EXPECT_TRUE(emu::agrees(c, emu::kMatching)) << emu::describe(c);
+    emu::expectMatching(c, "shifted mapping coordinates");
 }
 
 // The cube in a colour material, flat (six groups) or smooth (one), drawn
@@ -356,8 +351,7 @@ TEST(SmoothingGroups, CubeShadesInTheEmulatorAsInThePreview) {
         testutil::TempDir dir;
         ASSERT_TRUE(scene::writeFile(dir.file("in.3ds"), clayCube(flat)));
         const emu::Comparison c = emu::convertAndCompare(dir, dir.file("in.3ds"), {"-r", "-g:f3dex2"}, {});
-        ASSERT_TRUE(c.ran) << emu::describe(c);
-        EXPECT_TRUE(emu::agrees(c, emu::kMatching)) << emu::describe(c);
+        emu::expectMatching(c, flat ? "cube flat" : "cube smooth");
     }
 }
 

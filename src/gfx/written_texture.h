@@ -39,4 +39,11 @@ struct WrittenTexture {
 // the texels.
 [[nodiscard]] uint16_t rgba16TexelAt(const WrittenTexture& texture, std::size_t i);
 
+// The alpha of texel i as the texture unit hands it to the combiner, 0..255:
+// an alpha of fewer bits widened by repeating them (IA8's 4 bits times 17, a
+// single bit 0 or 255), 8-bit alpha as it is, and for I8 and I4 the
+// intensity (their texels have no alpha of their own). A colour-indexed
+// texel's is its palette entry's alpha bit. 0 past the texels.
+[[nodiscard]] uint8_t texelAlphaAt(const WrittenTexture& texture, std::size_t i);
+
 }  // namespace vorla

@@ -32,7 +32,11 @@ PreviewTexture loadedTexture(const SceneRecord& record, const SceneCommand& comm
     if (command.index < record.textures.size()) {
         // Every texel format as the texture unit reads it.
         const WrittenTexture& written = record.textures[command.index];
-        for (std::size_t i = 0; i < texture.texels.size(); ++i) texture.texels[i] = rgba16TexelAt(written, i);
+        texture.alpha.assign(texture.texels.size(), 0);
+        for (std::size_t i = 0; i < texture.texels.size(); ++i) {
+            texture.texels[i] = rgba16TexelAt(written, i);
+            texture.alpha[i] = texelAlphaAt(written, i);
+        }
     }
     return texture;
 }
@@ -58,7 +62,7 @@ bool applyStateCommand(const SceneCommand& command, ListDrawState& state) {
     case SceneOp::lutRgba16:
     case SceneOp::lutNone:
     case SceneOp::paletteLoad: break;
-    case SceneOp::combineIntensity:
+    case SceneOp::combineIntensity: state.combiner = PreviewCombiner::intensity; break;
     case SceneOp::combineIntensityAlpha: state.combiner = PreviewCombiner::texel; break;
     }
     return true;
@@ -69,11 +73,14 @@ void paintTriangle(const ListDrawState& state, uint32_t texture, PreviewTriangle
     triangle.texture = 0;
     triangle.colour = Rgb{};
     triangle.alpha = 255;
+    triangle.texelAlpha = false;
     triangle.renderMode = state.renderMode;
     switch (state.combiner) {
     case PreviewCombiner::unset:
     case PreviewCombiner::texel:
+    case PreviewCombiner::intensity:
         if (state.textureOn) triangle.paint = state.textureLoaded ? Paint::texture : Paint::blankTexels;
+        triangle.texelAlpha = triangle.paint != Paint::unbound && state.combiner != PreviewCombiner::intensity;
         break;
     case PreviewCombiner::primitive:
         triangle.paint = Paint::colour;

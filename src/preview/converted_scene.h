@@ -15,8 +15,10 @@ namespace vorla {
 // The colour combiner as the scene list of -g sets it. `unset` is the list
 // written without -g, which never sets one: the mode a game sets before it
 // calls the scene list, G_CC_MODULATERGBA (texel x shade), as the texel
-// combiner.
-enum class PreviewCombiner : uint8_t { unset, texel, primitive, shade };
+// combiner. `texel` is texel x shade in colour and alpha (G_CC_MODULATERGBA,
+// and G_CC_MODULATEIA, the same mix); `intensity` (G_CC_MODULATEI) the same
+// colour with the shade's alpha alone.
+enum class PreviewCombiner : uint8_t { unset, texel, intensity, primitive, shade };
 
 // The RSP and RDP state the scene list's commands have set so far, as far as
 // the picture depends on it. It starts as a game sets it before the call:
@@ -43,12 +45,14 @@ bool applyStateCommand(const SceneCommand& command, ListDrawState& state);
 // material the object is bound to:
 //   unset, texel  the loaded texture when the texture is on (blank texels
 //                 when nothing is loaded yet), else light grey (the texture
-//                 off gives the combiner no texels)
+//                 off gives the combiner no texels); the alpha the texel's
+//   intensity     as texel, but the alpha the shade's (255)
 //   primitive     the primitive colour, with its alpha
 //   shade         the shade: the light's colour, white
-// The render mode goes with the triangle: the translucent one blends with the
-// combiner's alpha (the primitive's or the texel's; the shade's and the
-// vertices' are 255) and leaves the depth as it was.
+// The render mode goes with the triangle: the cut-out one leaves out pixels
+// of alpha 0, the translucent one blends with the combiner's alpha (the
+// primitive's or the texel's; the shade's and the vertices' are 255) and
+// leaves the depth as it was.
 void paintTriangle(const ListDrawState& state, uint32_t texture, PreviewTriangle& triangle);
 
 // The texture a load command makes the loaded one. A texel array shorter

@@ -20,15 +20,18 @@ struct PreviewVertex {
 
 // A texture as loaded into texture memory: texels are RGBA5551 (red in bits
 // 15-11, green 10-6, blue 5-1, bit 0 the alpha bit), width per row, row 0
-// being the first texels of the array (the picture's bottom row). mask and
-// shift are the tile's fields for S and T; clamp and mirror its repeat, the
-// same on both.
+// being the first texels of the array (the picture's bottom row). `alpha`
+// holds each texel's alpha as the texture unit hands it to the combiner
+// (0..255, the intensity for an I format); when it is empty, a texel's alpha
+// is its alpha bit, 0 or 255. mask and shift are the tile's fields for S and
+// T; clamp and mirror its repeat, the same on both.
 struct PreviewTexture {
     int width = 0, height = 0;
     int maskS = 0, maskT = 0;
     int shiftS = 0, shiftT = 0;
     bool clamp = false, mirror = false;
     std::vector<uint16_t> texels;
+    std::vector<uint8_t> alpha;
 };
 
 struct Rgb {
@@ -45,24 +48,32 @@ enum class Paint : uint8_t {
     blankTexels,  // texels of a texture memory nothing was loaded into: 0
 };
 
-// The render mode, as the blender and the alpha compare draw a pixel:
+// The render mode, as the blender and the coverage draw a pixel from the
+// combiner's alpha:
 //   opaque       (G_RM_ZB_OPA_SURF, G_RM_AA_ZB_OPA_SURF) colour and depth
-//                written; the texel's alpha is not looked at
-//   cutOut       (G_RM_AA_ZB_TEX_EDGE) as opaque, but a texel of alpha 0
-//                fails the alpha compare and draws nothing
+//                written; the alpha is not looked at (the blender takes the
+//                coverage in its place)
+//   cutOut       (G_RM_AA_ZB_TEX_EDGE) as opaque, but the coverage is
+//                multiplied by the alpha, so a pixel of alpha 0 draws
+//                nothing; the textures drawn in this mode hold alpha 0 and
+//                full alpha only, and the preview takes alpha below 128 as 0
 //   translucent  (G_RM_AA_ZB_XLU_SURF) the colour blended over the picture
 //                with the combiner's alpha, the depth compared and left as it
-//                was; a texel of alpha 0 blends nothing in
+//                was; alpha 0 blends nothing in
 enum class PreviewRenderMode : uint8_t { opaque, cutOut, translucent };
 
-// A translucent triangle blends its colour over the picture with `alpha`;
-// the other modes ignore alpha.
+// The combiner's alpha is `alpha` (the primitive's, or the shade's: 255),
+// times the texel's alpha when `texelAlpha` holds (G_CC_MODULATERGBA and
+// G_CC_MODULATEIA: texel x shade, and the combiner a game sets before the
+// scene list; G_CC_MODULATEI takes the shade's alone).
+// The render mode decides what the alpha does.
 struct PreviewTriangle {
     PreviewVertex v[3];  // drawing order; counter-clockwise on screen is the front
     Paint paint = Paint::unbound;
     uint32_t texture = 0;
     Rgb colour;
     uint8_t alpha = 255;
+    bool texelAlpha = true;
     PreviewRenderMode renderMode = PreviewRenderMode::opaque;
 };
 

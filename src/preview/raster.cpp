@@ -103,20 +103,24 @@ int tileCoordinate(double texels, int shift, int mask, int size, bool clamp, boo
     return i < size ? i : i % size;
 }
 
-bool sampleTexture(const PreviewTexture& texture, double s, double t, Rgb& out) {
-    if (texture.width <= 0 || texture.height <= 0 ||
-        texture.texels.size() < static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height)) {
-        return decodeTexel(0, out);
+uint8_t sampleTexture(const PreviewTexture& texture, double s, double t, Rgb& out) {
+    const std::size_t count = static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height);
+    if (texture.width <= 0 || texture.height <= 0 || texture.texels.size() < count) {
+        decodeTexel(0, out);
+        return 0;
     }
     const int column =
         tileCoordinate(s * kTexelsPerS, texture.shiftS, texture.maskS, texture.width, texture.clamp, texture.mirror);
     const int row =
         tileCoordinate(t * kTexelsPerS, texture.shiftT, texture.maskT, texture.height, texture.clamp, texture.mirror);
     // Both indices are below the texture's sides (tileCoordinate), and the
-    // array holds width x height texels (checked above).
-    return decodeTexel(texture.texels[static_cast<std::size_t>(row) * static_cast<std::size_t>(texture.width) +
-                                      static_cast<std::size_t>(column)],
-                       out);
+    // array holds width x height texels (checked above); the alphas are
+    // read only when there are as many.
+    const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(texture.width) +
+                          static_cast<std::size_t>(column);
+    const bool alphaBit = decodeTexel(texture.texels[i], out);
+    if (texture.alpha.size() >= count) return texture.alpha[i];
+    return alphaBit ? 255 : 0;
 }
 
 float vertexShade(int8_t nx, int8_t ny, int8_t nz) {
@@ -215,15 +219,17 @@ void drawTriangle(const ScreenVertex (&v)[3], const Surface& surface, FrameBuffe
             if (!(depth > fb.depth[index])) continue;
             const float shade = static_cast<float>(sortedSum(w0 * v[0].shade, w1 * v[1].shade, w2 * v[2].shade) / areaD);
             Rgb colour = surface.colour;
+            uint8_t alpha = surface.alpha;
             if (surface.texture != nullptr) {
                 const double perspective = invW * areaD;
                 const double s = sortedSum(w0 * v[0].sOverW, w1 * v[1].sOverW, w2 * v[2].sOverW) / perspective;
                 const double t = sortedSum(w0 * v[0].tOverW, w1 * v[1].tOverW, w2 * v[2].tOverW) / perspective;
-                if (texelIsHole(surface.renderMode, sampleTexture(*surface.texture, s, t, colour))) continue;
+                alpha = combinedAlpha(alpha, surface.texelAlpha, sampleTexture(*surface.texture, s, t, colour));
             }
+            if (isHole(surface.renderMode, alpha)) continue;
             Rgb out = shaded(colour, shade);
             if (surface.renderMode == PreviewRenderMode::translucent) {
-                out = blended(out, fb.image.at(i, j), surface.alpha);
+                out = blended(out, fb.image.at(i, j), alpha);
             } else {
                 fb.depth[index] = depth;
             }

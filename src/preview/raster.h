@@ -53,22 +53,38 @@ struct ScreenVertex {
 };
 
 // What a triangle is drawn with: a texture (null for none) times the shade,
-// or the colour times the shade, in a render mode (preview.h): a translucent
-// surface blends over the picture with alpha and leaves the depth; the
-// others replace the pixel and its depth.
+// or the colour times the shade, in a render mode (preview.h). The
+// combiner's alpha is `alpha`, times the texel's alpha when `texelAlpha`
+// holds (as G_CC_MODULATERGBA, the combiner a game sets, takes it): a
+// translucent surface blends over the picture with it and leaves
+// the depth; a cut-out one draws nothing where it is 0; the opaque one
+// ignores it. The others replace the pixel and its depth.
 struct Surface {
     const PreviewTexture* texture = nullptr;
     Rgb colour;
     uint8_t alpha = 255;
+    bool texelAlpha = true;
     PreviewRenderMode renderMode = PreviewRenderMode::opaque;
 };
 
-// Whether a texel whose alpha bit is `alphaBit` leaves its pixel as it was
-// in `mode`: in the cut-out and translucent modes a texel of alpha 0 does
-// (the alpha compare rejects it, or it blends in nothing); in the opaque
-// mode it is drawn in its colour, as any other.
-inline bool texelIsHole(PreviewRenderMode mode, bool alphaBit) {
-    return !alphaBit && mode != PreviewRenderMode::opaque;
+// The combiner's alpha: `alpha` times the texel's `texel` (x / 255, rounded)
+// when the combiner takes the texel's, else `alpha`.
+inline uint8_t combinedAlpha(uint8_t alpha, bool texelAlpha, uint8_t texel) {
+    return texelAlpha ? static_cast<uint8_t>((unsigned{alpha} * texel + 127u) / 255u) : alpha;
+}
+
+// Whether a pixel whose combiner alpha is `alpha` leaves the picture as it
+// was in `mode`: in the cut-out mode alpha 0 (below 128: the textures drawn
+// in it hold 0 and 255 alone) takes its coverage away; in the translucent
+// mode alpha 0 blends nothing in; the opaque mode draws every pixel in its
+// colour.
+inline bool isHole(PreviewRenderMode mode, uint8_t alpha) {
+    switch (mode) {
+    case PreviewRenderMode::cutOut: return alpha < 128;
+    case PreviewRenderMode::translucent: return alpha == 0;
+    case PreviewRenderMode::opaque: break;
+    }
+    return false;
 }
 
 struct FrameBuffers {
@@ -96,9 +112,9 @@ int tileCoordinate(double texels, int shift, int mask, int size, bool clamp = fa
 
 // Point sample at S, T given in 10.5 fixed point as Vtx_tn holds them, with
 // the usual texture scale 0x8000 (0.5): texel = S x 0.5 / 32, so 0..2048
-// spans 32 texels. Returns the texel's alpha bit; an empty texture reads as
-// texel 0.
-bool sampleTexture(const PreviewTexture& texture, double s, double t, Rgb& out);
+// spans 32 texels. Returns the texel's alpha (texture.alpha, or 0 or 255 by
+// its alpha bit); an empty texture reads as texel 0, alpha 0.
+uint8_t sampleTexture(const PreviewTexture& texture, double s, double t, Rgb& out);
 
 // The light of a vertex, N64 style: ambient + max(0, n.l), clamped to 1,
 // with n the normal bytes / 127 and one directional light from above and in

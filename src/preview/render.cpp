@@ -62,7 +62,8 @@ ScreenVertex project(const Camera& camera, const Corner& c) {
 }
 
 // What a triangle is drawn with; false when it draws nothing at all (blank
-// texels in a mode where their alpha 0 is a hole).
+// texels, of alpha 0, in a mode and under a combiner where that makes them
+// holes).
 bool surfaceOf(const std::vector<PreviewTexture>& textures, const PreviewTriangle& triangle, Surface& surface) {
     surface = Surface{};
     surface.colour = kUnboundGrey;
@@ -76,12 +77,14 @@ bool surfaceOf(const std::vector<PreviewTexture>& textures, const PreviewTriangl
         if (triangle.texture < textures.size()) {
             surface.colour = Rgb{255, 255, 255};
             surface.texture = &textures[triangle.texture];
+            surface.texelAlpha = triangle.texelAlpha;
             break;
         }
         [[fallthrough]];  // a texture that is not there reads as blank texels
     case Paint::blankTexels: {
         Rgb blank;
-        if (texelIsHole(triangle.renderMode, decodeTexel(0, blank))) return false;
+        surface.alpha = combinedAlpha(triangle.alpha, triangle.texelAlpha, decodeTexel(0, blank) ? 255 : 0);
+        if (isHole(triangle.renderMode, surface.alpha)) return false;
         surface.colour = blank;
         break;
     }

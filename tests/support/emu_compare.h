@@ -12,7 +12,7 @@
 //         VORLA_SKIP_WITHOUT_EMULATOR();
 //         testutil::TempDir dir;
 //         const emu::Comparison c = emu::convertAndCompare(dir, scenePath, {"-g:f3dex"}, {});
-//         EXPECT_TRUE(emu::agrees(c, emu::kMatching)) << emu::describe(c);
+//         emu::expectMatching(c, "example f3dex");
 //     }
 //
 // Each run works in its own temporary directory, so the tests run in
@@ -145,6 +145,21 @@ inline std::string describe(const Comparison& c) {
     return text + std::string("\n") + c.log;
 }
 
+// Checks that the comparison ran and that the pictures match, and prints
+// the figures it measured in a line of the test's output, "emulator
+// figures: WHAT: RMSE 0.0113, 0.75 % of pixels off by more than 10 %" (ctest
+// keeps it in Testing/Temporary/LastTest.log, passed or not), and in the
+// test's XML record, so the margins can be read from any run.
+inline void expectMatching(const Comparison& c, const std::string& what, const Limits& limits = kMatching) {
+    ASSERT_TRUE(c.ran) << what << ": " << describe(c);
+    std::printf("emulator figures: %s: RMSE %.4f, %.2f %% of pixels off by more than 10 %%\n", what.c_str(), c.rmse,
+                100.0 * c.offFraction());
+    std::fflush(stdout);
+    ::testing::Test::RecordProperty("rmse", std::to_string(c.rmse));
+    ::testing::Test::RecordProperty("off_fraction", std::to_string(c.offFraction()));
+    EXPECT_TRUE(agrees(c, limits)) << what << ": " << describe(c) << "(side by side: " << c.sidePicture << ")";
+}
+
 // Reads "RMSE 1900.06 (0.0289931); pixels differing by more than 10%: 6392 of
 // 307200" off render.sh's output.
 inline bool parseFigures(const std::string& log, Comparison& c) {
@@ -182,6 +197,30 @@ inline std::string ucodeOf(const std::vector<std::string>& options) {
     return ucode;
 }
 
+// With VORLA_EMU_KEEP naming a directory, the C file and the pictures of a
+// comparison are copied into a folder of it named after the running test
+// (the temporary directory goes when the test ends), to look at by hand.
+inline void keepPictures(const testutil::TempDir& dir, const std::string& cFile) {
+    const char* keep = std::getenv("VORLA_EMU_KEEP");
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (keep == nullptr || *keep == '\0' || test == nullptr) return;
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& ch : name) {
+        const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.' || ch == '_';
+        if (!plain) ch = '_';
+    }
+    // The folder's name is made of the characters above only; the keep
+    // directory is the caller's own and passed as an argument, not as text
+    // of a shell command.
+    const std::string target = std::string(keep) + "/" + name;
+    // A second comparison in the same test goes to NAME-2, and so on.
+    std::vector<std::string> args{"-c",
+                                  "t=\"$0\"; n=1; while [ -e \"$t\" ]; do n=$((n + 1)); t=\"$0-$n\"; done; "
+                                  "mkdir -p \"$t\" && cp -f \"$1\" *.png \"$t\"/",
+                                  target, cFile};
+    (void)testutil::runProcess("/bin/sh", args, dir.path(), 30);
+}
+
 // Runs render.sh on dir/cFile beside the preview dir/previewPng.
 inline Comparison compareFiles(const testutil::TempDir& dir, const std::string& cFile, const std::string& previewPng,
                                const RenderOptions& render) {
@@ -213,6 +252,7 @@ inline Comparison compareFiles(const testutil::TempDir& dir, const std::string& 
     c.sidePicture = dir.file("emu-side.png");
     c.previewPicture = dir.path() + "/" + previewPng;
     c.emulatorPicture = dir.file("emu.png");
+    keepPictures(dir, cFile);
     return c;
 }
 

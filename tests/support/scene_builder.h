@@ -151,6 +151,14 @@ inline Chunk faceMaterial(const std::string& name, const std::vector<uint16_t>& 
     return Chunk(kFaceMaterial, std::move(p));
 }
 
+// The smoothing groups of a face list (inside it, after the faces): one
+// 32-bit mask per face, in face order.
+inline Chunk smoothingGroups(const std::vector<uint32_t>& masks) {
+    Bytes p;
+    for (uint32_t m : masks) putU32(p, m);
+    return Chunk(0x4150, std::move(p));
+}
+
 inline Chunk materialName(const std::string& name) {
     Bytes p;
     putName(p, name);
