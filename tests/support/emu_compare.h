@@ -120,17 +120,22 @@ struct Limits {
 };
 
 // Matching pictures. Measured with Rice at 320 x 240 on the example scene
-// and the fixture scenes with every profile, mirrored and with waypoints
-// (tests/emulator_test.cpp, 2026-12): an RMSE of at most 0.026 and at most
-// 1.04 % of the pixels off by more than 10 %, at edges and texel borders
-// (the two rasterisers round a few edge pixels differently, Rice leaves the
-// top row black) and in the light's rounding. A picture with one object in
-// the wrong colour or with holes measures far more, as a preview broken on
-// purpose showed: the example with its textures left out, 0.077 and 5.0 %; a
-// textured box with holes at its texels of alpha 0 under the opaque mode,
-// 0.109 and 17.7 %; the all-zero placeholder texture drawn as holes, 0.060
-// and 31 %. The limits sit between, nearer the
-// matching pictures.
+// and the fixture scenes with every profile, mirrored and with waypoints,
+// each texel format, the texture modes and the smoothing groups
+// (tests/emulator_test.cpp, 2026-12, 188 comparisons): an RMSE of at most
+// 0.026 and at most 1.08 % of the pixels off by more than 10 %, at edges and
+// texel borders (the two rasterisers round a few edge pixels differently,
+// Rice leaves the top row black) and in the light's rounding. A picture with
+// one object in the wrong colour or with holes measures far more, as a
+// preview broken on purpose showed: the example with its textures left out,
+// 0.077 and 5.0 %; a textured box with holes at its texels of alpha 0 under
+// the opaque mode, 0.109 and 17.7 %; the all-zero placeholder texture drawn
+// as holes, 0.060 and 31 %; I8 texels taken as their own alpha under a
+// translucent material, 0.098 and 17.8 %; normals read with a component
+// swapped, 0.068-0.075 and 10.2-10.4 %. The subtlest fault found, texels of
+// alpha 96 and 160 drawn whole instead of blended, measured 0.020-0.028 and
+// 2.3-4.2 %: the RMSE alone would pass it, the share of pixels off does not.
+// The limits sit between, nearer the matching pictures.
 constexpr Limits kMatching{0.035, 0.02};
 
 inline bool agrees(const Comparison& c, const Limits& limits) {
