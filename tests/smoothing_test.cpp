@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/mapping_shift.h"
+#include "gfx/mapping_shift.h"
 #include "gfx/smoothing.h"
 #include "gfx/vertex_split.h"
 

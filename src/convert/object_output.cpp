@@ -1,6 +1,7 @@
 #include "convert/object_output.h"
 
 #include "emit/emit.h"
+#include "gfx/mapping_shift.h"
 #include "gfx/cached_list.h"
 #include "gfx/object_plan.h"
 #include "gfx/smoothing.h"
@@ -11,25 +12,34 @@ namespace vorla {
 
 namespace {
 
-// The object's mapping coordinates, null without a mapping list. With -g,
-// those of its first `vertexCount` vertices as the texture map of the
-// material it is bound to places them (its scale and offset), when it is
-// bound to a textured one.
-const MapCoord* objectUvs(ConversionState& st, uint32_t vertexCount) {
-    if ((st.object.flags & kObjectMappingRead) == 0) return nullptr;
-    if (!st.profile.mapParameters || st.registry.objectCount == 0 || st.registry.objectCount > kMaxObjects) {
-        return st.tables.uvs;
-    }
+// The texture map of the material the object is bound to, when it is a
+// textured one; the plain map (repeating, scale 1, offset 0) otherwise.
+const MapParameters& boundMap(const ConversionState& st) {
+    if (st.registry.objectCount == 0 || st.registry.objectCount > kMaxObjects) return kDefaultMap;
     const uint8_t m = st.tables.objectMaterial[st.registry.objectCount - 1];
     const uint16_t complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
-    if (m >= complete || !st.tables.materials[m].textured || leavesCoordinates(st.tables.materials[m].map)) {
-        return st.tables.uvs;
+    if (m >= complete || !st.tables.materials[m].textured) return kDefaultMap;
+    return st.tables.materials[m].map;
+}
+
+// The object's mapping coordinates, null without a mapping list. With -g,
+// those of its first `vertexCount` vertices as they become texture
+// coordinates: placed by the texture map of the material it is bound to (its
+// scale and offset) and moved by whole periods of that map's repeat into the
+// console's range (gfx/mapping_shift.h). The face list's material
+// lists are read by then, so the binding is the object's own. Components the
+// move leaves outside the range are counted for the summary.
+const MapCoord* placedUvs(ConversionState& st, uint32_t vertexCount) {
+    if ((st.object.flags & kObjectMappingRead) == 0) return nullptr;
+    if (!st.profile.mappingCentred) return st.tables.uvs;
+    std::vector<MapCoord>& placed = st.object.mappedUvs;
+    placed.resize(vertexCount);
+    placeMapping(st.tables.uvs, vertexCount, st.profile.mapParameters ? boundMap(st) : kDefaultMap, placed.data());
+    for (const MapCoord& uv : placed) {
+        if (!textureUnitsFit(uv.u)) ++st.stats.badMapCount;
+        if (!textureUnitsFit(uv.v)) ++st.stats.badMapCount;
     }
-    const MapParameters& map = st.tables.materials[m].map;
-    std::vector<MapCoord>& mapped = st.object.mappedUvs;
-    mapped.resize(vertexCount);
-    for (uint32_t v = 0; v < vertexCount; ++v) mapped[v] = mappedCoordinate(st.tables.uvs[v], map);
-    return mapped.data();
+    return placed.data();
 }
 
 // With -v the picture keeps what is written for the object the face list
@@ -54,7 +64,7 @@ void writeList(ConversionState& st) {
 void writeCachedObject(ConversionState& st) {
     planCachedList(st.tables.faces, st.object.faceCount, st.options.mirrored, st.object.list);
     if ((st.object.flags & kObjectVerticesRead) != 0) {
-        st.stats.badVertexCount += vertexEntries(st.tables.vertices, objectUvs(st, st.object.vertexCount),
+        st.stats.badVertexCount += vertexEntries(st.tables.vertices, placedUvs(st, st.object.vertexCount),
                                                  st.tables.normals, nullptr, st.object.vertexCount,
                                                  st.object.entries);
         writeEntries(st);
@@ -64,8 +74,7 @@ void writeCachedObject(ConversionState& st) {
 
 // Mapping coordinates the shift could not bring into the console's range
 // are clamped in the array: the faces that use them draw a smeared texture.
-void warnOfFacesLeavingTextureRange(ConversionState& st, uint32_t vertexCount) {
-    const MapCoord* uvs = objectUvs(st, vertexCount);
+void warnOfFacesLeavingTextureRange(ConversionState& st, uint32_t vertexCount, const MapCoord* uvs) {
     if (uvs == nullptr) return;
     const uint32_t faces = facesLeavingTextureRange(st.tables.faces, st.object.faceCount, vertexCount, uvs);
     if (faces == 0) return;
@@ -105,7 +114,8 @@ void writeBatchedObject(ConversionState& st) {
                "\nWarning \"%s\" has %u faces with corners past its %u vertices; they are left out\n", st.object.name,
                static_cast<unsigned>(outside), static_cast<unsigned>(vertexCount));
     }
-    warnOfFacesLeavingTextureRange(st, vertexCount);
+    const MapCoord* uvs = placedUvs(st, vertexCount);
+    warnOfFacesLeavingTextureRange(st, vertexCount, uvs);
     ObjectList& list = st.object.list;
     if (st.profile.smoothingGroups) {
         planSplitObject(st, vertexCount);
@@ -117,10 +127,10 @@ void writeBatchedObject(ConversionState& st) {
     if (!list.entryVertex.empty()) {
         const uint32_t entries = static_cast<uint32_t>(list.entryVertex.size());
         if (st.profile.smoothingGroups) {
-            splitVertexEntries(st.tables.vertices, objectUvs(st, vertexCount), st.object.split, list.entryVertex.data(),
+            splitVertexEntries(st.tables.vertices, uvs, st.object.split, list.entryVertex.data(),
                                entries, st.object.entries);
         } else {
-            (void)vertexEntries(st.tables.vertices, objectUvs(st, vertexCount), st.tables.normals, list.entryVertex.data(),
+            (void)vertexEntries(st.tables.vertices, uvs, st.tables.normals, list.entryVertex.data(),
                                 entries, st.object.entries);
         }
         writeEntries(st);

@@ -44,8 +44,12 @@ void readSmoothingChunk(ConversionState& st, uint32_t chunkLength) {
 
 // The chunks inside the face list after its faces, up to the list's end:
 // its face material lists (0x4130) and its smoothing chunk (0x4150), read
-// before the object is written, because its normals depend on the masks.
-// Any other chunk is left to the walk, which reads it next.
+// before the object is written, because its normals depend on the masks
+// and its texture coordinates on the bound material's map. A chunk the
+// walk would skip unread (a box map, 0x4190, and the like) is skipped here
+// as the walk skips it, so that a material list after it still binds the
+// object before it is written. Any other chunk is left to the walk, which
+// reads it next.
 void readFaceListChunks(ConversionState& st, uint64_t listEnd) {
     st.object.smoothingMasks.clear();
     while (st.walk.errorFlag == 0 && st.streams.input.tell() + 6 <= listEnd) {
@@ -56,13 +60,17 @@ void readFaceListChunks(ConversionState& st, uint64_t listEnd) {
         }
         const uint16_t id = loadU16(header);
         const uint32_t length = loadU32(header + 2);
-        if ((id != 0x4130 && id != 0x4150) || length < 6) {
+        const bool read = id == 0x4130 || id == 0x4150;
+        const bool skipped = !read && walkSkips(st, id);
+        if ((!read && !skipped) || length < 6) {
             // Read again by the walk, which reports a length below 6.
             if (!st.streams.input.skip(-6)) reportUnexpectedEnd(st);
             return;
         }
         st.walk.chunkLength = static_cast<int32_t>(length);
-        if (id == 0x4130) {
+        if (skipped) {
+            skipChunkBody(st);
+        } else if (id == 0x4130) {
             readFaceMaterials(st);
         } else {
             readSmoothingChunk(st, length);

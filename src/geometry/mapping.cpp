@@ -1,10 +1,9 @@
 // Mapping coordinates (0x4140): one (u, v) pair per vertex, each component
-// clamped to -16..16 and counted for the run's summary; with -g moved into
-// the console's range by whole texture periods instead.
+// clamped to -16..16 and counted for the run's summary. With -g they are
+// kept as read: the object's texture map places them and moves them into
+// the console's range when the object is written (gfx/mapping_shift.h).
 #include "geometry/geometry.h"
 #include "geometry/list_chunk.h"
-#include "geometry/mapping_shift.h"
-#include "gfx/vertex_entry.h"
 
 namespace vorla {
 
@@ -21,19 +20,6 @@ bool clampComponent(float& value) {
         return true;
     }
     return false;
-}
-
-// With -g the coordinates move by whole texture periods (one period is UV
-// 0..1, the whole texture) until their range is centred near zero, where
-// the console's texture coordinates reach; a component still outside
-// is counted, and its entry holds the nearer end of the range.
-void centreMapping(ConversionState& st, uint16_t count) {
-    MapCoord* const uvs = st.tables.uvs;
-    applyShift(uvs, count, centringShift(uvs, count, 1.0));
-    for (uint16_t i = 0; i < count; ++i) {
-        if (!textureUnitsFit(uvs[i].u)) ++st.stats.badMapCount;
-        if (!textureUnitsFit(uvs[i].v)) ++st.stats.badMapCount;
-    }
 }
 
 }  // namespace
@@ -54,7 +40,6 @@ void readMappingCoordinates(ConversionState& st) {
         if (clampComponent(uv.u)) ++st.stats.badMapCount;
         if (clampComponent(uv.v)) ++st.stats.badMapCount;
     }
-    if (st.profile.mappingCentred) centreMapping(st, count);
     st.object.flags |= kObjectMappingRead;
 }
 

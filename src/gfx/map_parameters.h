@@ -45,12 +45,36 @@ constexpr MapParameters kDefaultMap{0, 1.0f, 1.0f, 0.0f, 0.0f};
     return (flags & kMapIgnoreAlpha) != 0 ? TextureAlpha::opaque : picture;
 }
 
+// The span in mapping coordinates after which the map draws the same texels
+// again, so that moving every coordinate of an object by a whole number of
+// them changes nothing it draws: 1 (the whole map) for a repeating map, 2
+// for a mirrored one (every other repeat is flipped, so only two repeats
+// make a period), and 0 for one that does not repeat, whose coordinates no
+// move leaves drawing the same (a clamped map draws its edge texels beyond
+// 0..1). A map both clamped and mirrored counts as clamped: the texture
+// unit clamps into the tile's one copy first, where no texel is mirrored.
+[[nodiscard]] inline double mapPeriod(uint16_t flags) {
+    if (mapClamped(flags)) return 0.0;
+    return mapMirrored(flags) ? 2.0 : 1.0;
+}
+
 // A mapping coordinate as the map places it: u x U scale + U offset, and
-// likewise for v, each product and sum rounded to single precision. (The
-// scale repeats the map that many times over the 0..1 span, the offset
-// moves it along.) A scale or offset that is not finite counts as the
-// default, 1 or 0; a result beyond the float range is left to the
-// saturating conversion to texture coordinates.
+// likewise for v, each product and sum rounded to single precision.
+//
+// The file holds the values of the material editor's mapping parameters as
+// plain floats (scale 1 and offset 0 where a chunk is missing), not a
+// transform: the format says nothing of the order in which they apply or
+// of the offset's sign. We take the reading that keeps the values as the
+// file gives them, the one the readers of the format share: the scale
+// multiplies the object's mapping coordinate about the coordinate origin
+// (a U scale of 2 repeats the map twice over the 0..1 span), then the
+// offset is added, in units of the whole map. So a U offset of 0.25 looks
+// each texel up a quarter of the map further on, and the map appears moved
+// a quarter of its width towards -u on the object.
+//
+// A scale or offset that is not finite counts as the default, 1 or 0; a
+// result beyond the float range is left to the saturating conversion to
+// texture coordinates.
 [[nodiscard]] MapCoord mappedCoordinate(MapCoord uv, const MapParameters& map);
 
 // True when the parameters leave every coordinate as it is.

@@ -53,7 +53,13 @@ void reportBadChunkLength(ConversionState& st) {
     st.walk.errorFlag = 1;
 }
 
+bool walkSkips(const ConversionState& st, uint16_t id) {
+    return st.walk.table != nullptr && findEntry(st.walk.table, st.walk.tableEntries, id) == nullptr;
+}
+
 void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t entries) {
+    st.walk.table = table;
+    st.walk.tableEntries = entries;
     for (;;) {
         uint8_t header[6];
         const std::size_t got = st.streams.input.read(header, sizeof header);

@@ -26,6 +26,10 @@ struct DispatchEntry {
 // (its stamp in st.streams) is reported as an error.
 void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t entries);
 
+// True when the walk in progress would skip a chunk of this id unread (no
+// entry in its table); false outside of a walk.
+[[nodiscard]] bool walkSkips(const ConversionState& st, uint16_t id);
+
 // Skips the chunk whose header was just read, as the walk skips a chunk not in
 // its table (a length below 6 is reported).
 void skipChunkBody(ConversionState& st);

@@ -135,7 +135,12 @@ struct Streams {
 };
 
 // Where the chunk walk stands.
+struct DispatchEntry;  // reader/walker.h
+
 struct WalkState {
+    // The walk's table of chunks (set by the walk; null outside of one).
+    const DispatchEntry* table = nullptr;
+    std::size_t tableEntries = 0;
     int32_t chunkLength = 0;  // length field of the chunk being handled
     int32_t sceneSize = 0;
     // The byte the main chunk at the start of the file says it ends at: a
@@ -157,7 +162,8 @@ struct CurrentObject {
     // that a warm run allocates nothing per object.
     ObjectList list;
     std::vector<uint32_t> corners;  // the batched plan's working copy of the faces
-    // With -g, the mapping coordinates as the bound texture map places them.
+    // With -g, the mapping coordinates as the bound texture map places them,
+    // moved by whole periods into the console's range.
     std::vector<MapCoord> mappedUvs;
     std::vector<VertexEntry> entries;  // the vertex array's entries, as written
     // With -g: the face list's smoothing masks (one a face; empty without a

@@ -4,23 +4,13 @@
 
 namespace vorla {
 
-namespace {
-
-// Sides of at most 256 (writtenTextureSize), so the casts keep them.
-BoxResampler resamplerFor(uint16_t width, uint16_t height, TextureSize written) {
-    return BoxResampler(width, height, static_cast<uint16_t>(written.width), static_cast<uint16_t>(written.height), 4);
-}
-
-}  // namespace
-
 TextureBuilder::TextureBuilder(uint16_t width, uint16_t height, TexelRule rule, RowOrder order,
                                const FormatRequest* formats)
     : width_(width),
       height_(height),
       rule_(rule),
       order_(order),
-      resized_(formats == nullptr && textureResized(width, height)),
-      resampler_(resamplerFor(width, height, formats != nullptr ? TextureSize{4, 4} : writtenTextureSize(width, height))) {
+      resized_(formats == nullptr && textureResized(width, height)) {
     if (formats != nullptr) {
         formatted_ = std::make_unique<FormattedTextureBuilder>(
             width, height, formats->forced ? &formats->format : nullptr, order == RowOrder::bottomFirst);
@@ -29,6 +19,11 @@ TextureBuilder::TextureBuilder(uint16_t width, uint16_t height, TexelRule rule, 
     texture_.size = writtenTextureSize(width, height);
     texture_.format = TextureFormat::rgba16;
     texture_.texels.assign(std::size_t{texture_.size.width} * texture_.size.height, 0);
+    // Sides of at most 256 (writtenTextureSize), so the casts keep them.
+    if (resized_) {
+        resampler_.emplace(width, height, static_cast<uint16_t>(texture_.size.width),
+                           static_cast<uint16_t>(texture_.size.height), 4);
+    }
 }
 
 void TextureBuilder::addPixels(const uint8_t* rgba, std::size_t count) {
@@ -48,7 +43,7 @@ void TextureBuilder::addPixels(const uint8_t* rgba, std::size_t count) {
         return;
     }
     if (resized_) {
-        resampler_.addPixels(rgba, count, [this](const uint8_t* row) { putRow(row); });
+        resampler_->addPixels(rgba, count, [this](const uint8_t* row) { putRow(row); });
         return;
     }
     // Kept as it is: the written size is the picture's, so the texel of
@@ -71,7 +66,7 @@ void TextureBuilder::putRow(const uint8_t* rgba) {
 }
 
 DecodedTexture TextureBuilder::finish() {
-    if (resized_) resampler_.finish([this](const uint8_t* row) { putRow(row); });
+    if (resized_) resampler_->finish([this](const uint8_t* row) { putRow(row); });
     if (formatted_ != nullptr) texture_ = formatted_->finish();
     DecodedTexture out;
     out.status = TextureStatus::ok;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include <memory>
+#include <optional>
 
 #include "gfx/written_texture.h"
 #include "texture/box_resample.h"
@@ -111,7 +112,9 @@ private:
     TexelRule rule_;
     RowOrder order_;
     bool resized_;
-    BoxResampler resampler_;  // unused when the picture is kept as it is
+    // The filter to the written size, only when the picture is resized
+    // without -g (the formatted texture has a filter of its own).
+    std::optional<BoxResampler> resampler_;
     // With -g: the texture in a console format, made from the pixels
     // consolePixel gives.
     std::unique_ptr<FormattedTextureBuilder> formatted_;

@@ -190,8 +190,9 @@ inline std::vector<Fixture> builtFixtures() {
         for (float f : {0.25f, 0.5f, 1.0f}) scene::putF32(floats, f);
         Bytes fraction;
         scene::putF32(fraction, 0.3f);
-        const auto bound = [](const std::string& name, const std::string& material, float x) {
-            return meshObject(name, boxVertices(10, x), boxFaces(), boxMaps(), {faceMaterial(material, allFaces(12))});
+        const auto bound = [](const std::string& name, const std::string& material, float x, std::vector<Chunk> before = {}) {
+            before.push_back(faceMaterial(material, allFaces(12)));
+            return meshObject(name, boxVertices(10, x), boxFaces(), boxMaps(), std::move(before));
         };
         out.push_back({"drawn_materials",
                        {"-g:f3dex", "-s:2", "-r"},
@@ -230,7 +231,8 @@ inline std::vector<Fixture> builtFixtures() {
     }
 
     // A texture map's parameters with -g: mirrored and clamped, scaled and
-    // moved, one of each chunk with a short body.
+    // moved, one of each chunk with a short body; one material list after a
+    // chunk of the face list that the walk skips (a box map).
     {
         const auto mapped = [](const std::string& name, uint16_t flags, float scale, float offset) {
             Bytes tiling, u, v;
@@ -246,14 +248,15 @@ inline std::vector<Fixture> builtFixtures() {
                                     {scene::materialName("Short"),
                                      scene::textureMap({scene::mapFileName("wood.bmp"), Chunk(0xA351, Bytes{2}),
                                                         Chunk(0xA354, Bytes{0, 0}), Chunk(0xA35A, Bytes{})})});
-        const auto bound = [](const std::string& name, const std::string& material, float x) {
-            return meshObject(name, boxVertices(10, x), boxFaces(), boxMaps(), {faceMaterial(material, allFaces(12))});
+        const auto bound = [](const std::string& name, const std::string& material, float x, std::vector<Chunk> before = {}) {
+            before.push_back(faceMaterial(material, allFaces(12)));
+            return meshObject(name, boxVertices(10, x), boxFaces(), boxMaps(), std::move(before));
         };
         out.push_back({"map_parameters",
                        {"-g:f3dex2"},
                        wrap({mapped("Mirror", 0x0002, 2.0f, 0.25f), mapped("Decal", 0x0011, 0.5f, -1.0f),
                              mapped("Ignore", 0x0100, 1.0f, 0.0f), shortMap, bound("A", "Mirror", 0),
-                             bound("B", "Decal", 30), bound("C", "Ignore", 60), bound("D", "Short", 90)}),
+                             bound("B", "Decal", 30), bound("C", "Ignore", 60), bound("D", "Short", 90, {Chunk(0x4190, Bytes(12, 0))})}),
                        "wood.bmp",
                        checkerBmp(8, 8)});
     }

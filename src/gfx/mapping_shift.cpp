@@ -1,4 +1,4 @@
-#include "geometry/mapping_shift.h"
+#include "gfx/mapping_shift.h"
 
 #include <cmath>
 
@@ -43,6 +43,12 @@ void applyShift(MapCoord* coords, uint32_t count, const PeriodShift& shift) {
         coords[i].u = static_cast<float>(static_cast<double>(coords[i].u) - shift.u);
         coords[i].v = static_cast<float>(static_cast<double>(coords[i].v) - shift.v);
     }
+}
+
+void placeMapping(const MapCoord* raw, uint32_t count, const MapParameters& map, MapCoord* out) {
+    for (uint32_t i = 0; i < count; ++i) out[i] = mappedCoordinate(raw[i], map);
+    const double period = mapPeriod(map.tiling);
+    if (period > 0.0) applyShift(out, count, centringShift(out, count, period));
 }
 
 }  // namespace vorla

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "common/mesh_types.h"
+#include "gfx/map_parameters.h"
 
 namespace vorla {
 
@@ -26,5 +27,14 @@ PeriodShift centringShift(const MapCoord* coords, uint32_t count, double period)
 // period is a power of two: a whole number of periods taken from a float
 // whose magnitude does not grow.
 void applyShift(MapCoord* coords, uint32_t count, const PeriodShift& shift);
+
+// The coordinates an object's texture is drawn from: raw[0 .. count-1] as
+// the map places them (mappedCoordinate: its scale, then its offset), then
+// moved by whole periods of the map's repeat (mapPeriod) so that their
+// range is centred near zero; a map that does not repeat is not moved. The
+// move comes last because only the final coordinates say which texels are
+// drawn: a period moved before a scale of 0.5 would move the texels half a
+// map. Writes out[0 .. count-1]; out may be raw.
+void placeMapping(const MapCoord* raw, uint32_t count, const MapParameters& map, MapCoord* out);
 
 }  // namespace vorla
