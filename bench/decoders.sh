@@ -24,31 +24,13 @@ build=${BUILD_DIR:-$root/build-bench}
 work=${BENCH_DIR:-/tmp/vorla-bench}
 runs=${1:-7}
 
-[ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is missing (Debian package time)" >&2; exit 2; }
-mkdir -p "$work"
-{
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORLA_TESTS=OFF -DVORLA_BENCH=ON
-  cmake --build "$build" -j6 --target vorla vorla_bench_inputs vorla_timeit vorla_stb_decode
-} >"$work.build.log" 2>&1 || { cat "$work.build.log" >&2; exit 1; }
-"$build/vorla_bench_inputs" "$work"
+. "$root/bench/common.sh"
+build_and_make_inputs vorla vorla_timeit vorla_stb_decode
 vorla=$build/vorla
 decode=$build/vorla_stb_decode
-
-peak_rss() {
-  local rss=0 r k
-  for k in 1 2 3; do
-    r=$(/usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }')
-    [ "$r" -gt "$rss" ] && rss=$r
-  done
-  echo "$rss"
-}
 per_pixel() { awk -v ms="$1" -v p="$2" 'BEGIN { printf "%.2f", ms * 1e6 / p }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-echo "## Run of $(date -u '+%Y-%m-%d %H:%M UTC')"
-echo
-echo "Machine: $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)."
-echo "Load average before the run: $(cut -d' ' -f1-3 /proc/loadavg)."
+report_head
 echo "Command: \`bench/decoders.sh $runs\`, medians of $runs runs after a warm-up; ns per pixel of the median."
 echo
 time_rows=()

@@ -518,6 +518,138 @@ TEST(PreviewPng, WritesThePictureAndReportsFailures) {
     EXPECT_FALSE(writePng(dir.file("empty.png"), Image{}));
 }
 
+// The pixels of PNG bytes through stb_image, a decoder of its own (not the
+// libpng that wrote them); an empty picture when they do not decode.
+Image decodedPng(const std::vector<uint8_t>& bytes) {
+    Image out;
+    int channels = 0;
+    unsigned char* rgb = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &out.width, &out.height, &channels, 3);
+    if (rgb == nullptr) return Image{};
+    out.rgb.assign(rgb, rgb + static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 3);
+    stbi_image_free(rgb);
+    return out;
+}
+
+uint32_t bigEndian32(const std::vector<uint8_t>& b, std::size_t at) {
+    return uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3];
+}
+
+// Flat areas as the preview draws them, with a band of noise that no
+// filter predicts.
+Image testPicture(int width, int height) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    uint32_t noise = 0x2545F491u;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            const Rgb c = y % 7 == 3 ? Rgb{uint8_t(noise), uint8_t(noise >> 8), uint8_t(noise >> 16)}
+                          : x < width / 2 ? kBackground
+                                          : Rgb{uint8_t(40 + y), 200, uint8_t(x)};
+            image.rgb.insert(image.rgb.end(), {c.r, c.g, c.b});
+        }
+    }
+    return image;
+}
+
+// Every filter, level and strategy writes a PNG of the picture's exact
+// pixels, 8-bit RGB, not interlaced, of any size from one pixel up.
+TEST(PreviewPng, EveryEncodingGivesThePixelsBack) {
+    Image rendered;
+    ASSERT_TRUE(renderPreview(sampleScene(), 64, 48, rendered));
+    const Image pictures[] = {rendered, testPicture(1, 1), testPicture(1, 37), testPicture(37, 1), testPicture(333, 41)};
+    const PngRowFilter filters[] = {PngRowFilter::none, PngRowFilter::sub, PngRowFilter::up,
+                                    PngRowFilter::average, PngRowFilter::paeth, PngRowFilter::adaptive};
+    const DeflateStrategy strategies[] = {DeflateStrategy::standard, DeflateStrategy::filtered, DeflateStrategy::runLength};
+    for (const Image& picture : pictures) {
+        for (const PngRowFilter filter : filters) {
+            for (const DeflateStrategy strategy : strategies) {
+                for (const int level : {0, 1, 3, 9}) {
+                    const std::string what = std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+                                             " filter " + std::to_string(int(filter)) + " strategy " +
+                                             std::to_string(int(strategy)) + " level " + std::to_string(level);
+                    MemorySink sink;
+                    ASSERT_TRUE(encodePng(picture, sink, PngEncoding{level, filter, strategy})) << what;
+                    const std::vector<uint8_t>& b = sink.bytes();
+                    // Signature, then IHDR: width, height, depth 8, colour type 2
+                    // (RGB), compression 0, filter method 0, no interlace.
+                    ASSERT_GE(b.size(), 33u) << what;
+                    EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 8),
+                              (std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}))
+                        << what;
+                    EXPECT_EQ(std::string(b.begin() + 12, b.begin() + 16), "IHDR") << what;
+                    EXPECT_EQ(bigEndian32(b, 16), uint32_t(picture.width)) << what;
+                    EXPECT_EQ(bigEndian32(b, 20), uint32_t(picture.height)) << what;
+                    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 24, b.begin() + 29), (std::vector<uint8_t>{8, 2, 0, 0, 0}))
+                        << what;
+                    EXPECT_EQ(std::string(b.end() - 8, b.end() - 4), "IEND") << what;
+                    const Image back = decodedPng(b);
+                    EXPECT_EQ(back.width, picture.width) << what;
+                    EXPECT_EQ(back.height, picture.height) << what;
+                    EXPECT_TRUE(back.rgb == picture.rgb) << what;
+                }
+            }
+        }
+    }
+    // The preview's own encoding writes the same pixels.
+    MemorySink sink;
+    ASSERT_TRUE(encodePng(rendered, sink));
+    EXPECT_TRUE(decodedPng(sink.bytes()).rgb == rendered.rgb);
+
+    // A picture whose buffer does not hold width x height pixels writes nothing.
+    Image inconsistent = rendered;
+    inconsistent.rgb.pop_back();
+    MemorySink none;
+    EXPECT_FALSE(encodePng(inconsistent, none));
+    EXPECT_FALSE(encodePng(Image{}, none));
+    EXPECT_TRUE(none.bytes().empty());
+}
+
+// A sink that takes `limit` bytes, then fails every write.
+class FailingSink final : public ByteSink {
+public:
+    explicit FailingSink(std::size_t limit) : limit_(limit) {}
+    bool write(const uint8_t*, std::size_t count) override {
+        if (failed_) ++writesAfterFailure;
+        if (taken + count > limit_) {
+            failed_ = true;
+            return false;
+        }
+        taken += count;
+        return true;
+    }
+    std::size_t taken = 0;
+    int writesAfterFailure = 0;
+
+private:
+    std::size_t limit_;
+    bool failed_ = false;
+};
+
+// A write that fails anywhere in the file, first byte to last, fails the
+// encoding, and nothing more is written after it.
+TEST(PreviewPng, AFailedWriteAnywhereFailsTheEncoding) {
+    const Image picture = testPicture(300, 200);
+    MemorySink whole;
+    ASSERT_TRUE(encodePng(picture, whole));
+    const std::size_t size = whole.bytes().size();
+    ASSERT_GT(size, 8192u);  // more than one buffer of compressed data
+    std::vector<std::size_t> limits{0, 1, 7, 8, 32, 33, size / 2, size - 13, size - 12, size - 1};
+    for (std::size_t k = 1; k < 16; ++k) limits.push_back(size * k / 16);
+    for (const std::size_t limit : limits) {
+        FailingSink sink(limit);
+        EXPECT_FALSE(encodePng(picture, sink)) << "failing after " << limit << " of " << size << " bytes";
+        EXPECT_LE(sink.taken, limit);
+        EXPECT_EQ(sink.writesAfterFailure, 0) << limit;
+    }
+    FailingSink enough(size);
+    EXPECT_TRUE(encodePng(picture, enough));
+    EXPECT_EQ(enough.taken, size);
+}
+
 TEST(PreviewTarget, FileAndSize) {
     struct Case {
         const char* text;

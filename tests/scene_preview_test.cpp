@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "fixture_scenes.h"
 #include "gfx/material_state.h"
 #include "preview/converted_scene.h"
@@ -751,6 +753,21 @@ TEST(ScenePreview, NoPictureUnlessTheRunSucceeds) {
     EXPECT_TRUE(testutil::endsWith(failed.result.console, "\nError \"" + unwritable + "\" can't be created\n"))
         << failed.result.console;
     EXPECT_EQ(failed.cFile, "old");
+
+    // A picture that cannot be written whole (a full disk): the same. A
+    // small one fails when its buffered bytes are flushed at the end, a
+    // large one while it is encoded.
+    if (::access("/dev/full", W_OK) == 0) {
+        for (const char* size : {"16x16", "2048x2048"}) {
+            // Not through convert(), which removes the picture afterwards.
+            const testutil::RunResult full = testutil::runInProcess(
+                {std::string("-v:/dev/full,") + size, dir.file("scene.3ds"), dir.file("out.c")});
+            EXPECT_EQ(full.status, 1) << size;
+            EXPECT_TRUE(testutil::endsWith(full.console, "\nError \"/dev/full\" can't be created\n"))
+                << size << full.console;
+            EXPECT_EQ(testutil::readFile(dir.file("out.c")), "old") << size;
+        }
+    }
 }
 
 TEST(ScenePreview, OptionTextErrorsAndEcho) {

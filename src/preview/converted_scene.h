@@ -70,30 +70,45 @@ PreviewTexture loadedTexture(const SceneRecord& record, const SceneCommand& comm
 PreviewVertex previewVertex(const VertexEntry& e);
 
 // Walks the scene list as the console runs it, up to its end: each texture
-// load is appended to `textures`, and visit(triangle) is called for each
-// triangle drawn, in order, painted as the state then set says (its texture
-// an index into `textures`). An object whose list the replay found faulty
-// draws nothing.
+// load is appended to `textures`, and visit(paint, object) is called for each
+// object a list call draws, in order, `paint` carrying what its triangles
+// are painted with as the state then set says (its texture an index into
+// `textures`; its vertices unset). An object whose list the replay found
+// faulty draws nothing and is not visited.
 template <typename Visit>
-void walkSceneList(const SceneRecord& record, std::vector<PreviewTexture>& textures, Visit&& visit) {
+void walkSceneObjects(const SceneRecord& record, std::vector<PreviewTexture>& textures, Visit&& visit) {
     ListDrawState state;
-    PreviewTriangle triangle;
+    PreviewTriangle paint;
     for (const SceneCommand& command : record.sceneList) {
         if (command.op == SceneOp::end) break;
         if (command.op == SceneOp::textureLoad) textures.push_back(loadedTexture(record, command));
         if (applyStateCommand(command, state)) continue;
         if (command.index >= record.objects.size()) continue;
         const RecordedObject& object = record.objects[command.index];
+        if (object.faulty) continue;
         // A texture is loaded whenever state.textureLoaded holds.
-        paintTriangle(state, textures.empty() ? 0 : static_cast<uint32_t>(textures.size() - 1), triangle);
-        // The replay that recorded the corners checked each against the
-        // entries' count.
-        const std::size_t corners = object.faulty ? 0 : object.corners.size();
-        for (std::size_t i = 0; i + 2 < corners; i += 3) {
+        paintTriangle(state, textures.empty() ? 0 : static_cast<uint32_t>(textures.size() - 1), paint);
+        visit(static_cast<const PreviewTriangle&>(paint), object);
+    }
+}
+
+// The triangles an object visited above draws: three corners each, indices
+// into its entries, which the replay that recorded them checked against the
+// entries' count; a last incomplete triple draws nothing.
+inline std::size_t drawnCorners(const RecordedObject& object) { return object.corners.size() / 3 * 3; }
+
+// The same walk, triangle by triangle: visit(triangle) is called for each
+// triangle drawn, in order, painted as above, with its vertices.
+template <typename Visit>
+void walkSceneList(const SceneRecord& record, std::vector<PreviewTexture>& textures, Visit&& visit) {
+    walkSceneObjects(record, textures, [&visit](const PreviewTriangle& paint, const RecordedObject& object) {
+        PreviewTriangle triangle = paint;
+        const std::size_t corners = drawnCorners(object);
+        for (std::size_t i = 0; i < corners; i += 3) {
             for (int k = 0; k < 3; ++k) triangle.v[k] = previewVertex(object.entries[object.corners[i + k]]);
             visit(static_cast<const PreviewTriangle&>(triangle));
         }
-    }
+    });
 }
 
 // The waypoint a recorded call puts where the preview draws it.

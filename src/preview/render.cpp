@@ -92,15 +92,20 @@ bool surfaceOf(const std::vector<PreviewTexture>& textures, const PreviewTriangl
     return true;
 }
 
-void drawSceneTriangle(const Camera& camera, const Surface& surface, const PreviewTriangle& triangle, FrameBuffers& fb) {
-    Corner corners[3];
-    for (int k = 0; k < 3; ++k) {
-        const PreviewVertex& v = triangle.v[k];
-        corners[k].p = toView(camera, v.x, v.y, v.z);
-        corners[k].s = v.s;
-        corners[k].t = v.t;
-        corners[k].shade = vertexShade(v.nx, v.ny, v.nz);
-    }
+// A vertex as the camera sees it, with what is interpolated along it.
+Corner cornerOf(const Camera& camera, const PreviewVertex& v) {
+    Corner c;
+    c.p = toView(camera, v.x, v.y, v.z);
+    c.s = v.s;
+    c.t = v.t;
+    c.shade = vertexShade(v.nx, v.ny, v.nz);
+    return c;
+}
+
+// A triangle clipped to the near distance and drawn as a fan. Wholly in
+// front of it, the triangle is its three corners as they are (clipNear
+// keeps them in order).
+void drawCorners(const Camera& camera, const Surface& surface, const Corner (&corners)[3], FrameBuffers& fb) {
     Corner clipped[4];
     const int n = clipNear(corners, camera.nearW, clipped);
     for (int k = 1; k + 1 < n; ++k) {
@@ -108,6 +113,19 @@ void drawSceneTriangle(const Camera& camera, const Surface& surface, const Previ
         drawTriangle(fan, surface, fb);
     }
 }
+
+void drawSceneTriangle(const Camera& camera, const Surface& surface, const PreviewTriangle& triangle, FrameBuffers& fb) {
+    const Corner corners[3] = {cornerOf(camera, triangle.v[0]), cornerOf(camera, triangle.v[1]), cornerOf(camera, triangle.v[2])};
+    drawCorners(camera, surface, corners, fb);
+}
+
+// An entry of the object being drawn, seen through the camera once for all
+// the triangles that share it: its screen vertex, when it lies in front of
+// the near distance.
+struct ProjectedEntry {
+    ScreenVertex screen;
+    bool inFront = false;
+};
 
 void putPixel(Image& image, int x, int y, Rgb colour) {
     if (x < 0 || y < 0 || x >= image.width || y >= image.height) return;
@@ -148,17 +166,47 @@ bool sidesInRange(int width, int height) {
     return width >= 1 && height >= 1 && width <= kPreviewMaxSide && height <= kPreviewMaxSide;
 }
 
-// The triangles into the buffers through the camera, one at a time.
+// The triangles into the buffers through the camera, one at a time, or an
+// object's at once.
 struct SceneDrawer {
     Camera camera;
     FrameBuffers fb;
     Surface surface;
+    std::vector<ProjectedEntry> projected;  // by entry of the object being drawn
 
     SceneDrawer(const Bounds& bounds, int width, int height)
         : camera(frameCamera(bounds, width, height)), fb(width, height, kBackground) {}
 
     void draw(const std::vector<PreviewTexture>& textures, const PreviewTriangle& triangle) {
         if (surfaceOf(textures, triangle, surface)) drawSceneTriangle(camera, surface, triangle, fb);
+    }
+
+    // The object's triangles, all painted as `paint`, exactly as draw()
+    // draws each: every entry is seen through the camera once, and a
+    // triangle wholly in front of the near distance is drawn from its
+    // entries' screen vertices; another is clipped from its corners.
+    void drawObject(const std::vector<PreviewTexture>& textures, const PreviewTriangle& paint, const RecordedObject& object) {
+        if (!surfaceOf(textures, paint, surface)) return;
+        projected.resize(object.entries.size());
+        for (std::size_t e = 0; e < object.entries.size(); ++e) {
+            const Corner c = cornerOf(camera, previewVertex(object.entries[e]));
+            projected[e].inFront = c.p.w >= camera.nearW;
+            if (projected[e].inFront) projected[e].screen = project(camera, c);
+        }
+        // Every corner indexes the entries (drawnCorners).
+        const std::size_t corners = drawnCorners(object);
+        for (std::size_t i = 0; i < corners; i += 3) {
+            const uint32_t a = object.corners[i], b = object.corners[i + 1], c = object.corners[i + 2];
+            if (projected[a].inFront && projected[b].inFront && projected[c].inFront) {
+                const ScreenVertex triangle[3] = {projected[a].screen, projected[b].screen, projected[c].screen};
+                drawTriangle(triangle, surface, fb);
+            } else {
+                const Corner cut[3] = {cornerOf(camera, previewVertex(object.entries[a])),
+                                       cornerOf(camera, previewVertex(object.entries[b])),
+                                       cornerOf(camera, previewVertex(object.entries[c]))};
+                drawCorners(camera, surface, cut, fb);
+            }
+        }
     }
     void finish(const PreviewWaypoint& waypoint) { drawWaypoint(camera, waypoint, fb.image); }
 };
@@ -182,8 +230,12 @@ bool renderRecordedScene(const SceneRecord& record, int width, int height, Image
     // triangles, none of them kept.
     std::vector<PreviewTexture> textures;
     Bounds box;
-    walkSceneList(record, textures, [&box](const PreviewTriangle& triangle) {
-        for (const PreviewVertex& v : triangle.v) box.add(v.x, v.y, v.z);
+    walkSceneObjects(record, textures, [&box](const PreviewTriangle&, const RecordedObject& object) {
+        const std::size_t corners = drawnCorners(object);
+        for (std::size_t i = 0; i < corners; ++i) {
+            const VertexEntry& e = object.entries[object.corners[i]];
+            box.add(e.x, e.y, e.z);
+        }
     });
     std::vector<PreviewWaypoint> waypoints;
     for (const RecordedWaypoint& call : record.waypoints) {
@@ -192,7 +244,9 @@ bool renderRecordedScene(const SceneRecord& record, int width, int height, Image
     }
     textures.clear();
     SceneDrawer drawer(box, width, height);
-    walkSceneList(record, textures, [&drawer, &textures](const PreviewTriangle& triangle) { drawer.draw(textures, triangle); });
+    walkSceneObjects(record, textures, [&drawer, &textures](const PreviewTriangle& paint, const RecordedObject& object) {
+        drawer.drawObject(textures, paint, object);
+    });
     for (const PreviewWaypoint& waypoint : waypoints) drawer.finish(waypoint);
     out = std::move(drawer.fb.image);
     return true;

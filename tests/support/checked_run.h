@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <png.h>
+
 #include "cli/run.h"
 #include "common/names.h"
 #include "common/writer.h"
@@ -35,6 +37,26 @@ struct Input {
     bool preview = false;  // -v with a small out.png beside the destination
     bool depfile = false;  // -M with out.d beside the destination
 };
+
+// The size of the picture a run with Input::preview draws.
+constexpr int kPreviewWidth = 64, kPreviewHeight = 48;
+
+// Whether bytes are a PNG of width x height whose pixels all decode
+// (libpng checks each chunk's CRC and the image data's checksum).
+inline bool isPicture(const std::string& bytes, int width, int height) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) return false;
+    image.format = PNG_FORMAT_RGB;
+    const bool sized = image.width == static_cast<png_uint_32>(width) && image.height == static_cast<png_uint_32>(height);
+    std::vector<uint8_t> rgb(sized ? PNG_IMAGE_SIZE(image) : 0);
+    if (!sized) {
+        png_image_free(&image);
+        return false;
+    }
+    return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+}
 
 struct Outcome {
     int status = -1;
@@ -232,7 +254,8 @@ public:
         const std::string headerOption = "-d:" + headerPath_;
         if (in.header) argv.push_back(headerOption.c_str());
         // A small picture: the fuzz target makes many runs.
-        const std::string previewOption = "-v:" + previewPath_ + ",64x48";
+        const std::string previewOption =
+            "-v:" + previewPath_ + "," + std::to_string(kPreviewWidth) + "x" + std::to_string(kPreviewHeight);
         if (in.preview) argv.push_back(previewOption.c_str());
         const std::string depfileOption = "-M:" + depfilePath_;
         if (in.depfile) argv.push_back(depfileOption.c_str());
@@ -253,7 +276,8 @@ public:
         out.outputExists = readBytes(outputPath_, out.output);
         std::string readBack;
         out.headerExists = readBytes(headerPath_, readBack);
-        out.previewExists = readBytes(previewPath_, readBack);
+        std::string picture;
+        out.previewExists = readBytes(previewPath_, picture);
         out.depfileExists = readBytes(depfilePath_, out.depfile);
         bool quiet = false;
         vorla::Microcode microcode = vorla::Microcode::none;
@@ -278,6 +302,8 @@ public:
             out.problem = "the dependency file's rule does not begin with the destination and the scene";
         } else if (out.previewExists != (in.preview && out.status == 0)) {
             out.problem = out.previewExists ? "a picture without -v and exit 0" : "exit 0 without the picture";
+        } else if (out.previewExists && !isPicture(picture, kPreviewWidth, kPreviewHeight)) {
+            out.problem = "the picture is not a whole 64 x 48 PNG";
         } else if (quiet && out.console.compare(0, 9, "VORLA'0.1") == 0) {
             out.problem = "a quiet run printed the banner";
         } else {
