@@ -321,8 +321,8 @@ void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.label; }
 // (whose alpha decides the mode: one bit for RGBA16, IA4 and the palettes
 // makes the second picture a cut-out one, I8 and I4 have none, so opaque),
 // and under a material of 50 % transparency (translucent whatever the
-// texels, blended with the combiner's alpha: the texel's, or for I8 the
-// shade's).
+// texels, blended with the combiner's alpha: the texel's times the
+// material's, or for I8 the material's alone).
 std::vector<ModeCase> modeCases() {
     std::vector<ModeCase> out;
     for (const bool levels : {false, true}) {

@@ -131,7 +131,9 @@ struct Limits {
 // 0.077 and 5.0 %; a textured box with holes at its texels of alpha 0 under
 // the opaque mode, 0.109 and 17.7 %; the all-zero placeholder texture drawn
 // as holes, 0.060 and 31 %; I8 texels taken as their own alpha under a
-// translucent material, 0.098 and 17.8 %; normals read with a component
+// translucent material, 0.098 and 17.8 %; a 50 % transparent textured
+// material drawn at its texels' full alpha, 0.040-0.060 and 6.0-16.8 %;
+// normals read with a component
 // swapped, 0.068-0.075 and 10.2-10.4 %. The subtlest fault found, texels of
 // alpha 96 and 160 drawn whole instead of blended, measured 0.020-0.028 and
 // 2.3-4.2 %: the RMSE alone would pass it, the share of pixels off does not.
