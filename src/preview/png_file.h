@@ -57,12 +57,15 @@ struct PngEncoding {
 
 // What the preview is written with. Its pictures are flat-shaded areas on
 // a flat background: long runs of one colour, which deflate already finds
-// as repeats of the pixel before (3 bytes back) without any row filter.
-// Measured on real previews (bench/preview.sh, bench/RESULTS.md): no filter
-// encodes as fast as UP and faster than SUB, PAETH or libpng's adaptive
-// choice (which costs two to four times as long), at a size within a third
-// of theirs; levels 1 to 3 take the same time, 3 giving the smallest files
-// of the three; level 6 takes twice as long.
+// as repeats of the pixel before (3 bytes back) without any row filter, so
+// a filter buys little here. Measured on real previews (bench/preview.sh,
+// bench/RESULTS.md): no filter is the fastest to encode (UP takes 1.2 to
+// 1.4 times as long, SUB 1.5 to 1.6, PAETH 1.9 to 2.3, libpng's adaptive
+// choice 4.2 to 4.9), for files at most 1.4 times the smallest a filter
+// gives (400 KB at 4096 x 4096). Levels 1 to 3 take about the same time, 3
+// writing the smallest files of the three (5 to 22 % below 1); level 6
+// takes twice as long. Run-length matching (Z_RLE) sees no repeats 3 bytes back and is
+// slowest and largest without a filter.
 constexpr PngEncoding kPreviewPngEncoding{3, PngRowFilter::none, DeflateStrategy::standard};
 
 // Encodes image as an 8-bit RGB PNG, not interlaced, row by row from the
