@@ -135,8 +135,11 @@ TEST(MaterialScene, EachObjectIsDrawnInItsMaterialsState) {
 TEST(MaterialScene, CompiledAndReplayedEveryObjectHasItsMaterialsState) {
     testutil::TempDir dir;
     std::vector<Chunk> chunks = materials();
+    // Frost is textured and 50 % transparent: its alpha reaches the
+    // combiner through the primitive colour.
+    chunks.push_back(materialEntry("Frost", {transparency({Chunk(0x0030, u16(50))})}, "wood.gif"));
     for (const auto& o : std::vector<std::pair<const char*, const char*>>{
-             {"A", "Wood"}, {"C", "Red"}, {"D", "Glass"}, {"E", ""}, {"F", "Wood"}, {"G", "Glass"}}) {
+             {"A", "Wood"}, {"C", "Red"}, {"D", "Glass"}, {"E", ""}, {"F", "Wood"}, {"G", "Glass"}, {"H", "Frost"}}) {
         chunks.push_back(triangle(o.first, o.second));
     }
     const Converted run = convertScene(dir, sceneOf(std::move(chunks)), {"-g:f3dex2", "-p:lv_"});
@@ -161,6 +164,7 @@ TEST(MaterialScene, CompiledAndReplayedEveryObjectHasItsMaterialsState) {
         {"Vtx_lv_E_dl", "", "G_OFF", "G_CC_SHADE", "0,128,255,128", "G_RM_AA_ZB_OPA_SURF"},
         {"Vtx_lv_F_dl", "Text_lv_Wood", "G_ON", "G_CC_MODULATERGBA", "0,128,255,128", "G_RM_AA_ZB_OPA_SURF"},
         {"Vtx_lv_G_dl", "", "G_OFF", "PRIMITIVE", "0,128,255,128", "G_RM_AA_ZB_XLU_SURF"},
+        {"Vtx_lv_H_dl", "Text_lv_Frost", "G_ON", "TEXEL0_PRIM_ALPHA", "255,255,255,128", "G_RM_AA_ZB_XLU_SURF"},
     };
     ASSERT_EQ(replay.draws.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -174,7 +178,7 @@ TEST(MaterialScene, CompiledAndReplayedEveryObjectHasItsMaterialsState) {
         EXPECT_EQ(d.renderMode, expected[i].renderMode);
         EXPECT_EQ(d.triangles.size(), 1u);
     }
-    EXPECT_EQ(replay.textureLoads, 2u);
+    EXPECT_EQ(replay.textureLoads, 3u);
     EXPECT_EQ(replay.renderModeAtEnd, "G_RM_AA_ZB_OPA_SURF");
     EXPECT_EQ(replay.textureSwitchAtEnd, "G_OFF");
 }
