@@ -540,6 +540,8 @@ Image testPicture(int width, int height) {
     Image image;
     image.width = width;
     image.height = height;
+    image.rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    std::size_t at = 0;
     uint32_t noise = 0x2545F491u;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -549,7 +551,9 @@ Image testPicture(int width, int height) {
             const Rgb c = y % 7 == 3 ? Rgb{uint8_t(noise), uint8_t(noise >> 8), uint8_t(noise >> 16)}
                           : x < width / 2 ? kBackground
                                           : Rgb{uint8_t(40 + y), 200, uint8_t(x)};
-            image.rgb.insert(image.rgb.end(), {c.r, c.g, c.b});
+            image.rgb[at++] = c.r;
+            image.rgb[at++] = c.g;
+            image.rgb[at++] = c.b;
         }
     }
     return image;
