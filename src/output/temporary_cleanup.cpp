@@ -47,12 +47,21 @@ extern "C" void onExit() { removeRegistered(); }
 
 }  // namespace
 
+// Each run checks the handlers as they stand: a caller that runs several
+// conversions in one process may have set a signal back to its default in
+// between (a forked copy that starts a run does). Only the exit hook is
+// registered once.
 void installTemporaryCleanup() {
-    if (gInstalled) return;
-    gInstalled = true;
+    if (!gInstalled) {
+        gInstalled = true;
+        std::atexit(onExit);
+    }
     for (int signal : kSignals) {
         struct sigaction previous;
-        if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+        if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN ||
+            previous.sa_handler == onTerminatingSignal) {
+            continue;
+        }
         struct sigaction action;
         std::memset(&action, 0, sizeof action);
         action.sa_handler = onTerminatingSignal;
@@ -62,7 +71,6 @@ void installTemporaryCleanup() {
         action.sa_flags = SA_RESTART;
         ::sigaction(signal, &action, nullptr);
     }
-    std::atexit(onExit);
 }
 
 int registerTemporary(const char* path) {
