@@ -139,14 +139,7 @@ public:
             ::close(console_[0]);
             ::close(console_[1]);
             for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
-            if (::chdir(dir.c_str()) != 0) ::_exit(127);
-            ::alarm(60);
-            const std::string program = testutil::vorlaBinary();
-            std::vector<char*> argv{const_cast<char*>(program.c_str())};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
+            testutil::execInChild(testutil::vorlaBinary(), args, dir, 60);
         }
         ::close(console_[1]);
     }

@@ -109,6 +109,19 @@ inline RunResult runInProcess(const std::vector<std::string>& args, const vorla:
     return result;
 }
 
+// In a forked child: moves to `directory`, arms the time limit (none for 0)
+// and runs `program` with `args` (argv[0] is `program`); never returns.
+[[noreturn]] inline void execInChild(const std::string& program, const std::vector<std::string>& args,
+                                     const std::string& directory, unsigned timeLimitSeconds) {
+    if (::chdir(directory.c_str()) != 0) ::_exit(127);
+    if (timeLimitSeconds != 0) ::alarm(timeLimitSeconds);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+}
+
 // Runs a program as a process in `directory`, its standard output captured
 // (standard input is empty). argv[0] is `program`. With a time limit, a
 // process still running after that many seconds is ended by SIGALRM
@@ -123,13 +136,7 @@ inline RunResult runProcess(const std::string& program, const std::vector<std::s
         ::dup2(fds[1], STDOUT_FILENO);
         ::close(fds[0]);
         ::close(fds[1]);
-        if (::chdir(directory.c_str()) != 0) ::_exit(127);
-        if (timeLimitSeconds != 0) ::alarm(timeLimitSeconds);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        execInChild(program, args, directory, timeLimitSeconds);
     }
     ::close(fds[1]);
     char buffer[4096];
