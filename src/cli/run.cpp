@@ -146,7 +146,7 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
         }
     }
     st.options.mirrored = mirrorsMesh(st.options.scaleX, st.options.scaleY, st.options.scaleZ, st.options.swapAxes);
-    if (st.options.formatOption != nullptr && !st.profile.textureFormats) {
+    if (st.options.formatOption != nullptr && !st.profile.textureFormats()) {
         offending = st.options.formatOption;
         return ParseResult::formatWithoutMicrocode;
     }
@@ -171,7 +171,7 @@ void echoSettings(const ConversionState& st, Console& con) {
     if (st.options.flags & kOptionScaleZ) report(con, LineKind::trace, "\nScale-Z:%f", static_cast<double>(st.options.scaleZ));
     if (st.options.swapAxes) report(con, LineKind::trace, "\nRotate Mesh (-90)");
     if (st.options.convertModernTextures) report(con, LineKind::trace, "\nConvert PNG/TGA/JPG Textures");
-    if (st.profile.echoesMicrocode) report(con, LineKind::trace, "\nDisplay lists for %s", microcodeName(st.profile.microcode));
+    if (st.profile.echoesMicrocode()) report(con, LineKind::trace, "\nDisplay lists for %s", microcodeName(st.profile.microcode));
     report(con, LineKind::trace, "\n");
 }
 
@@ -189,7 +189,7 @@ void printUsage(Console& con, const char* programName, bool paramsMissing) {
     report(con, LineKind::report, "\t-sz:[long] Z scale factor\n");
     report(con, LineKind::report, "\t-r Rotate Mesh to compensate for 3ds -> n64\n");
     report(con, LineKind::report, "\t-t Convert PNG/TGA/JPG textures too\n");
-    report(con, LineKind::report, "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n");
+    report(con, LineKind::report, "\t-g:[%s] Batched display lists for that microcode\n", microcodeWords().c_str());
     report(con, LineKind::report, "\t-f:[auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4] Texel format with -g (default auto)\n");
     report(con, LineKind::report, "\t-d:[file.h] Also write a header declaring what the C file defines\n");
     report(con, LineKind::report, "\t-M:[file.d] Also write a make rule naming the scene and its textures\n");
@@ -283,7 +283,7 @@ void printSummary(const ConversionState& st, Console& con) {
     if (st.stats.badVertexCount != 0) {
         report(con, LineKind::trace, "\nBAD VTXS:%u", st.stats.badVertexCount);
     }
-    if (st.profile.reportsListCost) {
+    if (st.profile.reportsListCost()) {
         const ListCost& gfx = st.stats.gfx;
         report(con, LineKind::trace, "\nGFX: %ld loads, %ld vertices, %ld triangle commands", static_cast<long>(gfx.loads),
                    static_cast<long>(gfx.vertices), static_cast<long>(gfx.triangleCommands));

@@ -76,7 +76,7 @@ bool sceneFunctionTaken(const char* candidate, const void* context) {
 
 void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionMax + 1]) {
     char base[kWaypointFunctionMax + 1] = "";
-    if (st.profile.waypointFunctionPrefixed) std::strcat(base, st.options.prefix);
+    if (st.profile.waypointFunctionPrefixed()) std::strcat(base, st.options.prefix);
     char outputBase[kOutputBaseNameMax + 1];
     makeOutputBaseName(st.options.destinationPath, outputBase);
     std::strcat(base, outputBase);
@@ -88,7 +88,7 @@ void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionM
 
 void writeWaypointSection(ConversionState& st) {
     WaypointSection section;
-    section.callsXyz = st.profile.waypointCallsXyz;
+    section.callsXyz = st.profile.waypointCallsXyz();
     char type[kWaypointTypeMax + 1];
     st.registry.waypointNameCount = 0;
     forEachWaypointName(st, [&](const char* name, int) {

@@ -112,9 +112,9 @@ void readFaceList(ConversionState& st) {
     }
     // With smoothing groups the normals are made as the object is written,
     // from the masks that follow the faces.
-    if (!st.profile.smoothingGroups) storeNormals(st, count);
+    if (!st.profile.smoothingGroups()) storeNormals(st, count);
     if (waypoint) return;
-    if (st.profile.smoothingGroups) {
+    if (st.profile.smoothingGroups()) {
         readFaceListChunks(st, listEnd);
         if (st.walk.errorFlag != 0) return;
     }

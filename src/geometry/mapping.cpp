@@ -36,7 +36,7 @@ void readMappingCoordinates(ConversionState& st) {
         uv.u = loadF32(bytes);
         uv.v = loadF32(bytes + 4);
         st.stats.totalMapCount += 2;
-        if (st.profile.mappingCentred) continue;
+        if (st.profile.mappingCentred()) continue;
         if (clampComponent(uv.u)) ++st.stats.badMapCount;
         if (clampComponent(uv.v)) ++st.stats.badMapCount;
     }

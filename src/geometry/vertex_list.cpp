@@ -43,7 +43,7 @@ bool readWaypoint(ConversionState& st, uint16_t count) {
         report(st, LineKind::trace, "********Somethingz Wrong here***********\n");
     }
     // With -g the waypoint stands where the scaled and swapped meshes put it.
-    if (st.profile.waypointsTransformed) w = transformPosition(w, axisTransformOf(st));
+    if (st.profile.waypointsTransformed()) w = transformPosition(w, axisTransformOf(st));
     st.tables.waypoints[index] = w;
     st.registry.waypointCount = static_cast<uint16_t>(index + 1);
 

@@ -95,7 +95,7 @@ void readMappingFilename(ConversionState& st) {
     FormatRequest request;
     request.forced = st.options.formatForced;
     request.format = st.options.forcedFormat;
-    const FormatRequest* formats = st.profile.textureFormats ? &request : nullptr;
+    const FormatRequest* formats = st.profile.textureFormats() ? &request : nullptr;
 
     DecodedTexture decoded;
     if (kind == TextureKind::none) {

@@ -68,13 +68,13 @@ void completeRecord(ConversionState& st, const TextureLoad& load, TextureSize pi
     record.textured = textured;
     st.registry.materialInWork = false;
     ++st.registry.materialCount;
-    if (st.profile.invisibleMaterialsWarned) warnIfInvisible(st, record);
+    if (st.profile.invisibleMaterialsWarned()) warnIfInvisible(st, record);
 }
 
 }  // namespace
 
 void finishMaterialInWork(ConversionState& st) {
-    if (!st.profile.materialState || !st.registry.materialInWork || st.registry.materialCount >= kMaxMaterials) return;
+    if (!st.profile.materialState() || !st.registry.materialInWork || st.registry.materialCount >= kMaxMaterials) return;
     completeRecord(st, textureLoad(kDefaultTextureSize), TextureSize{0, 0}, false, TextureAlpha::opaque);
 }
 
@@ -130,7 +130,7 @@ int32_t readMaterialBody(ConversionState& st, uint8_t (&body)[kMaxColourBody], b
 
 void readDiffuseColour(ConversionState& st) {
     uint8_t body[kMaxColourBody];
-    const int32_t size = readMaterialBody(st, body, st.profile.coloursRead);
+    const int32_t size = readMaterialBody(st, body, st.profile.coloursRead());
     if (size < 0) return;
     const ColourRgb colour = diffuseColour(body, static_cast<std::size_t>(size));
     MaterialRecord& record = st.tables.materials[st.registry.currentMaterial];
@@ -141,21 +141,21 @@ void readDiffuseColour(ConversionState& st) {
 
 void readTransparency(ConversionState& st) {
     uint8_t body[kMaxColourBody];
-    const int32_t size = readMaterialBody(st, body, st.profile.coloursRead);
+    const int32_t size = readMaterialBody(st, body, st.profile.coloursRead());
     if (size < 0) return;
     MaterialRecord& record = st.tables.materials[st.registry.currentMaterial];
     const uint8_t before = record.alpha;
     record.alpha = transparencyAlpha(body, static_cast<std::size_t>(size));
     // A record completed already (its texture file came first) was checked
     // with the alpha it had then.
-    if (st.profile.invisibleMaterialsWarned && st.registry.currentMaterial < st.registry.materialCount && before != 0) {
+    if (st.profile.invisibleMaterialsWarned() && st.registry.currentMaterial < st.registry.materialCount && before != 0) {
         warnIfInvisible(st, record);
     }
 }
 
 void readMapTiling(ConversionState& st) {
     uint8_t body[kMaxColourBody];
-    const int32_t size = readMaterialBody(st, body, st.profile.mapParameters);
+    const int32_t size = readMaterialBody(st, body, st.profile.mapParameters());
     // The word is the body's first two bytes; a shorter body sets nothing.
     if (size < 2) return;
     st.tables.materials[st.registry.currentMaterial].map.tiling = loadU16(body);
@@ -167,7 +167,7 @@ namespace {
 // body, or a value that is not finite, sets nothing.
 void readMapValue(ConversionState& st, float MapParameters::*field) {
     uint8_t body[kMaxColourBody];
-    const int32_t size = readMaterialBody(st, body, st.profile.mapParameters);
+    const int32_t size = readMaterialBody(st, body, st.profile.mapParameters());
     if (size < 4) return;
     const float value = loadF32(body);
     if (std::isfinite(value)) st.tables.materials[st.registry.currentMaterial].map.*field = value;

@@ -43,7 +43,7 @@ void report(const ConversionState& st, LineKind kind, const char* format, ...) {
 const TableAllocator kHeapAllocator = {heapObtain, heapRelease};
 
 void allocateTables(ConversionState& st) {
-    const std::size_t entries = st.profile.tableEntries;
+    const std::size_t entries = st.profile.tableEntries();
     st.tables.capacity = static_cast<uint32_t>(entries);
     obtain(st, st.tables.vertices, sizeof(Vec3f) * entries);
     obtain(st, st.tables.faces, sizeof(Face) * entries);
