@@ -42,7 +42,7 @@ enum class ParseResult { ok, syntaxError, invalidParameter, invalidName, formatW
 
 // -q, whose letter is the argument's second character like every option's;
 // it counts wherever it stands, also after an argument that stops the run.
-bool isQuietOption(const char* arg) { return arg[0] == '-' && lowerAscii(arg[1]) == 'q'; }
+[[nodiscard]] bool isQuietOption(const char* arg) { return arg[0] == '-' && lowerAscii(arg[1]) == 'q'; }
 
 ParseResult parseArguments(ConversionState& st, int argc, const char* const* argv, const char*& offending) {
     for (int i = 1; i < argc; ++i) {
@@ -211,7 +211,7 @@ void printBanner(Console& con, bool colour) {
     }
 }
 
-bool sameExistingFile(const char* a, const char* b) {
+[[nodiscard]] bool sameExistingFile(const char* a, const char* b) {
     FileIdentity x, y;
     return identityOfPath(a, x) && identityOfPath(b, y) && x == y;
 }
@@ -219,7 +219,7 @@ bool sameExistingFile(const char* a, const char* b) {
 // Two names of one file: the same name once resolved (links followed as far
 // as they exist, "." and ".." taken out), which holds for files not made
 // yet, or two names of one existing file (hard links).
-bool sameFile(const char* a, const char* b) { return resolvedName(a) == resolvedName(b) || sameExistingFile(a, b); }
+[[nodiscard]] bool sameFile(const char* a, const char* b) { return resolvedName(a) == resolvedName(b) || sameExistingFile(a, b); }
 
 // The files a run reads and writes, in the order they are compared: each
 // must differ from every one before it, or the run is refused with its
@@ -318,7 +318,7 @@ const char* textureReplaced(const ConversionState& st, const PlannedOutput& outp
 
 // The make rule of -M into its temporary file; false when a name cannot
 // stand in a rule (said on the console) or the text could not be written.
-bool writeDepfile(const ConversionState& st, Console& con, PlannedOutput& depfile) {
+[[nodiscard]] bool writeDepfile(const ConversionState& st, Console& con, PlannedOutput& depfile) {
     TextWriter rule(kConsoleBufferBytes);
     rule.attach(depfile.file.file());
     std::string unnamed;
@@ -342,7 +342,7 @@ int finishOutputs(ConversionState& st, Console& con, OutputSet& outputs, TextWri
     st.streams.output.flush();
     const bool written = !st.streams.output.failed();
     st.streams.output.attach(nullptr);
-    const bool converted = st.walk.errorFlag == 0;
+    const bool converted = !st.walk.failed;
     if (st.streams.declarations != nullptr) {
         st.streams.declarations = nullptr;
         writeHeaderClosing(declarations);
@@ -391,9 +391,10 @@ int finishOutputs(ConversionState& st, Console& con, OutputSet& outputs, TextWri
 }
 
 int convert(ConversionState& st, Console& con, const RunSettings& settings) {
-    st.walk.errorFlag = 0;
+    st.walk.failed = false;
+    st.tables.failedRequests = 0;
     const TableHolder tables(st);
-    if (st.walk.errorFlag != 0) report(con, LineKind::error, "Not enough CONV MEM (%d)", st.walk.errorFlag);
+    if (st.tables.failedRequests != 0) fail(st, "Not enough CONV MEM (%d)", st.tables.failedRequests);
     st.registry.waypointCount = 0;
     st.registry.objectCount = 0;
     st.registry.nameListLength = 0;
@@ -450,7 +451,7 @@ int convert(ConversionState& st, Console& con, const RunSettings& settings) {
 
 std::string echoedName(const char* argument) { return std::string(argument, ::strnlen(argument, kEchoedNameMax)); }
 
-bool parseNumber(const char* text, int start, float& value) {
+[[nodiscard]] bool parseNumber(const char* text, int start, float& value) {
     const char* p = text + start;
     for (int skipped = 0; skipped < 32 && *p == ' '; ++skipped) ++p;
     const char* numberStart = p;

@@ -108,7 +108,7 @@ struct Needed {
     uint32_t list[kMaxBuffer];
 
     explicit Needed(uint32_t vertexCount) : stamp(vertexCount, 0), index(vertexCount, 0) {}
-    bool among(uint32_t v, unsigned count) const { return stamp[v] == current && index[v] < count; }
+    [[nodiscard]] bool among(uint32_t v, unsigned count) const { return stamp[v] == current && index[v] < count; }
 };
 
 // What the batch knows of each slot before it chooses where to end: the
@@ -203,7 +203,7 @@ void pushTriangles(const uint32_t* faces, std::size_t count, const Buffer& buffe
 
 }  // namespace
 
-bool planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t vertexCount, const BufferRules& rules,
+[[nodiscard]] bool planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t vertexCount, const BufferRules& rules,
                      bool mirrored, ObjectList& out) {
     out.commands.clear();
     out.entryVertex.clear();

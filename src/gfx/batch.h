@@ -19,7 +19,7 @@ struct BufferRules {
     bool twoTriangles;   // gsSP2Triangles draws two faces in one command
 };
 
-constexpr bool bufferSupported(const BufferRules& rules) { return bufferSizeSupported(rules.bufferSize); }
+[[nodiscard]] constexpr bool bufferSupported(const BufferRules& rules) { return bufferSizeSupported(rules.bufferSize); }
 
 // Plans the list of one object: `corners` holds three vertex indices per
 // face (a, b, c). Every face is drawn once, as a, b, c, or c, b, a when

@@ -13,7 +13,7 @@ namespace vorla {
 constexpr uint8_t kMaxBufferSlots = 32;
 // A buffer size a list is planned for and replayed through: room for one
 // triangle's corners, and no more slots than kMaxBufferSlots.
-constexpr bool bufferSizeSupported(unsigned slots) { return slots >= 3 && slots <= kMaxBufferSlots; }
+[[nodiscard]] constexpr bool bufferSizeSupported(unsigned slots) { return slots >= 3 && slots <= kMaxBufferSlots; }
 
 enum class GfxOp : uint8_t {
     vertexLoad,  // gsSPVertex(&array[first], count, slot)

@@ -4,7 +4,7 @@
 
 namespace vorla {
 
-bool microcodeNamed(const char* word, Microcode& out) {
+[[nodiscard]] bool microcodeNamed(const char* word, Microcode& out) {
     for (const MicrocodeRow& row : kMicrocodes) {
         if (row.microcode != Microcode::none && sameLettersAnyCase(word, row.word)) {
             out = row.microcode;

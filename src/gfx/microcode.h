@@ -49,7 +49,7 @@ constexpr const MicrocodeRow& microcodeRow(Microcode microcode) {
 
 // Every row stands at its own index and its buffer is one the planners and
 // the replay take.
-constexpr bool microcodeTableSound() {
+[[nodiscard]] constexpr bool microcodeTableSound() {
     for (std::size_t i = 0; i < sizeof kMicrocodes / sizeof kMicrocodes[0]; ++i) {
         if (static_cast<std::size_t>(kMicrocodes[i].microcode) != i) return false;
         if (!bufferSupported(kMicrocodes[i].buffer)) return false;

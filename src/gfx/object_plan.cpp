@@ -2,7 +2,7 @@
 
 namespace vorla {
 
-bool planFaceTable(const Face* faces, uint32_t faceCount, uint32_t vertexCount, const BufferRules& rules,
+[[nodiscard]] bool planFaceTable(const Face* faces, uint32_t faceCount, uint32_t vertexCount, const BufferRules& rules,
                    bool mirrored, std::vector<uint32_t>& corners, ObjectList& out) {
     corners.resize(std::size_t(faceCount) * 3);
     for (uint32_t f = 0; f < faceCount; ++f) {

@@ -13,7 +13,7 @@ std::string at(std::size_t index, const char* what) {
 
 }  // namespace
 
-bool replayList(const ObjectList& list, uint32_t entryCount, uint8_t bufferSize, ReplayResult& out) {
+[[nodiscard]] bool replayList(const ObjectList& list, uint32_t entryCount, uint8_t bufferSize, ReplayResult& out) {
     out.triangles.clear();
     out.entries.clear();
     out.loads = out.verticesMoved = out.triangleCommands = 0;

@@ -41,7 +41,7 @@ struct OutputProfile {
     const MicrocodeRow& row() const { return microcodeRow(microcode); }
     // The vertex buffer the lists are planned for and replayed through.
     const BufferRules& buffer() const { return row().buffer; }
-    bool game() const { return form == FileForm::game; }
+    [[nodiscard]] bool game() const { return form == FileForm::game; }
 
     PlannerKind planner() const { return game() ? PlannerKind::batched : PlannerKind::cached; }
     uint32_t tableEntries() const { return game() ? kMaxBatchedEntries : kMaxVertices; }
@@ -49,50 +49,50 @@ struct OutputProfile {
     // tables); the default ones as the signed 16-bit number they always
     // have, and a list too long for them is followed by the hint that -g
     // takes it.
-    bool unsignedCounts() const { return game(); }
-    bool hintsWideTables() const { return !game(); }
+    [[nodiscard]] bool unsignedCounts() const { return game(); }
+    [[nodiscard]] bool hintsWideTables() const { return !game(); }
     // Every material is drawn, textured or not: a material entry without a
     // texture still becomes a record, and the scene list sets each object's
     // material state instead of only loading textures.
-    bool materialState() const { return game(); }
+    [[nodiscard]] bool materialState() const { return game(); }
     // The colour and transparency chunks of a material entry are read.
-    bool coloursRead() const { return game(); }
+    [[nodiscard]] bool coloursRead() const { return game(); }
     // The texture map's tiling flags, scale and offset are read: the load
     // mirrors or clamps, the mapping coordinates are scaled and moved, and
     // a map that ignores its alpha counts as opaque.
-    bool mapParameters() const { return game(); }
+    [[nodiscard]] bool mapParameters() const { return game(); }
     // Waypoints stand where the scaled and swapped meshes put them.
-    bool waypointsTransformed() const { return game(); }
+    [[nodiscard]] bool waypointsTransformed() const { return game(); }
     // The waypoint calls pass the position in the order the declaration
     // names, Way_TYPE(x, y, z); in the default form they pass x, z, y.
-    bool waypointCallsXyz() const { return game(); }
+    [[nodiscard]] bool waypointCallsXyz() const { return game(); }
     // Vertex normals are averaged within the smoothing groups (chunk 0x4150)
     // and a vertex is written once per distinct normal of its corners.
-    bool smoothingGroups() const { return game(); }
+    [[nodiscard]] bool smoothingGroups() const { return game(); }
     // An object's mapping coordinates are moved by whole texture periods
     // into the console's range, instead of clamped to -16..16 as read.
-    bool mappingCentred() const { return game(); }
+    [[nodiscard]] bool mappingCentred() const { return game(); }
     // With -c each object's subtracted centre is written (Pos_<prefix><name>).
-    bool centresKept() const { return game(); }
+    [[nodiscard]] bool centresKept() const { return game(); }
     // A material of alpha 0 is warned of.
-    bool invisibleMaterialsWarned() const { return game(); }
+    [[nodiscard]] bool invisibleMaterialsWarned() const { return game(); }
     // The waypoint function is always written (empty without waypoints) and
     // its name carries the prefix: Way_<prefix><name>.
-    bool waypointFunctionAlways() const { return game(); }
-    bool waypointFunctionPrefixed() const { return game(); }
+    [[nodiscard]] bool waypointFunctionAlways() const { return game(); }
+    [[nodiscard]] bool waypointFunctionPrefixed() const { return game(); }
     // The file compiles without a warning: vertex rows are braced, and no
     // unused aligner list stands before a texel array (VORLA_ALIGN8 alone
     // aligns it).
-    bool bracedVertexRows() const { return game(); }
-    bool textureAligners() const { return !game(); }
+    [[nodiscard]] bool bracedVertexRows() const { return game(); }
+    [[nodiscard]] bool textureAligners() const { return !game(); }
     // The settings echo names the microcode ("Display lists for F3DEX2") and
     // the summary adds the lists' cost ("GFX: N loads, ...").
-    bool echoesMicrocode() const { return game(); }
-    bool reportsListCost() const { return game(); }
+    [[nodiscard]] bool echoesMicrocode() const { return game(); }
+    [[nodiscard]] bool reportsListCost() const { return game(); }
     // Textures are written in the console's texel formats (-f, each
     // picture's own by default) with their palettes and texture modes,
     // instead of 16-bit RGBA at 2,048 texels.
-    bool textureFormats() const { return game(); }
+    [[nodiscard]] bool textureFormats() const { return game(); }
 };
 
 // The profile of -g:`microcode`: its row in the game form; none gives the

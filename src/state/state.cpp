@@ -15,7 +15,7 @@ template <typename T>
 void obtain(ConversionState& st, T*& table, std::size_t bytes) {
     void* block = st.tables.allocator.obtain(bytes);
     if (block == nullptr) {
-        ++st.walk.errorFlag;
+        ++st.tables.failedRequests;
         table = nullptr;
         return;
     }
@@ -38,6 +38,14 @@ void report(const ConversionState& st, LineKind kind, const char* format, ...) {
     va_start(args, format);
     st.streams.console->vreport(kind, format, args);
     va_end(args);
+}
+
+void fail(ConversionState& st, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    st.streams.console->vreport(LineKind::error, format, args);
+    va_end(args);
+    st.walk.failed = true;
 }
 
 const TableAllocator kHeapAllocator = {heapObtain, heapRelease};
