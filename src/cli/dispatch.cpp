@@ -1,5 +1,6 @@
 #include "cli/dispatch.h"
 
+#include "reader/keyframes.h"
 #include "convert/scene_output.h"
 #include "geometry/geometry.h"
 #include "reader/reader.h"
@@ -39,7 +40,7 @@ const DispatchEntry kDispatchTable[kDispatchEntries] = {
     {0xA356, readMapVScale},
     {0xA358, readMapUOffset},
     {0xA35A, readMapVOffset},
-    {0xB000, writeSceneList},
+    {0xB000, readKeyframerChunk},
 };
 
 }  // namespace vorla

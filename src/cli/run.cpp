@@ -38,7 +38,37 @@ void copyCut(char* out, const char* text, std::size_t limit) {
     out[n] = '\0';
 }
 
-enum class ParseResult { ok, syntaxError, invalidParameter, invalidName, formatWithoutMicrocode, help, version };
+enum class ParseResult {
+    ok,
+    syntaxError,
+    invalidParameter,
+    invalidName,
+    formatWithoutMicrocode,
+    keyframesWithoutMicrocode,
+    keyframesWithCentre,
+    help,
+    version
+};
+
+// -k or -k:N, N a frame number of 1 to 10 digits below 2^32; false for
+// anything else.
+[[nodiscard]] bool parseKeyframeOption(const char* arg, Options& options) {
+    if (arg[2] == '\0') {
+        options.keyframeFrameGiven = false;
+        return true;
+    }
+    if (arg[2] != ':' || arg[3] == '\0') return false;
+    uint64_t frame = 0;
+    int digits = 0;
+    for (const char* p = arg + 3; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9' || ++digits > 10) return false;
+        frame = frame * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    if (frame > UINT32_MAX) return false;
+    options.keyframeFrameGiven = true;
+    options.keyframeFrame = static_cast<uint32_t>(frame);
+    return true;
+}
 
 // -q, whose letter is the argument's second character like every option's;
 // it counts wherever it stands, also after an argument that stops the run.
@@ -94,6 +124,11 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
             } else {
                 return ParseResult::invalidName;
             }
+            break;
+        case 'k':
+            if (!parseKeyframeOption(arg, st.options)) return ParseResult::syntaxError;
+            st.options.keyframes = true;
+            st.options.keyframeOption = arg;
             break;
         case 'd':
             if (arg[2] != ':' || arg[3] == '\0') return ParseResult::syntaxError;
@@ -152,6 +187,11 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
         offending = st.options.formatOption;
         return ParseResult::formatWithoutMicrocode;
     }
+    if (st.options.keyframes) {
+        offending = st.options.keyframeOption;
+        if (!st.profile.game()) return ParseResult::keyframesWithoutMicrocode;
+        if ((st.options.flags & kOptionCentre) != 0) return ParseResult::keyframesWithCentre;
+    }
     return ParseResult::ok;
 }
 
@@ -193,6 +233,7 @@ void printUsage(Console& con, const char* programName, bool paramsMissing) {
     report(con, LineKind::report, "\t-t Convert PNG/TGA/JPG textures too\n");
     report(con, LineKind::report, "\t-g:%s Batched display lists for that microcode (for a new game)\n", microcodeWords().c_str());
     report(con, LineKind::report, "\t-f:auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4 Texel format with -g (default auto)\n");
+    report(con, LineKind::report, "\t-k[:N] With -g, read the keyframer: each object drawn through its node's matrix, posed at frame N\n");
     report(con, LineKind::report, "\t-d:FILE.h Also write a header declaring what the C file defines\n");
     report(con, LineKind::report, "\t-M:FILE.d Also write a make rule naming the scene and its textures\n");
     report(con, LineKind::report, "\t-v:FILE.png[,WxH] Also write a picture of the converted scene (640x480 by default)\n");
@@ -291,6 +332,14 @@ void printSummary(const ConversionState& st, Console& con) {
         const ListCost& gfx = st.stats.gfx;
         report(con, LineKind::trace, "\nGFX: %ld loads, %ld vertices, %ld triangle commands", static_cast<long>(gfx.loads),
                    static_cast<long>(gfx.vertices), static_cast<long>(gfx.triangleCommands));
+    }
+    if (st.keyframe.planned && !st.keyframe.poses.drawings.empty()) {
+        // Each Mtx is 64 bytes: the posed matrices and every baked frame.
+        const ScenePoses& poses = st.keyframe.poses;
+        const std::size_t frames = poses.frames.size() / poses.drawings.size();
+        report(con, LineKind::trace, "\nKEYS: %lu nodes, %lu frames, %lu bytes of matrices",
+               static_cast<unsigned long>(poses.drawings.size()), static_cast<unsigned long>(frames),
+               static_cast<unsigned long>(64 * (poses.posed.size() + poses.frames.size())));
     }
 }
 
@@ -518,6 +567,15 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, Conso
         // The texel formats are the console lists' own: the default list
         // loads 16-bit RGBA only.
         report(con, LineKind::error, "\nInvalid Parameter(%s): -f needs -g\n", offending);
+        return kExitNotConverted;
+    case ParseResult::keyframesWithoutMicrocode:
+        // The matrices are the game form's.
+        report(con, LineKind::error, "\nInvalid Parameter(%s): -k needs -g\n", offending);
+        return kExitNotConverted;
+    case ParseResult::keyframesWithCentre:
+        // Both place the objects: -c moves each to its centre, -k by its node.
+        report(con, LineKind::error, "\nInvalid Parameter(%s): -k and -c both place the objects; give one of them\n",
+               offending);
         return kExitNotConverted;
     }
     echoSettings(st, con);

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "convert/keyframe_output.h"
 #include "convert/waypoints.h"
 #include "emit/emit.h"
 #include "emit/name_walk.h"
@@ -53,7 +54,16 @@ void writeSceneList(ConversionState& st) {
         for (uint16_t m = 0; m < complete; ++m) {
             materials[m] = drawnMaterialOf(st.tables.materials[m], static_cast<uint8_t>(m));
         }
-        planMaterialSceneList(objects.data(), count, materials.data(), complete, plan);
+        if (drawsThroughKeyframer(st)) {
+            // -k: each node's drawing of an object, in its own matrix.
+            const std::vector<SceneObject> drawings =
+                keyframedSceneObjects(st, std::vector<SceneObject>(objects.begin(), objects.begin() + count));
+            writeKeyframeArrays(st);
+            planMaterialSceneList(drawings.data(), static_cast<uint16_t>(drawings.size()), materials.data(), complete,
+                                  plan);
+        } else {
+            planMaterialSceneList(objects.data(), count, materials.data(), complete, plan);
+        }
     } else {
         std::array<TextureSize, kMaxMaterials> sizes;
         for (int m = 0; m < kMaxMaterials; ++m) sizes[m] = st.tables.materials[m].writtenSize;

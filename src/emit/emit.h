@@ -54,7 +54,7 @@ void emitTextureArray(ConversionState& st, uint16_t material, const char* materi
 // The scene display list "Gfx Wtx_<prefix><output name>_dl[]", a line per
 // command of `plan`, and its declaration for -d. A texture load names
 // material record command.index, a call the registered object
-// objectNames[command.index].
+// objectNames[command.index], a pushed matrix one of st.keyframe.matrixName.
 void emitSceneList(ConversionState& st, const std::vector<SceneCommand>& plan, const char* const* objectNames);
 
 }  // namespace vorla

@@ -64,6 +64,14 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
     case SceneOp::end:
         out.str("gsSPEndDisplayList(),\n");
         break;
+    case SceneOp::pushMatrix:
+        // objectName: the matrix array's identifier.
+        out.printf("gsSPMatrix(&%s[%u], G_MTX_MODELVIEW | G_MTX_MUL | G_MTX_PUSH),\n", objectName,
+                   static_cast<unsigned>(command.index));
+        break;
+    case SceneOp::popMatrix:
+        out.str("gsSPPopMatrix(G_MTX_MODELVIEW),\n");
+        break;
     case SceneOp::pipeSync:
         out.str("gsDPPipeSync(),\n");
         break;
@@ -127,7 +135,9 @@ void emitSceneList(ConversionState& st, const std::vector<SceneCommand>& plan, c
     for (const SceneCommand& command : plan) {
         const bool namesMaterial = command.op == SceneOp::textureLoad || command.op == SceneOp::paletteLoad;
         const char* materialName = namesMaterial ? st.tables.materials[command.index].name : "";
-        const char* objectName = command.op == SceneOp::callList ? objectNames[command.index] : "";
+        const char* objectName = command.op == SceneOp::callList     ? objectNames[command.index]
+                                 : command.op == SceneOp::pushMatrix ? st.keyframe.matrixName.c_str()
+                                                                     : "";
         writeSceneCommand(out, st.options.prefix, command, materialName, objectName);
     }
     out.str("};\n\n");

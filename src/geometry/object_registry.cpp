@@ -41,6 +41,15 @@ namespace {
     char name[kObjectNameMax + 1];
     std::memcpy(name, st.object.name, sizeof name);
     name[kObjectNameMax] = '\0';
+    if (st.options.keyframes) {
+        // The keyframer's nodes name the object as its block stored it.
+        MeshPlacement placement;
+        placement.name = name;
+        placement.waypoint = isWaypointName(name);
+        placement.hasAxes = st.keyframe.blockHasAxes;
+        if (placement.hasAxes) std::memcpy(placement.axes, st.keyframe.blockAxes, sizeof placement.axes);
+        st.keyframe.objects.push_back(placement);
+    }
     const bool duplicate = !isWaypointName(name) && objectNameTaken(name, &st);
     if (duplicate) makeUniqueName(st.object.name, kObjectNameMax, objectNameTaken, &st, name);
     const std::size_t bytes = std::strlen(name) + 1;

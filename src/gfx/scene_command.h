@@ -32,6 +32,10 @@ enum class SceneOp : uint8_t {
     // (white, the material's alpha) in the combiner's alpha.
     combineTexelPrimAlpha,      // texel x shade, alpha texel x primitive
     combineIntensityPrimAlpha,  // intensity x shade, alpha the primitive's
+    // -k: the drawing's matrix multiplied onto the modelview stack, pushed
+    // (index: the matrix), and the stack popped after its list.
+    pushMatrix,  // gsSPMatrix(&Mtx_<name>[index], G_MTX_MODELVIEW | G_MTX_MUL | G_MTX_PUSH)
+    popMatrix,   // gsSPPopMatrix(G_MTX_MODELVIEW)
 };
 
 struct SceneCommand {

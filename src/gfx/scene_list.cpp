@@ -25,15 +25,29 @@ void planMaterialSceneList(const SceneObject* objects, uint16_t count, const Dra
     out.clear();
     std::vector<DrawnMaterial> draws;
     std::vector<uint16_t> drawnObjects;  // the registered object of each draw
+    std::vector<int32_t> drawnMatrices;
     for (uint16_t k = 0; k < count; ++k) {
         const SceneObject& object = objects[k];
         if (object.waypoint) continue;
         draws.push_back(object.material < materialCount ? materials[object.material] : DrawnMaterial::unboundObject());
-        drawnObjects.push_back(k);
+        drawnObjects.push_back(object.object < 0 ? k : static_cast<uint16_t>(object.object));
+        drawnMatrices.push_back(object.matrix);
     }
-    out = planMaterialStates(draws);
-    for (SceneCommand& command : out) {
-        if (command.op == SceneOp::callList) command.index = drawnObjects[command.index];
+    const std::vector<SceneCommand> states = planMaterialStates(draws);
+    for (SceneCommand command : states) {
+        if (command.op != SceneOp::callList) {
+            out.push_back(command);
+            continue;
+        }
+        const int32_t matrix = drawnMatrices[command.index];
+        command.index = drawnObjects[command.index];
+        if (matrix < 0) {
+            out.push_back(command);
+            continue;
+        }
+        out.push_back(SceneCommand{SceneOp::pushMatrix, static_cast<uint16_t>(matrix), TextureLoad{}});
+        out.push_back(command);
+        out.push_back(SceneCommand{SceneOp::popMatrix, 0, TextureLoad{}});
     }
 }
 

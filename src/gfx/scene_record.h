@@ -14,6 +14,7 @@
 #include "gfx/scene_list.h"
 #include "gfx/vertex_entry.h"
 #include "gfx/written_texture.h"
+#include "keyframe/fixed_matrix.h"
 
 namespace vorla {
 
@@ -45,6 +46,7 @@ struct SceneRecord {
     std::vector<RecordedObject> objects;            // by registered object
     std::vector<WrittenTexture> textures;           // by material record
     std::vector<SceneCommand> sceneList;
+    std::vector<FixedMatrix> matrices;  // -k: the matrices the scene list pushes, as written
     std::vector<RecordedWaypoint> waypoints;
     ReplayResult replay;  // the scratch of recordDrawnTriangles
 
