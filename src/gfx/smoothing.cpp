@@ -47,7 +47,7 @@ struct FacePlane {
 };
 
 // The plane of a face; false for a degenerate face, which has no normal.
-bool facePlane(const Vec3f* vertices, const Face& face, bool mirrored, FacePlane& plane) {
+[[nodiscard]] bool facePlane(const Vec3f* vertices, const Face& face, bool mirrored, FacePlane& plane) {
     const Vec3f p[3] = {vertices[face.a], vertices[face.b], vertices[face.c]};
     Vec3d* e = plane.edge;
     e[0] = difference(p[1], p[0]);
@@ -87,7 +87,7 @@ Normal ownNormal(const Vec3f* vertices, const Face& face, bool mirrored) {
     return facePlane(vertices, face, mirrored, plane) ? normalOf(plane.normal) : kUp;
 }
 
-bool inside(const Face& face, uint32_t vertexCount) {
+[[nodiscard]] bool inside(const Face& face, uint32_t vertexCount) {
     return face.a < vertexCount && face.b < vertexCount && face.c < vertexCount;
 }
 

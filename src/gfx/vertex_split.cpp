@@ -13,7 +13,7 @@ constexpr uint32_t kUnreached = UINT32_MAX - 1;
 // Chains kept from object to object up to this many split vertices.
 constexpr std::size_t kKeptChains = 4096;
 
-bool sameNormal(const Normal& a, const Normal& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+[[nodiscard]] bool sameNormal(const Normal& a, const Normal& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 }  // namespace
 
