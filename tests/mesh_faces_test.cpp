@@ -46,10 +46,12 @@ TEST(FaceList, RegistersTheObjectAndWritesArrayThenList) {
     loadMesh(h, "BOX", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     vorla::ConversionState& st = h.st();
     h.call(vorla::readFaceList, faceList({{0, 1, 2}, {0, 2, 3}}));
-    EXPECT_EQ(st.registry.objectCount, 1);
-    EXPECT_EQ(st.registry.nameListLength, 4);
-    EXPECT_EQ(std::string(st.tables.nameList, 4), std::string("BOX\0", 4));
-    EXPECT_EQ(st.registry.registeredWaypoint[0], -1);
+    ASSERT_EQ(st.registry.objects.size(), 1u);
+    EXPECT_STREQ(st.registry.objects[0].name, "BOX");
+    EXPECT_EQ(st.registry.objects[0].waypoint, -1);
+    EXPECT_EQ(st.registry.objects[0].material, vorla::kNoMaterial);
+    EXPECT_FALSE(st.registry.objects[0].leftOut);
+    EXPECT_EQ(st.registry.objectNameBytes, 4);
     const std::string out = h.output();
     EXPECT_EQ(out.find("Vtx_tn Vtx_BOX[] VORLA_ALIGN8 = {\n"), 0u) << out;
     EXPECT_NE(out.find("};\n\nGfx Vtx_BOX_dl[] = {\n"), std::string::npos) << out;
@@ -67,7 +69,7 @@ TEST(FaceList, WithoutVertexListWritesOnlyTheDisplayList) {
               "gsSP1Triangle(0,1,2,0),\n"
               "gsSPEndDisplayList(),\n"
               "};\n\n");
-    EXPECT_EQ(h.st().registry.objectCount, 1);
+    EXPECT_EQ(h.st().registry.objects.size(), 1u);
 }
 
 TEST(FaceList, ZeroFacesStillRegisterAndWriteAnEmptyList) {
@@ -78,7 +80,7 @@ TEST(FaceList, ZeroFacesStillRegisterAndWriteAnEmptyList) {
     EXPECT_EQ(h.output(),
               "Vtx_tn Vtx_Flat[] VORLA_ALIGN8 = {\n{1,2,3,0,0,0,0,0,0,255},\n};\n\n"
               "Gfx Vtx_Flat_dl[] = {\ngsSPEndDisplayList(),\n};\n\n");
-    EXPECT_EQ(h.st().registry.objectCount, 1);
+    EXPECT_EQ(h.st().registry.objects.size(), 1u);
 }
 
 TEST(FaceList, WaypointObjectIsRegisteredWithNormalsButWritesNothing) {
@@ -95,9 +97,12 @@ TEST(FaceList, WaypointObjectIsRegisteredWithNormalsButWritesNothing) {
     h.call(vorla::readFaceList, faceList({{2, 1, 0}}));
     EXPECT_EQ(h.console(), "Creating WayPoint:\nConstructing Normals:\n");
     EXPECT_EQ(h.output(), "");
-    EXPECT_EQ(st.registry.objectCount, 2);
-    EXPECT_EQ(std::string(st.tables.nameList, st.registry.nameListLength), std::string("Mesh\0#Lamp\0", 11));
-    EXPECT_EQ(st.registry.registeredWaypoint[1], 0);
+    ASSERT_EQ(st.registry.objects.size(), 2u);
+    EXPECT_STREQ(st.registry.objects[0].name, "Mesh");
+    EXPECT_STREQ(st.registry.objects[1].name, "#Lamp");
+    EXPECT_TRUE(st.registry.objects[1].isWaypoint());
+    EXPECT_EQ(st.registry.objects[1].waypoint, 0);
+    EXPECT_EQ(st.registry.objectNameBytes, 11);
     // The normals come from the mesh vertices still in the table.
     EXPECT_EQ(normalAt(st, 0), (N3{0, 0, -128}));
 }
@@ -143,7 +148,6 @@ class RepeatedNames : public ::testing::TestWithParam<DuplicateCase> {};
 TEST_P(RepeatedNames, MeshNamesGetTheSmallestFreeSuffix) {
     const DuplicateCase& c = GetParam();
     harness::Harness h;
-    std::string list, warnings;
     for (std::size_t i = 0; i < c.names.size(); ++i) {
         h.call(vorla::readObjectBlock, object(c.names[i], {}));
         const std::string stored = h.st().object.name;
@@ -155,15 +159,13 @@ TEST_P(RepeatedNames, MeshNamesGetTheSmallestFreeSuffix) {
         }
         expected += "Constructing Normals:\n";
         EXPECT_EQ(h.console(), expected) << i;
-        EXPECT_EQ(std::string(h.st().object.name), c.registered[i]) << i;
+        ASSERT_EQ(h.st().registry.objects.size(), i + 1);
+        EXPECT_EQ(std::string(h.st().registry.objects[i].name), c.registered[i]) << i;
         const std::string out = h.output();
         if (c.names[i][0] != '#') {
             EXPECT_EQ(out.find("Gfx Vtx_" + c.registered[i] + "_dl[] = {\n"), 0u) << out;
         }
-        list += c.registered[i];
-        list += '\0';
     }
-    EXPECT_EQ(std::string(h.st().tables.nameList, h.st().registry.nameListLength), list);
 }
 
 const std::string k64(64, 'L');
@@ -195,7 +197,7 @@ TEST(Registry, TwoHundredFiftySeventhObjectIsAnError) {
                              "\n\n***Encountered an ERROR***\n";
     ASSERT_GE(console.size(), tail.size());
     EXPECT_EQ(console.substr(console.size() - tail.size()), tail);
-    EXPECT_EQ(h.st().registry.objectCount, 256);
+    EXPECT_EQ(h.st().registry.objects.size(), 256u);
 }
 
 TEST(Registry, NameBytesBeyondTheListAreAnError) {
@@ -213,8 +215,8 @@ TEST(Registry, NameBytesBeyondTheListAreAnError) {
                              "\n\n***Encountered an ERROR***\n";
     ASSERT_GE(console.size(), tail.size());
     EXPECT_EQ(console.substr(console.size() - tail.size()), tail);
-    EXPECT_EQ(h.st().registry.objectCount, 126);
-    EXPECT_EQ(h.st().registry.nameListLength, 8190);
+    EXPECT_EQ(h.st().registry.objects.size(), 126u);
+    EXPECT_EQ(h.st().registry.objectNameBytes, 8190);
 }
 
 TEST(Registry, EachObjectRemembersTheWaypointItsOwnBlockStored) {
@@ -231,10 +233,10 @@ TEST(Registry, EachObjectRemembersTheWaypointItsOwnBlockStored) {
                .bytes());
     const vorla::ConversionState& st = h.st();
     ASSERT_EQ(st.walk.errorFlag, 0);
-    ASSERT_EQ(st.registry.objectCount, 5);
-    EXPECT_EQ(st.registry.waypointCount, 4);
+    ASSERT_EQ(st.registry.objects.size(), 5u);
+    EXPECT_EQ(st.registry.storedWaypoints, 4);
     const int16_t expected[5] = {0, 1, -1, -1, 3};
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(st.registry.registeredWaypoint[k], expected[k]) << k;
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(st.registry.objects[k].waypoint, expected[k]) << k;
     EXPECT_EQ(st.tables.waypoints[3].x, 5.0f);
 }
 

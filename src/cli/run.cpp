@@ -12,6 +12,7 @@
 #include "common/names.h"
 #include "cli/declarations_header.h"
 #include "cli/dispatch.h"
+#include "emit/c_file.h"
 #include "cli/make_rule.h"
 #include "cli/preview_output.h"
 #include "cli/screen.h"
@@ -394,13 +395,11 @@ int convert(ConversionState& st, Console& con, const RunSettings& settings) {
     st.walk.errorFlag = 0;
     const TableHolder tables(st);
     if (st.walk.errorFlag != 0) report(con, LineKind::error, "Not enough CONV MEM (%d)", st.walk.errorFlag);
-    st.registry.waypointCount = 0;
-    st.registry.objectCount = 0;
-    st.registry.nameListLength = 0;
+    st.registry.storedWaypoints = 0;
+    st.registry.objects.clear();
+    st.registry.objects.reserve(kMaxObjects);
+    st.registry.objectNameBytes = 0;
     st.registry.materialCount = 0;
-    if (st.tables.objectMaterial != nullptr) std::memset(st.tables.objectMaterial, kNoMaterial, kMaxObjects);
-    for (int16_t& w : st.registry.registeredWaypoint) w = -1;
-    for (bool& left : st.registry.leftOut) left = false;
 
     if (!st.streams.input.open(st.options.sourcePath)) {
         report(con, LineKind::error, "\nError \"%s\" can't be opened\n", st.options.sourcePath);
@@ -438,7 +437,10 @@ int convert(ConversionState& st, Console& con, const RunSettings& settings) {
     st.object.vertexCount = 0;
     st.object.faceCount = 0;
 
+    CFileWriter file(st.streams.output, st.streams.declarations, st.options.prefix, st.options.destinationPath);
+    st.streams.file = &file;
     walkScene(st);
+    st.streams.file = nullptr;
 
     printSummary(st, con);
     const int status = finishOutputs(st, con, outputs, declarations, settings);
