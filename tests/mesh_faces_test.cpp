@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/geometry.h"
+#include "geometry/object_registry.h"
 #include "handler_harness.h"
 
 using namespace scene;
@@ -200,15 +201,21 @@ TEST(Registry, TwoHundredFiftySeventhObjectIsAnError) {
     EXPECT_EQ(h.st().registry.objects.size(), 256u);
 }
 
-TEST(Registry, NameBytesBeyondTheListAreAnError) {
-    harness::Harness h;
+// `count` objects of empty face lists, each with a name of 64 characters.
+std::vector<Chunk> longNamedObjects(int count) {
     std::vector<Chunk> objects;
-    // 126 names of 64 characters take 8,190 bytes; the 127th does not fit.
-    for (int i = 0; i < 127; ++i) {
+    for (int i = 0; i < count; ++i) {
         std::string name = std::to_string(i);
         name.insert(0, 64 - name.size(), 'N');
         objects.push_back(object(name, {triMesh({faceList({})})}));
     }
+    return objects;
+}
+
+TEST(Registry, NameBytesBeyondTheListAreAnError) {
+    harness::Harness h;
+    // 126 names of 64 characters take 8,190 bytes; the 127th does not fit.
+    const std::vector<Chunk> objects = longNamedObjects(127);
     h.walk(mainChunk({editor(objects), keyframer()}).bytes());
     const std::string console = h.console();
     const std::string tail = "Creating 0 DLS:\n\nScene has too many object name bytes (MAX:8192)\n"
@@ -241,3 +248,61 @@ TEST(Registry, EachObjectRemembersTheWaypointItsOwnBlockStored) {
 }
 
 }  // namespace
+
+TEST(Registry, NamesFillTheirBytesToTheLastOne) {
+    harness::Harness h;
+    // 126 names of 64 characters and one of 1 take 8,192 bytes; one more
+    // name of 1 character does not fit, and nothing of it is registered.
+    std::vector<Chunk> objects = longNamedObjects(126);
+    objects.push_back(object("a", {triMesh({faceList({})})}));
+    objects.push_back(object("b", {triMesh({faceList({})})}));
+    h.walk(mainChunk({editor(objects), keyframer()}).bytes());
+    const std::string console = h.console();
+    EXPECT_NE(console.find("Object:\"a\"\nSize:22\nCreating 0 DLS:\nConstructing Normals:\n"), std::string::npos);
+    EXPECT_NE(console.find("Object:\"b\"\nSize:22\nCreating 0 DLS:\n\nScene has too many object name bytes (MAX:8192)\n"),
+              std::string::npos);
+    ASSERT_EQ(h.st().registry.objects.size(), 127u);
+    EXPECT_STREQ(h.st().registry.objects.back().name, "a");
+    EXPECT_EQ(h.st().registry.objectNameBytes, 8192);
+}
+
+// A block with two face lists registers two objects; the second starts from
+// the name the first is written with, and the block's later messages name
+// it so.
+TEST(Registry, ASecondFaceListOfABlockStartsFromTheNameWritten) {
+    harness::Harness h;
+    h.walk(mainChunk({editor({meshObject("Box", {{0, 0, 0}}, {{0, 0, 0}}),
+                              object("Box", {triMesh({faceList({{0, 0, 0}}), faceList({{0, 0, 0}}),
+                                                      vertexList({{40000, 0, 0}})})})}),
+                      keyframer()})
+               .bytes());
+    const std::string console = h.console();
+    EXPECT_NE(console.find("\nWarning \"Box\" is a duplicate name, written as \"Box_2\"\n"), std::string::npos) << console;
+    EXPECT_NE(console.find("\nWarning \"Box_2\" is a duplicate name, written as \"Box_2_2\"\n"), std::string::npos)
+        << console;
+    EXPECT_NE(console.find("\nWarning \"Box_2_2\" has 1 vertices outside -32768..32767; they are clamped\n"),
+              std::string::npos)
+        << console;
+    const std::vector<vorla::RegisteredObject>& objects = h.st().registry.objects;
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_STREQ(objects[1].name, "Box_2");
+    EXPECT_STREQ(objects[2].name, "Box_2_2");
+    EXPECT_STREQ(h.st().object.name, "Box") << "the block keeps the name it was read with";
+    EXPECT_EQ(std::string(vorla::currentObjectName(h.st())), "Box_2_2");
+}
+
+TEST(RegisteredObject, DrawsNothingWhenAWaypointOrLeftOut) {
+    const struct {
+        const char* name;
+        bool leftOut;
+        bool drawsNothing;
+    } cases[] = {{"Box", false, false}, {"Box", true, true}, {"#door", false, true}, {"_#door", false, false}};
+    for (const auto& c : cases) {
+        vorla::RegisteredObject object;
+        std::strcpy(object.name, c.name);
+        object.leftOut = c.leftOut;
+        EXPECT_EQ(object.drawsNothing(), c.drawsNothing) << c.name << " " << c.leftOut;
+        EXPECT_EQ(object.material, vorla::kNoMaterial);
+        EXPECT_EQ(object.waypoint, -1);
+    }
+}

@@ -20,8 +20,10 @@ namespace harness {
 
 class Harness {
 public:
-    Harness() : state_(new vorla::ConversionState()) {
+    // The tables are obtained for `profile` (a run's -g:NAME).
+    explicit Harness(const vorla::OutputProfile& profile = vorla::OutputProfile{}) : state_(new vorla::ConversionState()) {
         vorla::ConversionState& s = *state_;
+        s.profile = profile;
         vorla::allocateTables(s);
         consoleFile_ = std::tmpfile();
         outputFile_ = std::tmpfile();
@@ -85,6 +87,11 @@ public:
         scene::Bytes bytes;
         for (const scene::Chunk& c : chunks) c.appendTo(bytes);
         walk(bytes);
+    }
+    // Walks the bytes with the converter's table, handing on to `hooks`.
+    void walk(const scene::Bytes& bytes, const vorla::StageHooks& hooks) {
+        feed(bytes);
+        vorla::walkChunks(*state_, vorla::kDispatchTable, vorla::kDispatchEntries, hooks);
     }
 
     // Registers an object as a face list does: its name (as it is written),
