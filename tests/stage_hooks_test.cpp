@@ -74,7 +74,7 @@ TEST(StageHooks, TheWalkHandsEachStageItsValuesAndNothingIsWritten) {
         h.walk(everyStage(c.end), Recorder::kHooks);
         EXPECT_EQ(Recorder::calls, c.calls) << c.what;
         EXPECT_EQ(h.output(), "") << c.what;
-        EXPECT_EQ(h.st().walk.errorFlag, 0) << c.what << "\n" << h.console();
+        EXPECT_FALSE(h.st().walk.failed) << c.what << "\n" << h.console();
         ASSERT_EQ(Recorder::textures.size(), 1u) << c.what;
         EXPECT_EQ(Recorder::textures[0].size.width, 32u) << "the blank texture of a picture no reader takes";
         // Without -g the material list after the face list binds the object

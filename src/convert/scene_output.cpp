@@ -43,7 +43,7 @@ void writeSceneList(ConversionState& st) {
     std::array<const char*, kMaxMaterials> materialNames;
     for (int m = 0; m < kMaxMaterials; ++m) materialNames[m] = st.tables.materials[m].name;
     std::vector<SceneCommand> plan;
-    if (st.profile.materialState) {
+    if (st.profile.materialState()) {
         // Only complete records are bound; any other index draws unbound.
         const uint16_t complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
         std::array<DrawnMaterial, kMaxMaterials> materials;
@@ -58,7 +58,7 @@ void writeSceneList(ConversionState& st) {
     }
     emitSceneList(*st.streams.file, plan, materialNames.data(), names.data());
     if (st.record.active) st.record.sceneList = plan;
-    if (waypoints || st.profile.waypointFunctionAlways) writeWaypointSection(st);
+    if (waypoints || st.profile.waypointFunctionAlways()) writeWaypointSection(st);
 }
 
 }  // namespace vorla

@@ -11,7 +11,7 @@ namespace {
 // A mesh object's name is taken when one of the identifiers it gives is a
 // name the graphics header or the C library defines, or an identifier that
 // an object registered before gives (waypoints give none).
-bool objectNameTaken(const char* candidate, const void* context) {
+[[nodiscard]] bool objectNameTaken(const char* candidate, const void* context) {
     const ConversionState& st = *static_cast<const ConversionState*>(context);
     ObjectIdentifiers wanted;
     objectIdentifiers(st.options.prefix, candidate, wanted);
@@ -27,12 +27,6 @@ bool objectNameTaken(const char* candidate, const void* context) {
 
 }  // namespace
 
-RegisteredObject* currentRegistration(ConversionState& st) {
-    std::vector<RegisteredObject>& objects = st.registry.objects;
-    if (objects.empty() || objects.size() <= st.object.firstRegistration) return nullptr;
-    return &objects.back();
-}
-
 const char* currentObjectName(const ConversionState& st) {
     const std::vector<RegisteredObject>& objects = st.registry.objects;
     if (objects.empty() || objects.size() <= st.object.firstRegistration) return st.object.name;
@@ -41,8 +35,7 @@ const char* currentObjectName(const ConversionState& st) {
 
 RegisteredObject* registerObject(ConversionState& st) {
     if (st.registry.objects.size() >= static_cast<std::size_t>(kMaxObjects)) {
-        report(st, LineKind::error, "\nScene has too many objects (MAX:256)\n");
-        st.walk.errorFlag = 1;
+        fail(st, "\nScene has too many objects (MAX:256)\n");
         return nullptr;
     }
     const char* const base = currentObjectName(st);
@@ -52,8 +45,7 @@ RegisteredObject* registerObject(ConversionState& st) {
     if (duplicate) makeUniqueName(base, kObjectNameMax, objectNameTaken, &st, object.name);
     const std::size_t bytes = std::strlen(object.name) + 1;
     if (st.registry.objectNameBytes + bytes > static_cast<std::size_t>(kObjectNameBytes)) {
-        report(st, LineKind::error, "\nScene has too many object name bytes (MAX:8192)\n");
-        st.walk.errorFlag = 1;
+        fail(st, "\nScene has too many object name bytes (MAX:8192)\n");
         return nullptr;
     }
     if (duplicate) report(st, LineKind::warning, "\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", base, object.name);

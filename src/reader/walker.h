@@ -66,7 +66,7 @@ void handTextureDecoded(ConversionState& st, const MaterialTexture& texture);
 // its table (a length below 6 is reported).
 void skipChunkBody(ConversionState& st);
 
-// Failures shared by the handlers: each prints its line and raises errorFlag.
+// Failures shared by the handlers, each through fail().
 void reportUnexpectedEnd(ConversionState& st);
 void reportBadChunkLength(ConversionState& st);
 
