@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/names.h"
+#include "emit/c_file.h"
 #include "emit/keyframe_text.h"
 
 namespace vorla {
@@ -21,9 +22,7 @@ namespace {
 }
 
 std::string keyframeBaseName(const ConversionState& st) {
-    char outputBase[kOutputBaseNameMax + 1];
-    makeOutputBaseName(st.options.destinationPath, outputBase);
-    const std::string base = std::string(st.options.prefix) + outputBase;
+    const std::string base = std::string(st.streams.file->prefix()) + st.streams.file->baseName();
     if (!keyframeNameTaken(base.c_str(), nullptr)) return base;
     char unique[64];
     makeUniqueName(base.c_str(), sizeof unique - 8, keyframeNameTaken, nullptr, unique);
@@ -43,7 +42,7 @@ void writeKeyframeArrays(ConversionState& st) {
     const std::string base = keyframeBaseName(st);
     KeyframeWork& kf = st.keyframe;
     kf.matrixName = "Mtx_" + base;
-    TextWriter& out = st.streams.output;
+    TextWriter& out = st.streams.file->output();
     TextWriter* declarations = st.streams.declarations;
     writeMatrixArray(out, kf.matrixName.c_str(), poses.posed);
     if (declarations != nullptr) declarations->printf("extern Mtx %s[];\n", kf.matrixName.c_str());

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "convert/scene_output.h"
 #include "keyframe/keyframer_chunk.h"
 #include "reader/walker.h"
 
@@ -43,10 +42,7 @@ void reportNote(const ConversionState& st, const PoseNote& note) {
 }  // namespace
 
 void readKeyframerChunk(ConversionState& st) {
-    if (!st.options.keyframes) {
-        writeSceneList(st);
-        return;
-    }
+    if (!st.options.keyframes) return;
     if (st.walk.chunkLength < 6) {
         reportBadChunkLength(st);
         return;
@@ -76,7 +72,6 @@ void readKeyframerChunk(ConversionState& st) {
         return;
     }
     st.keyframe.planned = true;
-    writeSceneList(st);
 }
 
 }  // namespace vorla
