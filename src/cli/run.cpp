@@ -382,7 +382,7 @@ int finishOutputs(ConversionState& st, Console& con, OutputSet& outputs, TextWri
         }
     }
     PlannedOutput* failed = outputs.close();
-    if (failed == nullptr) failed = outputs.rename(settings.betweenRenames);
+    if (failed == nullptr) failed = outputs.rename(settings.betweenRenames, settings.renameFile);
     if (failed != nullptr) {
         reportUnwritten(con, *failed);
         return kExitConversionFailed;
@@ -415,7 +415,22 @@ int convert(ConversionState& st, Console& con, const RunSettings& settings) {
     if (st.record.active) outputs.plan(OutputRole::preview, st.options.previewPath.c_str());
     if (st.options.depfilePath != nullptr) outputs.plan(OutputRole::dependency, st.options.depfilePath);
     std::vector<std::string> removed;
-    PlannedOutput* notMade = outputs.open(removed);
+    LockWait wait;
+    wait.limitSeconds = settings.lockWaitSeconds;
+    wait.announce = [&] {
+        report(con, LineKind::warning, "\nWaiting for another VORLA run on \"%s\"\u2026\n", st.options.destinationPath);
+        con.flush();
+    };
+    PlannedOutput* notMade = outputs.open(removed, wait);
+    if (outputs.lockTimedOut()) {
+        report(con, LineKind::error, "\nError: gave up waiting for another VORLA run on \"%s\" after %u seconds\n",
+               st.options.destinationPath, settings.lockWaitSeconds);
+        st.streams.input.close();
+        return kExitConversionFailed;
+    }
+    for (const std::string& path : outputs.restored()) {
+        report(con, LineKind::warning, "\nWarning \"%s\" is put back as it was before a stopped run\n", path.c_str());
+    }
     for (const std::string& path : removed) {
         report(con, LineKind::warning, "\nWarning \"%s\" is a temporary file that a stopped run left; it is removed\n", path.c_str());
     }
@@ -447,6 +462,18 @@ int convert(ConversionState& st, Console& con, const RunSettings& settings) {
 }
 
 }  // namespace
+
+bool parseLockWait(const char* text, unsigned& seconds) {
+    unsigned long value = 0;
+    const char* p = text;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + static_cast<unsigned long>(*p - '0');
+        if (value > kMaxLockWaitSeconds) return false;
+    }
+    if (p == text || *p != '\0') return false;
+    seconds = static_cast<unsigned>(value);
+    return true;
+}
 
 std::string echoedName(const char* argument) { return std::string(argument, ::strnlen(argument, kEchoedNameMax)); }
 
