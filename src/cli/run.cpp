@@ -49,10 +49,12 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
         const char* arg = argv[i];
         offending = arg;
         if (arg[0] != '-') {
-            // The first names the scene, every later one the destination.
+            // The first names the scene, the last the destination; the
+            // names between them are kept to be warned of.
             if (st.options.sourcePath == nullptr) {
                 st.options.sourcePath = arg;
             } else {
+                if (st.options.destinationPath != nullptr) st.options.ignoredPaths.push_back(st.options.destinationPath);
                 st.options.destinationPath = arg;
             }
             continue;
@@ -181,20 +183,22 @@ void printUsage(Console& con, const char* programName, bool paramsMissing) {
     if (paramsMissing) report(con, LineKind::report, "\nInsufficient Params:\n\n");
     report(con, LineKind::report, "\tUsage: %s [options] <mesh.3ds> <mesh.c>\n", programName);
     report(con, LineKind::report, "\n\toptions:-\n");
-    report(con, LineKind::report, "\t-p:[name] Add prefix [name] to each object\n");
-    report(con, LineKind::report, "\t-c Auto-center each object based on average vtxs\n");
-    report(con, LineKind::report, "\t-s:[long] X/Y/Z scale factor\n");
-    report(con, LineKind::report, "\t-sx:[long] X scale factor\n");
-    report(con, LineKind::report, "\t-sy:[long] Y scale factor\n");
-    report(con, LineKind::report, "\t-sz:[long] Z scale factor\n");
-    report(con, LineKind::report, "\t-r Rotate Mesh to compensate for 3ds -> n64\n");
+    report(con, LineKind::report, "\t-p:NAME Prefix every generated identifier with NAME\n");
+    report(con, LineKind::report, "\t-c Center each object on the average of its vertices\n");
+    report(con, LineKind::report, "\t-s:N Scale X, Y and Z by N\n");
+    report(con, LineKind::report, "\t-sx:N Scale X by N\n");
+    report(con, LineKind::report, "\t-sy:N Scale Y by N\n");
+    report(con, LineKind::report, "\t-sz:N Scale Z by N\n");
+    report(con, LineKind::report, "\t-r Swap the Y and Z axes (3ds axes to the game's)\n");
     report(con, LineKind::report, "\t-t Convert PNG/TGA/JPG textures too\n");
-    report(con, LineKind::report, "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n");
-    report(con, LineKind::report, "\t-f:[auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4] Texel format with -g (default auto)\n");
-    report(con, LineKind::report, "\t-d:[file.h] Also write a header declaring what the C file defines\n");
-    report(con, LineKind::report, "\t-M:[file.d] Also write a make rule naming the scene and its textures\n");
+    report(con, LineKind::report, "\t-g:f3d|f3dex|f3dex2 Batched display lists for that microcode (for a new game)\n");
+    report(con, LineKind::report, "\t-f:auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4 Texel format with -g (default auto)\n");
+    report(con, LineKind::report, "\t-d:FILE.h Also write a header declaring what the C file defines\n");
+    report(con, LineKind::report, "\t-M:FILE.d Also write a make rule naming the scene and its textures\n");
+    report(con, LineKind::report, "\t-v:FILE.png[,WxH] Also write a picture of the converted scene (640x480 by default)\n");
     report(con, LineKind::report, "\t-q Print only warnings and errors\n");
-    report(con, LineKind::report, "\t-v:[file.png] Write a picture of the converted scene\n");
+    report(con, LineKind::report, "\t-h, --help Print this text\n");
+    report(con, LineKind::report, "\t--version Print the version\n");
     if (!paramsMissing) report(con, LineKind::report, "\n\tMIT License, Copyright (c) 2026 The VORLA developers (see LICENSE)\n");
 }
 
@@ -495,10 +499,7 @@ bool parseNumber(const char* text, int start, float& value) {
         }
     }
     if (*p != '\0') return false;
-    if (p == numberStart) {  // empty text, or spaces only
-        value = 0.0f;
-        return true;
-    }
+    // No digit at all ("", "   ", "-", "."): no number.
     if (integerEnd == integerStart && !fractionDigits) return false;
     // The integer part must stay below 2,147,483,648.
     while (integerStart < integerEnd - 1 && *integerStart == '0') ++integerStart;
@@ -546,6 +547,11 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, Conso
         return kExitNotConverted;
     }
     echoSettings(st, con);
+    for (const char* ignored : st.options.ignoredPaths) {
+        report(con, LineKind::warning,
+               "\nWarning \"%s\" is neither the first file name (the scene) nor the last (the C file); it is ignored\n",
+               ignored);
+    }
     if (st.options.sourcePath == nullptr || st.options.destinationPath == nullptr) {
         // The usage text is the report of a missing file name, quiet or not.
         printUsage(con, programName, true);

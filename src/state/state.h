@@ -83,6 +83,9 @@ struct Options {
     // not an option.
     const char* sourcePath = nullptr;
     const char* destinationPath = nullptr;
+    // The file names between the first and the last, which name nothing
+    // the run reads or writes; each is warned of.
+    std::vector<const char*> ignoredPaths;
     // -d:FILE, the declarations header.
     const char* headerPath = nullptr;
     // -M:FILE, the make rule naming the scene and its textures.
