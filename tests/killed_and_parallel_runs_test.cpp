@@ -496,10 +496,16 @@ TEST(WholeOutput, StaleTemporariesAreRemoved) {
         bool old;
         bool removed;
     };
+    // Names without the mark are the user's, whatever their age: a backup,
+    // a date, the lock file of an older version or of a wrapping flock.
     const std::vector<Leftover> leftovers = {
-        {".out.c.Ab3dE9", true, true},   {".h.h.zZ09yx", true, true},     {".out.c.Fresh1", false, false},
-        {".out.c.Locked", true, false},  {".out.c.Ab3dE", true, false},   {".out.c.Ab3dE9x", true, false},
-        {".other.c.Ab3dE9", true, false}, {".out.c.Ab-dE9", true, false}, {"out.c.Ab3dE9", true, false},
+        {".out.c.vorla-Ab3dE9", true, true},    {".h.h.vorla-zZ09yx", true, true},
+        {".out.c.vorla-Fresh1", false, false},  {".out.c.vorla-Locked", true, false},
+        {".out.c.vorla-Ab3dE", true, false},    {".out.c.vorla-Ab3dE9x", true, false},
+        {".other.c.vorla-Ab3dE9", true, false}, {".out.c.vorla-Ab-dE9", true, false},
+        {"out.c.vorla-Ab3dE9", true, false},    {".out.c.backup", true, false},
+        {".out.c.202601", true, false},         {".h.h.before", true, false},
+        {".out.c.lock", true, false},           {".out.c.vorla-kept-Ab3dE9", true, false},
     };
     for (const Leftover& l : leftovers) {
         testutil::writeText(dir.file(l.name), "left");
@@ -508,7 +514,7 @@ TEST(WholeOutput, StaleTemporariesAreRemoved) {
         }
     }
     // Held locked by this process, as a run that is still writing holds its file.
-    const int locked = ::open(dir.file(".out.c.Locked").c_str(), O_RDONLY);
+    const int locked = ::open(dir.file(".out.c.vorla-Locked").c_str(), O_RDONLY);
     ASSERT_GE(locked, 0);
     ASSERT_EQ(::flock(locked, LOCK_EX), 0);
     const testutil::RunResult r =
@@ -523,6 +529,12 @@ TEST(WholeOutput, StaleTemporariesAreRemoved) {
         if (!l.removed) expected.insert(l.name);
     }
     EXPECT_EQ(listing(dir.path()), expected);
+    // Their text too.
+    for (const Leftover& l : leftovers) {
+        if (!l.removed) {
+            EXPECT_EQ(testutil::readFile(dir.file(l.name)), "left") << l.name;
+        }
+    }
 }
 
 // The file a conversion replaces or creates: an existing file keeps its
