@@ -693,3 +693,140 @@ TEST(WholeOutput, ReadsCutShortByAnotherWriter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The four outputs of a run with -d, -v and -M, in the order they are
+// renamed, and each one's text before a run ("" for none).
+const std::vector<std::string> kFourNames = {"out.c", "h.h", "p.png", "d.d"};
+std::vector<std::string> fourOutputArgs(const testutil::TempDir& dir) {
+    return {"-q", dir.file("in.3ds"), "-d:" + dir.file("h.h"), "-v:" + dir.file("p.png") + ",64x48", "-M:" + dir.file("d.d"),
+            dir.file("out.c")};
+}
+using FourFiles = std::vector<std::string>;
+FourFiles readFour(const testutil::TempDir& dir) {
+    FourFiles files;
+    for (const std::string& name : kFourNames) {
+        files.push_back(testutil::fileExists(dir.file(name)) ? readFile(dir.file(name)) : "");
+    }
+    return files;
+}
+void writeFour(const testutil::TempDir& dir, const FourFiles& files) {
+    for (std::size_t i = 0; i < kFourNames.size(); ++i) {
+        std::remove(dir.file(kFourNames[i]).c_str());
+        if (!files[i].empty()) testutil::writeText(dir.file(kFourNames[i]), files[i]);
+    }
+}
+// The names in `dir` once a run has ended: the scene, its texture and the
+// outputs that exist, nothing of the program's own.
+std::set<std::string> namesOf(const FourFiles& files) {
+    std::set<std::string> names = {"in.3ds", "skin.bmp"};
+    for (std::size_t i = 0; i < kFourNames.size(); ++i) {
+        if (!files[i].empty()) names.insert(kFourNames[i]);
+    }
+    return names;
+}
+void writeTexturedScene(const testutil::TempDir& dir) {
+    ASSERT_TRUE(scene::writeFile(dir.file("in.3ds"), texturedScene("skin.bmp")));
+    ASSERT_TRUE(scene::writeFile(dir.file("skin.bmp"), image::bmp(4, 4, [](int x, int) {
+                                     return image::Rgb{static_cast<uint8_t>(x * 60), 9, 200};
+                                 })));
+}
+const std::vector<FourFiles> kBefore = {
+    {"old c", "old h", "old png", "old d"},
+    {"old c", "", "old png", ""},
+    {"", "", "", ""},
+};
+
+}  // namespace
+
+// A rename that fails (EIO from the run's rename, at each of the four) has
+// the renames before it undone: exit 1, every output as it was before the
+// run (old, or none where there was none), no temporary, kept or lock file.
+TEST(WholeOutput, FailedRenameLeavesTheOldSet) {
+    testutil::TempDir dir;
+    writeTexturedScene(dir);
+    const std::vector<std::string> args = fourOutputArgs(dir);
+    for (const FourFiles& before : kBefore) {
+        for (std::size_t failing = 0; failing < kFourNames.size(); ++failing) {
+            SCOPED_TRACE(before[0] + "/" + before[1] + ", rename " + std::to_string(failing + 1) + " fails");
+            writeFour(dir, before);
+            vorla::RunSettings settings;
+            std::size_t calls = 0;
+            settings.renameFile = [&](const char* from, const char* to) {
+                if (calls++ != failing) return ::rename(from, to);
+                errno = EIO;
+                return -1;
+            };
+            const testutil::RunResult r = testutil::runInProcess(args, settings);
+            EXPECT_EQ(r.status, 1);
+            const std::string verb = kFourNames[failing] == "p.png" ? "created" : "written";
+            EXPECT_TRUE(endsWith(r.console, "\nError \"" + dir.file(kFourNames[failing]) + "\" can't be " + verb + "\n"))
+                << r.console;
+            EXPECT_EQ(readFour(dir), before);
+            EXPECT_EQ(listing(dir.path()), namesOf(before));
+        }
+    }
+}
+
+// A run killed between two renames (SIGKILL, before the second, third or
+// fourth) leaves a mixed set, and its journal in the lock file: the next run
+// into the destination puts the old set back before anything else (seen by
+// the run's hook once its files are open), says so, and commits its own.
+// The same when a failed rename could not be undone either.
+TEST(WholeOutput, TheNextRunPutsBackTheSetOfAKilledRun) {
+    testutil::TempDir dir;
+    writeTexturedScene(dir);
+    const std::vector<std::string> args = fourOutputArgs(dir);
+    ASSERT_EQ(testutil::runInProcess(args).status, 0);
+    const FourFiles converted = readFour(dir);
+    for (const FourFiles& before : kBefore) {
+        for (std::size_t stop = 1; stop < kFourNames.size(); ++stop) {
+            for (const bool killed : {true, false}) {
+                SCOPED_TRACE(before[0] + "/" + before[1] + (killed ? ", killed before rename " : ", renames failing from ") +
+                             std::to_string(stop + 1));
+                writeFour(dir, before);
+                vorla::RunSettings stopping;
+                std::size_t calls = 0;
+                if (killed) {
+                    stopping.betweenRenames = [&] {
+                        if (++calls == stop) ::kill(::getpid(), SIGKILL);
+                    };
+                    const pid_t pid = forkRun(dir.path(), args, stopping);
+                    int status = 0;
+                    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+                    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+                } else {
+                    stopping.renameFile = [&](const char* from, const char* to) {
+                        if (calls++ < stop) return ::rename(from, to);
+                        errno = EIO;
+                        return -1;
+                    };
+                    EXPECT_EQ(testutil::runInProcess(args, stopping).status, 1);
+                }
+                if (killed) {
+                    FourFiles mixed = before;
+                    for (std::size_t i = 0; i < stop; ++i) mixed[i] = converted[i];
+                    ASSERT_EQ(readFour(dir), mixed);
+                    EXPECT_TRUE(testutil::fileExists(dir.file(".out.c.vorla-lock")));
+                }
+
+                vorla::RunSettings next;
+                FourFiles seen;
+                next.afterFilesOpened = [&] { seen = readFour(dir); };
+                const testutil::RunResult r = testutil::runInProcess(args, next);
+                EXPECT_EQ(r.status, 0) << r.console;
+                EXPECT_EQ(seen, before);
+                if (killed) {
+                    for (std::size_t i = 0; i < stop; ++i) {
+                        const std::string line =
+                            "\nWarning \"" + dir.file(kFourNames[i]) + "\" is put back as it was before a stopped run\n";
+                        EXPECT_NE(r.console.find(line), std::string::npos) << r.console;
+                    }
+                }
+                EXPECT_EQ(readFour(dir), converted);
+                EXPECT_EQ(listing(dir.path()), namesOf(converted));
+            }
+        }
+    }
+}

@@ -10,6 +10,7 @@
 
 #include "output/commit_journal.h"
 #include "output/file_identity.h"
+#include "output/resolved_name.h"
 #include "output/stale_temporaries.h"
 #include "output/temporary_cleanup.h"
 
@@ -180,8 +181,13 @@ PlannedOutput* OutputSet::rename(const std::function<void()>& betweenRenames, co
             abandon();
             return output.get();
         }
-        JournalEntry e{output->file.finalPath(), output->file.keptPath(), output->file.temporaryPath(), {}};
-        (void)identityOfPath(e.temporaryPath.c_str(), e.made);
+        // Absolute, so that a run in another directory finds the names.
+        const std::string finalPath = resolvedName(output->file.finalPath().c_str());
+        const auto beside = [&finalPath](const std::string& name) {
+            return name.empty() ? name : directoryPart(finalPath) + name.substr(directoryPart(name).size());
+        };
+        JournalEntry e{finalPath, beside(output->file.keptPath()), beside(output->file.temporaryPath()), {}};
+        (void)identityOfPath(output->file.temporaryPath().c_str(), e.made);
         entries.push_back(std::move(e));
     }
     // Without the journal (a lock file that is not the program's, or a full
@@ -294,7 +300,7 @@ void OutputSet::mend() {
         std::vector<std::string> finals;
         for (const auto& output : outputs_) {
             const Destination d = resolveDestination(output->path);
-            if (d.kind != DestinationKind::direct) finals.push_back(d.finalPath);
+            if (d.kind != DestinationKind::direct) finals.push_back(resolvedName(d.finalPath.c_str()));
         }
         restored_ = mendJournal(journal, finals);
     }
