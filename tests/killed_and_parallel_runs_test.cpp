@@ -830,3 +830,95 @@ TEST(WholeOutput, TheNextRunPutsBackTheSetOfAKilledRun) {
         }
     }
 }
+
+// Without -t a PNG texture is not read, but no output may replace it all
+// the same: found as the lookup finds it (another case than the scene
+// writes, "./", a link), each output naming it is refused after the walk
+// with exit 1, and nothing is written.
+TEST(WholeOutput, TextureNotReadIsNeverAnOutput) {
+    testutil::TempDir dir;
+    ASSERT_TRUE(scene::writeFile(dir.file("in.3ds"), texturedScene("Skin.Png")));
+    image::Picture picture{2, 2, std::vector<image::Rgba>(4, image::Rgba{0, 200, 200, 255})};
+    ASSERT_TRUE(scene::writeFile(dir.file("skin.png"), image::png(picture)));
+    ASSERT_EQ(::symlink("skin.png", dir.file("pic.png").c_str()), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string tail;
+    };
+    const std::vector<Case> cases = {
+        {{"in.3ds", "skin.png"}, "\nError: destination \"skin.png\" is the texture \"SKIN.PNG\"\n"},
+        {{"-d:./skin.png", "in.3ds", "out.c"}, "\nError: header \"./skin.png\" is the texture \"SKIN.PNG\"\n"},
+        {{"-v:skin.png", "in.3ds", "out.c"}, "\nError: preview \"skin.png\" is the texture \"SKIN.PNG\"\n"},
+        {{"-M:pic.png", "in.3ds", "out.c"}, "\nError: dependency file \"pic.png\" is the texture \"SKIN.PNG\"\n"},
+    };
+    const std::string texture = readFile(dir.file("skin.png"));
+    const std::set<std::string> before = listing(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "-q");
+        const testutil::RunResult r = runProcess(testutil::vorlaBinary(), args, dir.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(endsWith(r.console, c.tail)) << r.console;
+        EXPECT_EQ(listing(dir.path()), before);
+        EXPECT_EQ(readFile(dir.file("skin.png")), texture);
+    }
+}
+
+// A run that finds another run's lock on its destination (here one that
+// this process holds) says so once after a second, with -q too, and gives up
+// after VORLA_LOCK_WAIT seconds with exit 1 and nothing written; a run that
+// gets the lock within the limit goes on. A lock file of that name that the
+// program did not make (it lacks the program's first line) is never
+// removed, and its text stays.
+TEST(WholeOutput, WaitingForAnotherRunSaysSoAndHasALimit) {
+    testutil::TempDir dir;
+    ASSERT_TRUE(scene::writeFile(dir.file("in.3ds"), texturedScene("")));
+    testutil::writeText(dir.file(".out.c.vorla-lock"), "held\n");
+    const int held = ::open(dir.file(".out.c.vorla-lock").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const auto run = [&](const std::string& limit) {
+        const std::string command = "VORLA_LOCK_WAIT=" + limit + " exec '" + testutil::vorlaBinary() + "' -q in.3ds out.c";
+        return runProcess("/bin/sh", {"-c", command}, dir.path(), 60);
+    };
+    const std::string waiting = "\nWaiting for another VORLA run on \"out.c\"\u2026\n";
+    const auto started = std::chrono::steady_clock::now();
+    const testutil::RunResult gaveUp = run("2");
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(gaveUp.status, 1);
+    EXPECT_EQ(gaveUp.console, waiting + "\nError: gave up waiting for another VORLA run on \"out.c\" after 2 seconds\n");
+    EXPECT_GE(waited, std::chrono::seconds(2));
+    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{".out.c.vorla-lock", "in.3ds"}));
+    EXPECT_EQ(run("0").console, "\nError: gave up waiting for another VORLA run on \"out.c\" after 0 seconds\n");
+
+    // Let go after 1.5 and after 0.2 seconds: the first wait is said, the second is not.
+    for (const int ms : {1500, 200}) {
+        SCOPED_TRACE(ms);
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            ::flock(held, LOCK_UN);
+        });
+        const testutil::RunResult r = run("30");
+        release.join();
+        EXPECT_EQ(r.status, 0) << r.console;
+        EXPECT_EQ(r.console.compare(0, waiting.size(), waiting) == 0, ms > 1000) << r.console;
+        EXPECT_EQ(r.console.find("Waiting", 2), std::string::npos) << r.console;  // once at most
+        EXPECT_EQ(readFile(dir.file(".out.c.vorla-lock")), "held\n");
+        EXPECT_EQ(listing(dir.path()), (std::set<std::string>{".out.c.vorla-lock", "in.3ds", "out.c"}));
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    }
+    ::close(held);
+}
+
+TEST(WholeOutput, LockWaitLimitIsWholeSeconds) {
+    const std::vector<std::pair<const char*, long>> cases = {
+        {"0", 0}, {"7", 7}, {"86400", 86400}, {"86401", -1}, {"", -1}, {"-1", -1}, {"1.5", -1}, {" 3", -1}, {"3s", -1},
+        {"99999999999999999999", -1},
+    };
+    for (const auto& [text, expected] : cases) {
+        unsigned seconds = 42;
+        EXPECT_EQ(vorla::parseLockWait(text, seconds), expected >= 0) << text;
+        EXPECT_EQ(seconds, expected >= 0 ? static_cast<unsigned>(expected) : 42u) << text;
+    }
+}
