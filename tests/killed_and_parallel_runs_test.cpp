@@ -445,6 +445,8 @@ TEST(WholeOutput, OutputsThatNameOneFileAreRefused) {
     ASSERT_EQ(::symlink("out.c", dir.file("link.h").c_str()), 0);       // to a file not made yet
     ASSERT_EQ(::symlink("sub/new.c", dir.file("deep.c").c_str()), 0);  // the same, in a directory
     ASSERT_EQ(::symlink("TEX1.BMP", dir.file("tex.png").c_str()), 0);
+    // An absolute target, to a file not made yet: the name restarts there.
+    ASSERT_EQ(::symlink(dir.file("out.c").c_str(), dir.file("abs.h").c_str()), 0);
     const std::string header = "\nError: the header is the source or the destination file\n";
     const std::string preview = "\nError: the preview is the source, the destination or the header file\n";
     struct Case {
@@ -456,6 +458,7 @@ TEST(WholeOutput, OutputsThatNameOneFileAreRefused) {
         {{"-d:./out.c", "in.3ds", "out.c"}, 2, header},
         {{"-v:./out.c", "in.3ds", "out.c"}, 2, preview},
         {{"-d:link.h", "in.3ds", "out.c"}, 2, header},
+        {{"-d:abs.h", "in.3ds", "out.c"}, 2, header},
         {{"-v:./h.h", "-d:h.h", "in.3ds", "out.c"}, 2, preview},
         {{"-d:sub/../out.c", "in.3ds", "out.c"}, 2, header},
         {{"-d:sub/new.c", "in.3ds", "deep.c"}, 2, header},
@@ -921,4 +924,34 @@ TEST(WholeOutput, LockWaitLimitIsWholeSeconds) {
         EXPECT_EQ(vorla::parseLockWait(text, seconds), expected >= 0) << text;
         EXPECT_EQ(seconds, expected >= 0 ? static_cast<unsigned>(expected) : 42u) << text;
     }
+}
+
+// A process that runs a conversion, sets SIGTERM back to its default and
+// runs a second one is killed by SIGTERM while the second has its files
+// open: the handlers are in place again for the second run, so it leaves
+// no temporary and no lock file, only the first run's outputs.
+TEST(WholeOutput, SecondRunOfAProcessAfterItsSignalWasResetIsCleanedUp) {
+    testutil::TempDir dir;
+    writeTexturedScene(dir);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(60);
+        const std::vector<std::string> first = {"-q", dir.file("in.3ds"), "-d:" + dir.file("h.h"), dir.file("out.c")};
+        std::FILE* console = std::fopen("/dev/null", "w");
+        std::vector<const char*> argv{"vorla"};
+        for (const std::string& a : first) argv.push_back(a.c_str());
+        if (vorla::runVorla(static_cast<int>(argv.size()), argv.data(), console) != 0) ::_exit(3);
+        std::signal(SIGTERM, SIG_DFL);
+        vorla::RunSettings killed;
+        killed.afterFilesOpened = [] { ::kill(::getpid(), SIGTERM); };
+        const std::string second = dir.file("second.c");
+        argv.back() = second.c_str();
+        vorla::runVorla(static_cast<int>(argv.size()), argv.data(), console, killed);
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"h.h", "in.3ds", "out.c", "skin.bmp"}));
 }

@@ -300,6 +300,28 @@ TEST(PreviewRaster, TranslucentTrianglesBlendAndLeaveTheDepth) {
     EXPECT_EQ(blended(Rgb{255, 0, 1}, Rgb{0, 255, 0}, 128), (Rgb{128, 127, 1}));
 }
 
+// A texel's own alpha times the material's, rounded: an RGBA32 texel of
+// alpha 200 under a material of alpha 200 is drawn at 157 / 255
+// (200 x 200 / 255 = 156.9), red over blue (157, 0, 98).
+TEST(PreviewRaster, TexelAlphaTimesMaterialAlphaIsRounded) {
+    PreviewTexture texture;
+    texture.width = texture.height = 2;
+    texture.maskS = texture.maskT = 1;
+    texture.texels.assign(4, 0xf801);
+    texture.alpha.assign(4, 200);
+    Surface surface;
+    surface.texture = &texture;
+    surface.colour = Rgb{255, 255, 255};
+    surface.alpha = 200;
+    surface.renderMode = PreviewRenderMode::translucent;
+    FrameBuffers fb(16, 16, Rgb{0, 0, 255});
+    draw(fb, at(-8, -8, 1.0f, 0, 0), at(8, -8, 1.0f, 128, 0), at(8, 8, 1.0f, 128, 128), surface);
+    EXPECT_EQ(fb.image.at(12, 12), (Rgb{157, 0, 98}));
+    EXPECT_EQ(combinedAlpha(200, true, 200), 157);
+    EXPECT_EQ(combinedAlpha(255, true, 1), 1);
+    EXPECT_EQ(combinedAlpha(1, true, 127), 0);
+}
+
 TEST(PreviewRaster, TexelsDecodeToEightBits) {
     Rgb c;
     EXPECT_TRUE(decodeTexel(0xffff, c));
