@@ -42,7 +42,7 @@ enum class ParseResult { ok, syntaxError, invalidParameter, invalidName, formatW
 
 // -q, whose letter is the argument's second character like every option's;
 // it counts wherever it stands, also after an argument that stops the run.
-bool isQuietOption(const char* arg) { return arg[0] == '-' && lowerAscii(arg[1]) == 'q'; }
+[[nodiscard]] bool isQuietOption(const char* arg) { return arg[0] == '-' && lowerAscii(arg[1]) == 'q'; }
 
 ParseResult parseArguments(ConversionState& st, int argc, const char* const* argv, const char*& offending) {
     for (int i = 1; i < argc; ++i) {
@@ -148,7 +148,7 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
         }
     }
     st.options.mirrored = mirrorsMesh(st.options.scaleX, st.options.scaleY, st.options.scaleZ, st.options.swapAxes);
-    if (st.options.formatOption != nullptr && !st.profile.textureFormats) {
+    if (st.options.formatOption != nullptr && !st.profile.textureFormats()) {
         offending = st.options.formatOption;
         return ParseResult::formatWithoutMicrocode;
     }
@@ -173,7 +173,7 @@ void echoSettings(const ConversionState& st, Console& con) {
     if (st.options.flags & kOptionScaleZ) report(con, LineKind::trace, "\nScale-Z:%f", static_cast<double>(st.options.scaleZ));
     if (st.options.swapAxes) report(con, LineKind::trace, "\nRotate Mesh (-90)");
     if (st.options.convertModernTextures) report(con, LineKind::trace, "\nConvert PNG/TGA/JPG Textures");
-    if (st.profile.echoesMicrocode) report(con, LineKind::trace, "\nDisplay lists for %s", microcodeName(st.profile.microcode));
+    if (st.profile.echoesMicrocode()) report(con, LineKind::trace, "\nDisplay lists for %s", microcodeName(st.profile.microcode));
     report(con, LineKind::trace, "\n");
 }
 
@@ -191,7 +191,7 @@ void printUsage(Console& con, const char* programName, bool paramsMissing) {
     report(con, LineKind::report, "\t-sz:N Scale Z by N\n");
     report(con, LineKind::report, "\t-r Swap the Y and Z axes (3ds axes to the game's)\n");
     report(con, LineKind::report, "\t-t Convert PNG/TGA/JPG textures too\n");
-    report(con, LineKind::report, "\t-g:f3d|f3dex|f3dex2 Batched display lists for that microcode (for a new game)\n");
+    report(con, LineKind::report, "\t-g:%s Batched display lists for that microcode (for a new game)\n", microcodeWords().c_str());
     report(con, LineKind::report, "\t-f:auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4 Texel format with -g (default auto)\n");
     report(con, LineKind::report, "\t-d:FILE.h Also write a header declaring what the C file defines\n");
     report(con, LineKind::report, "\t-M:FILE.d Also write a make rule naming the scene and its textures\n");
@@ -215,7 +215,7 @@ void printBanner(Console& con, bool colour) {
     }
 }
 
-bool sameExistingFile(const char* a, const char* b) {
+[[nodiscard]] bool sameExistingFile(const char* a, const char* b) {
     FileIdentity x, y;
     return identityOfPath(a, x) && identityOfPath(b, y) && x == y;
 }
@@ -223,7 +223,7 @@ bool sameExistingFile(const char* a, const char* b) {
 // Two names of one file: the same name once resolved (links followed as far
 // as they exist, "." and ".." taken out), which holds for files not made
 // yet, or two names of one existing file (hard links).
-bool sameFile(const char* a, const char* b) { return resolvedName(a) == resolvedName(b) || sameExistingFile(a, b); }
+[[nodiscard]] bool sameFile(const char* a, const char* b) { return resolvedName(a) == resolvedName(b) || sameExistingFile(a, b); }
 
 // The files a run reads and writes, in the order they are compared: each
 // must differ from every one before it, or the run is refused with its
@@ -287,7 +287,7 @@ void printSummary(const ConversionState& st, Console& con) {
     if (st.stats.badVertexCount != 0) {
         report(con, LineKind::trace, "\nBAD VTXS:%u", st.stats.badVertexCount);
     }
-    if (st.profile.reportsListCost) {
+    if (st.profile.reportsListCost()) {
         const ListCost& gfx = st.stats.gfx;
         report(con, LineKind::trace, "\nGFX: %ld loads, %ld vertices, %ld triangle commands", static_cast<long>(gfx.loads),
                    static_cast<long>(gfx.vertices), static_cast<long>(gfx.triangleCommands));
@@ -322,7 +322,7 @@ const char* textureReplaced(const ConversionState& st, const PlannedOutput& outp
 
 // The make rule of -M into its temporary file; false when a name cannot
 // stand in a rule (said on the console) or the text could not be written.
-bool writeDepfile(const ConversionState& st, Console& con, PlannedOutput& depfile) {
+[[nodiscard]] bool writeDepfile(const ConversionState& st, Console& con, PlannedOutput& depfile) {
     TextWriter rule(kConsoleBufferBytes);
     rule.attach(depfile.file.file());
     std::string unnamed;
@@ -346,7 +346,7 @@ int finishOutputs(ConversionState& st, Console& con, OutputSet& outputs, TextWri
     st.streams.output.flush();
     const bool written = !st.streams.output.failed();
     st.streams.output.attach(nullptr);
-    const bool converted = st.walk.errorFlag == 0;
+    const bool converted = !st.walk.failed;
     if (st.streams.declarations != nullptr) {
         st.streams.declarations = nullptr;
         writeHeaderClosing(declarations);
@@ -395,9 +395,10 @@ int finishOutputs(ConversionState& st, Console& con, OutputSet& outputs, TextWri
 }
 
 int convert(ConversionState& st, Console& con, const RunSettings& settings) {
-    st.walk.errorFlag = 0;
+    st.walk.failed = false;
+    st.tables.failedRequests = 0;
     const TableHolder tables(st);
-    if (st.walk.errorFlag != 0) report(con, LineKind::error, "Not enough CONV MEM (%d)", st.walk.errorFlag);
+    if (st.tables.failedRequests != 0) fail(st, "Not enough CONV MEM (%d)", st.tables.failedRequests);
     st.registry.waypointCount = 0;
     st.registry.objectCount = 0;
     st.registry.nameListLength = 0;
@@ -481,7 +482,7 @@ bool parseLockWait(const char* text, unsigned& seconds) {
 
 std::string echoedName(const char* argument) { return std::string(argument, ::strnlen(argument, kEchoedNameMax)); }
 
-bool parseNumber(const char* text, int start, float& value) {
+[[nodiscard]] bool parseNumber(const char* text, int start, float& value) {
     const char* p = text + start;
     for (int skipped = 0; skipped < 32 && *p == ' '; ++skipped) ++p;
     const char* numberStart = p;

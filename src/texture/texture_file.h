@@ -12,7 +12,7 @@ namespace vorla {
 // match of its file name within its directory. A '\' counts as '/'. The
 // file opened is remembered in st.streams.textureFiles under `upperName`,
 // and the name it was opened under in st.streams.texturePaths.
-bool openTextureFile(ConversionState& st, const char* upperName, const char* originalName, InputFile& file);
+[[nodiscard]] bool openTextureFile(ConversionState& st, const char* upperName, const char* originalName, InputFile& file);
 
 // Finds the image as openTextureFile() does and remembers it in
 // st.streams.textureFiles only, for a texture the run does not read (no
