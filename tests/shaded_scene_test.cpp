@@ -399,7 +399,8 @@ TEST(SmoothingGroups, SeamedCubeShadesAcrossItsSeams) {
         ASSERT_TRUE(scene::writeFile(dir.file("tiles.bmp"), tiles()));
         const Converted run = convertScene(dir, seamedCube(c.masks), {"-g:f3dex2"});
         ASSERT_EQ(run.status, 0) << run.console;
-        const std::vector<generated::VertexLine>& array = generated::parse(run.output).vertexArrays.at("Vtx_Cube");
+        const generated::File file = generated::parse(run.output);
+        const std::vector<generated::VertexLine>& array = file.vertexArrays.at("Vtx_Cube");
         EXPECT_EQ(array.size(), 24u);
         const bool topApart = c.masks[5] != c.masks[0];
         std::size_t own = 0;  // entries with their side's own normal: one axis at 127 outwards
