@@ -1,6 +1,7 @@
 // Which handler reads which chunk of the scene.
 #pragma once
 
+#include "geometry/scene_lights.h"
 #include "reader/walker.h"
 
 namespace vorla {
@@ -8,7 +9,11 @@ namespace vorla {
 constexpr std::size_t kDispatchEntries = 21;
 extern const DispatchEntry kDispatchTable[kDispatchEntries];
 
-// Walks the open scene with the converter's own table.
-inline void walkScene(ConversionState& st) { walkChunks(st, kDispatchTable, kDispatchEntries); }
+// Walks the open scene with the converter's own table, its lights (-l)
+// read first.
+inline void walkScene(ConversionState& st) {
+    readSceneLights(st);
+    walkChunks(st, kDispatchTable, kDispatchEntries);
+}
 
 }  // namespace vorla

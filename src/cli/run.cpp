@@ -38,7 +38,16 @@ void copyCut(char* out, const char* text, std::size_t limit) {
     out[n] = '\0';
 }
 
-enum class ParseResult { ok, syntaxError, invalidParameter, invalidName, formatWithoutMicrocode, help, version };
+enum class ParseResult {
+    ok,
+    syntaxError,
+    invalidParameter,
+    invalidName,
+    formatWithoutMicrocode,
+    lightingWithoutMicrocode,
+    help,
+    version
+};
 
 // -q, whose letter is the argument's second character like every option's;
 // it counts wherever it stands, also after an argument that stops the run.
@@ -89,6 +98,17 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
                 st.options.formatForced = false;
             } else if (textureFormatNamed(arg + 3, st.options.forcedFormat)) {
                 st.options.formatForced = true;
+            } else {
+                return ParseResult::invalidName;
+            }
+            break;
+        case 'l':
+            // -l, or -l:bake in any case; any other NAME is reported whole.
+            st.options.lightingOption = arg;
+            if (arg[2] == '\0') {
+                st.options.lighting = LightingMode::directional;
+            } else if (arg[2] == ':' && sameLettersAnyCase(arg + 3, "bake")) {
+                st.options.lighting = LightingMode::baked;
             } else {
                 return ParseResult::invalidName;
             }
@@ -150,6 +170,10 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
         offending = st.options.formatOption;
         return ParseResult::formatWithoutMicrocode;
     }
+    if (st.options.lightingOption != nullptr && !st.profile.materialState) {
+        offending = st.options.lightingOption;
+        return ParseResult::lightingWithoutMicrocode;
+    }
     return ParseResult::ok;
 }
 
@@ -172,6 +196,8 @@ void echoSettings(const ConversionState& st, Console& con) {
     if (st.options.swapAxes) report(con, LineKind::trace, "\nRotate Mesh (-90)");
     if (st.options.convertModernTextures) report(con, LineKind::trace, "\nConvert PNG/TGA/JPG Textures");
     if (st.profile.echoesMicrocode) report(con, LineKind::trace, "\nDisplay lists for %s", microcodeName(st.profile.microcode));
+    if (st.options.lighting == LightingMode::directional) report(con, LineKind::trace, "\nScene lights in the scene list");
+    if (st.options.lighting == LightingMode::baked) report(con, LineKind::trace, "\nScene lights baked into vertex colours");
     report(con, LineKind::trace, "\n");
 }
 
@@ -191,6 +217,7 @@ void printUsage(Console& con, const char* programName, bool paramsMissing) {
     report(con, LineKind::report, "\t-t Convert PNG/TGA/JPG textures too\n");
     report(con, LineKind::report, "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n");
     report(con, LineKind::report, "\t-f:[auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4] Texel format with -g (default auto)\n");
+    report(con, LineKind::report, "\t-l[:bake] With -g, the scene's own lights: set by the scene list, or baked into vertex colours\n");
     report(con, LineKind::report, "\t-d:[file.h] Also write a header declaring what the C file defines\n");
     report(con, LineKind::report, "\t-M:[file.d] Also write a make rule naming the scene and its textures\n");
     report(con, LineKind::report, "\t-q Print only warnings and errors\n");
@@ -516,6 +543,10 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, Conso
         // The texel formats are the console lists' own: the default list
         // loads 16-bit RGBA only.
         report(con, LineKind::error, "\nInvalid Parameter(%s): -f needs -g\n", offending);
+        return kExitNotConverted;
+    case ParseResult::lightingWithoutMicrocode:
+        // The default list leaves every state but the texture to the game.
+        report(con, LineKind::error, "\nInvalid Parameter(%s): -l needs -g\n", offending);
         return kExitNotConverted;
     }
     echoSettings(st, con);

@@ -8,6 +8,12 @@ void declareArray(ConversionState& st, const char* type, const char* head, const
     out->printf("extern %s %s%s%s%s[];\n", type, head, st.options.prefix, name, tail);
 }
 
+void declareVariable(ConversionState& st, const char* type, const char* head, const char* name) {
+    TextWriter* out = st.streams.declarations;
+    if (out == nullptr) return;
+    out->printf("extern %s %s%s%s;\n", type, head, st.options.prefix, name);
+}
+
 void declarePosition(ConversionState& st, const char* name) {
     TextWriter* out = st.streams.declarations;
     if (out == nullptr) return;

@@ -1,5 +1,7 @@
 #include "preview/converted_scene.h"
 
+#include <cmath>
+
 namespace vorla {
 
 PreviewVertex previewVertex(const VertexEntry& e) {
@@ -12,7 +14,35 @@ PreviewVertex previewVertex(const VertexEntry& e) {
     v.nx = e.nx;
     v.ny = e.ny;
     v.nz = e.nz;
+    v.r = e.r;
+    v.g = e.g;
+    v.b = e.b;
     return v;
+}
+
+PreviewLights previewLightsOf(const SceneRecord& record) {
+    PreviewLights out;
+    bool set = false;
+    for (const SceneCommand& command : record.sceneList) set = set || command.op == SceneOp::setLights;
+    if (!set) return out;
+    out.sceneLights = true;
+    const LightColour& a = record.lights.ambient;
+    out.ambient = PreviewColour{a.r / 255.0f, a.g / 255.0f, a.b / 255.0f};
+    for (const DirectionalLight& light : record.lights.lights) {
+        PreviewLight l;
+        const float x = light.direction.x, y = light.direction.y, z = light.direction.z;
+        const float length = std::sqrt(x * x + y * y + z * z);
+        if (length > 0.0f) {
+            l.x = x / length;
+            l.y = y / length;
+            l.z = z / length;
+        }
+        l.r = light.colour.r / 255.0f;
+        l.g = light.colour.g / 255.0f;
+        l.b = light.colour.b / 255.0f;
+        out.lights.push_back(l);
+    }
+    return out;
 }
 
 PreviewTexture loadedTexture(const SceneRecord& record, const SceneCommand& command) {
@@ -61,7 +91,10 @@ bool applyStateCommand(const SceneCommand& command, ListDrawState& state) {
     case SceneOp::renderCutOut: state.renderMode = PreviewRenderMode::cutOut; break;
     case SceneOp::lutRgba16:
     case SceneOp::lutNone:
-    case SceneOp::paletteLoad: break;
+    case SceneOp::paletteLoad:
+    case SceneOp::setLights: break;
+    case SceneOp::lightingOff: state.lighting = false; break;
+    case SceneOp::lightingOn: state.lighting = true; break;
     case SceneOp::combineIntensity: state.combiner = PreviewCombiner::intensity; break;
     case SceneOp::combineIntensityAlpha: state.combiner = PreviewCombiner::texel; break;
     case SceneOp::combineTexelPrimAlpha: state.combiner = PreviewCombiner::texelPrimAlpha; break;
@@ -77,6 +110,7 @@ void paintTriangle(const ListDrawState& state, uint32_t texture, PreviewTriangle
     triangle.alpha = 255;
     triangle.texelAlpha = false;
     triangle.renderMode = state.renderMode;
+    triangle.lit = state.lighting;
     switch (state.combiner) {
     case PreviewCombiner::unset:
     case PreviewCombiner::texel:
@@ -106,6 +140,7 @@ PreviewWaypoint previewWaypoint(const RecordedWaypoint& call) { return PreviewWa
 
 void buildPreviewScene(const SceneRecord& record, PreviewScene& out) {
     out = PreviewScene{};
+    out.lights = previewLightsOf(record);
     walkSceneList(record, out.textures, [&out](const PreviewTriangle& triangle) { out.triangles.push_back(triangle); });
     for (const RecordedWaypoint& call : record.waypoints) out.waypoints.push_back(previewWaypoint(call));
 }

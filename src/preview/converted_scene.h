@@ -36,10 +36,12 @@ struct ListDrawState {
     Rgb primColour;
     uint8_t primAlpha = 0;
     PreviewRenderMode renderMode = PreviewRenderMode::opaque;
+    bool lighting = true;  // G_LIGHTING, which the game sets before the call
 };
 
 // Applies a state command (pipe sync, texture on/off, combiner, primitive
-// colour, render mode; a texture load only marks a texture loaded). Returns
+// colour, render mode, lighting on/off; a texture load only marks a texture
+// loaded, and the lights are taken by previewLightsOf). Returns
 // false for the commands that are not state: list calls and the end.
 bool applyStateCommand(const SceneCommand& command, ListDrawState& state);
 
@@ -65,6 +67,10 @@ void paintTriangle(const ListDrawState& state, uint32_t texture, PreviewTriangle
 // than its load reads texels 0 past its end, as memory that does not belong
 // to the array would give nothing meaningful.
 PreviewTexture loadedTexture(const SceneRecord& record, const SceneCommand& command);
+
+// The lights the scene is drawn with: the scene list's own (-l) when it
+// sets them, else the preview's.
+PreviewLights previewLightsOf(const SceneRecord& record);
 
 // The vertex as the preview draws it.
 PreviewVertex previewVertex(const VertexEntry& e);

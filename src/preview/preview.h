@@ -12,10 +12,31 @@ namespace vorla {
 
 // One Vtx_tn entry: position in whole numbers, S and T in 10.5 fixed point,
 // the normal as signed bytes (127 is 1.0).
+// With the lighting off (baked vertex colours, -l:bake) the shade is the
+// entry's colour r, g, b instead.
 struct PreviewVertex {
     int16_t x = 0, y = 0, z = 0;
     int16_t s = 0, t = 0;
     int8_t nx = 0, ny = 0, nz = 0;
+    uint8_t r = 0, g = 0, b = 0;
+};
+
+// The lights a vertex is lit by. Without the scene's own (sceneLights
+// false), the preview's: one white directional light towards (0, 0.8, 0.6)
+// and ambient 0.375. With them (-l), the ambient colour and each
+// directional light as the scene list sets them: colours / 255, directions
+// made unit length.
+struct PreviewLight {
+    float x = 0, y = 0, z = 0;  // towards the light, unit length
+    float r = 0, g = 0, b = 0;  // 0..1
+};
+struct PreviewColour {
+    float r = 0, g = 0, b = 0;
+};
+struct PreviewLights {
+    bool sceneLights = false;
+    PreviewColour ambient;
+    std::vector<PreviewLight> lights;
 };
 
 // A texture as loaded into texture memory: texels are RGBA5551 (red in bits
@@ -76,6 +97,9 @@ struct PreviewTriangle {
     uint8_t alpha = 255;
     bool texelAlpha = true;
     PreviewRenderMode renderMode = PreviewRenderMode::opaque;
+    // The lighting is on (G_LIGHTING): the shade comes from the normals and
+    // the lights; off, from the vertices' colours.
+    bool lit = true;
 };
 
 struct PreviewWaypoint {
@@ -84,6 +108,7 @@ struct PreviewWaypoint {
 };
 
 struct PreviewScene {
+    PreviewLights lights;
     std::vector<PreviewTexture> textures;
     std::vector<PreviewTriangle> triangles;
     std::vector<PreviewWaypoint> waypoints;
