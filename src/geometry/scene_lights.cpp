@@ -22,7 +22,7 @@ SceneLighting transformedLighting(const SceneLighting& lighting, const AxisTrans
 
 void readSceneLights(ConversionState& st) {
     st.lights = SceneLights{};
-    if (st.options.lighting == LightingMode::none || !st.profile.materialState) return;
+    if (st.options.lighting == LightingMode::none || !st.profile.materialState()) return;
     LightScan scan;
     scanSceneLights(st.streams.input, scan);
     for (const LightNotice& notice : scan.leftOut) {

@@ -43,7 +43,7 @@ struct ListDrawState {
 // colour, render mode, lighting on/off; a texture load only marks a texture
 // loaded, and the lights are taken by previewLightsOf). Returns
 // false for the commands that are not state: list calls and the end.
-bool applyStateCommand(const SceneCommand& command, ListDrawState& state);
+[[nodiscard]] bool applyStateCommand(const SceneCommand& command, ListDrawState& state);
 
 // What an object's triangles are drawn with under `state`, `texture` being
 // the index of the texture loaded last; the combiner decides, not the

@@ -17,7 +17,7 @@ constexpr uint16_t kPercentInt = 0x0030;
 constexpr uint16_t kPercentFloat = 0x0031;
 // The colour of one sub-chunk of the given kinds (24-bit, float); false
 // when it is of another kind or too short for its own.
-bool colourOf(const SubChunk& c, uint16_t bytesId, uint16_t floatsId, ColourRgb& out) {
+[[nodiscard]] bool colourOf(const SubChunk& c, uint16_t bytesId, uint16_t floatsId, ColourRgb& out) {
     if (c.id == bytesId && c.size >= 3) {
         out = ColourRgb{c.payload[0], c.payload[1], c.payload[2]};
         return true;

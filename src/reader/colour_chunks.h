@@ -40,7 +40,7 @@ class SubChunks {
 public:
     static constexpr std::size_t kHeaderBytes = 6;
     SubChunks(const uint8_t* body, std::size_t size) : body_(body), size_(body == nullptr ? 0 : size) {}
-    bool next(SubChunk& chunk) {
+    [[nodiscard]] bool next(SubChunk& chunk) {
         if (size_ - at_ < kHeaderBytes) return false;
         const uint8_t* header = body_ + at_;
         const uint32_t length = loadU32(header + 2);
