@@ -60,7 +60,7 @@ void lightEntries(ConversionState& st) {
         const Vec3f at{static_cast<float>(e.x) + c.x, static_cast<float>(e.y) + c.y, static_cast<float>(e.z) + c.z};
         st.lights.drawn.add(at.x, at.y, at.z);
         if (!baked) continue;
-        const LightColour colour = bakedColour(st.lights.lighting, at, Normal{e.nx, e.ny, e.nz});
+        const LightColour colour = bakedColour(st.lights.bake, at, Normal{e.nx, e.ny, e.nz});
         e.r = colour.r;
         e.g = colour.g;
         e.b = colour.b;

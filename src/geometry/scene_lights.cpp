@@ -54,6 +54,7 @@ void readSceneLights(ConversionState& st) {
     }
     st.lights.active = true;
     st.lights.lighting = transformedLighting(scan.lighting, axisTransformOf(st));
+    if (st.options.lighting == LightingMode::baked) st.lights.bake = prepareBake(st.lights.lighting);
 }
 
 }  // namespace vorla

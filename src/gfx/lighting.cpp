@@ -96,29 +96,56 @@ double coneFactor(const SceneLight& light, double angle) {
     return linearFall(angle, hot, fall);
 }
 
-LightColour bakedColour(const SceneLighting& lighting, const Vec3f& position, const Normal& normal) {
-    double r = lighting.ambient.r, g = lighting.ambient.g, b = lighting.ambient.b;
+BakeLights prepareBake(const SceneLighting& lighting) {
+    BakeLights out;
+    out.ambient = lighting.ambient;
+    for (const SceneLight& light : lighting.lights) {
+        BakeLight b;
+        b.light = &light;
+        if (light.spot) {
+            const Vec3d axis = minus(light.target, light.position);
+            const double len = length(axis);
+            b.axis = len > 0.0 && std::isfinite(len);
+            if (b.axis) {
+                b.axisX = axis.x / len;
+                b.axisY = axis.y / len;
+                b.axisZ = axis.z / len;
+            }
+            const double hot = double{light.hotspot} / 2.0;
+            const double fall = std::max(double{light.falloff} / 2.0, hot);
+            b.cosHot = std::cos(hot * kPi / 180.0);
+            b.cosFall = std::cos(fall * kPi / 180.0);
+        }
+        if (light.ranged) b.rangeEnd = std::max(double{light.rangeEnd}, double{light.rangeStart});
+        out.lights.push_back(b);
+    }
+    return out;
+}
+
+LightColour bakedColour(const BakeLights& lights, const Vec3f& position, const Normal& normal) {
+    double r = lights.ambient.r, g = lights.ambient.g, b = lights.ambient.b;
     const Vec3d n{static_cast<double>(normal.x), static_cast<double>(normal.y), static_cast<double>(normal.z)};
     const double nLength = length(n);
     if (nLength > 0.0) {
-        for (const SceneLight& light : lighting.lights) {
+        for (const BakeLight& prepared : lights.lights) {
+            const SceneLight& light = *prepared.light;
             const Vec3d toLight = minus(light.position, position);
             const double distance = length(toLight);
             if (!(distance > 0.0) || !std::isfinite(distance)) continue;
+            if (light.ranged && distance >= prepared.rangeEnd && prepared.rangeEnd > double{light.rangeStart}) continue;
             const double facing = dot(n, toLight) / (nLength * distance);
             if (!(facing > 0.0)) continue;
             double k = facing * rangeFactor(light, distance);
-            if (light.spot && k > 0.0) {
-                // The angle between the spot's axis (light to target) and
-                // the way from the light to the vertex.
-                const Vec3d axis = minus(light.target, light.position);
-                const double axisLength = length(axis);
-                double angle = 0.0;
-                if (axisLength > 0.0 && std::isfinite(axisLength)) {
-                    const double c = -dot(axis, toLight) / (axisLength * distance);
-                    angle = std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / kPi;
+            if (light.spot && k > 0.0 && prepared.axis) {
+                // The cosine of the angle between the spot's axis and the
+                // way from the light to the vertex; the angle itself only
+                // between the cone's edges, where the fall is linear in it.
+                const double c = -(prepared.axisX * toLight.x + prepared.axisY * toLight.y + prepared.axisZ * toLight.z) / distance;
+                if (c <= prepared.cosFall && prepared.cosFall < prepared.cosHot) {
+                    k = 0.0;
+                } else if (c < prepared.cosHot) {
+                    k *= coneFactor(light, std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / kPi);
                 }
-                k *= coneFactor(light, angle);
             }
             r += light.colour.r * k;
             g += light.colour.g * k;
@@ -126,6 +153,10 @@ LightColour bakedColour(const SceneLighting& lighting, const Vec3f& position, co
         }
     }
     return LightColour{channel(r), channel(g), channel(b)};
+}
+
+LightColour bakedColour(const SceneLighting& lighting, const Vec3f& position, const Normal& normal) {
+    return bakedColour(prepareBake(lighting), position, normal);
 }
 
 }  // namespace vorla

@@ -96,6 +96,23 @@ double rangeFactor(const SceneLight& light, double distance);
 // the falloff; a falloff narrower than the hotspot counts as the hotspot.
 double coneFactor(const SceneLight& light, double angle);
 
+// The lights of a scene made ready for baking many vertices: per light what
+// does not depend on the vertex (the spot's unit axis, the cosines of its
+// cone's edges, the range), worked out once.
+struct BakeLight {
+    const SceneLight* light = nullptr;
+    double axisX = 0, axisY = 0, axisZ = 0;  // spot: unit vector from the light to its target
+    bool axis = false;                       // spot with an axis of some length
+    double cosHot = 1, cosFall = 1;          // spot: cosines of half the hotspot and half the falloff
+    double rangeEnd = 0;                     // ranged: beyond it nothing reaches
+};
+struct BakeLights {
+    LightColour ambient;
+    std::vector<BakeLight> lights;
+};
+// `lighting` must outlive the result (the lights are referred to).
+BakeLights prepareBake(const SceneLighting& lighting);
+
 // The colour the scene's lights give a vertex at `position` whose normal is
 // `normal` (-l:bake): per channel the ambient colour plus, for every light,
 // its colour x max(0, n . l) x its range factor x (for a spotlight) its cone
@@ -103,5 +120,7 @@ double coneFactor(const SceneLight& light, double angle);
 // vertex towards the light; rounded to nearest and clamped to 255. A light
 // at the vertex itself, or a normal of length 0, adds nothing.
 LightColour bakedColour(const SceneLighting& lighting, const Vec3f& position, const Normal& normal);
+// The same from lights prepared once.
+LightColour bakedColour(const BakeLights& lights, const Vec3f& position, const Normal& normal);
 
 }  // namespace vorla

@@ -256,6 +256,8 @@ struct SceneLights {
     bool active = false;
     // In the frame the vertex arrays are written in.
     SceneLighting lighting;
+    // With -l:bake, `lighting` made ready for baking (it refers to it).
+    BakeLights bake;
     // The box around every vertex entry written, where the scene draws it
     // (with -c each object's centre added back).
     DrawnBox drawn;
