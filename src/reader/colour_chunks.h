@@ -16,15 +16,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/colour.h"
 #include "common/input.h"
 #include "gfx/material_state.h"
 
 namespace vorla {
-
-struct ColourRgb {
-    uint8_t r, g, b;
-    bool operator==(const ColourRgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
 
 // One sub-chunk of a body: its id and its payload, which lies inside the body.
 struct SubChunk {
