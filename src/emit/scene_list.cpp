@@ -4,8 +4,6 @@
 
 #include <cstdio>
 
-#include "common/names.h"
-#include "emit/declarations.h"
 #include "emit/emit.h"
 
 namespace vorla {
@@ -148,28 +146,25 @@ void writeLightsArray(TextWriter& out, const char* prefix, const char* baseName,
     out.str(");\n\n");
 }
 
-void emitLightsArray(ConversionState& st, const DirectionalLights& lights) {
-    char base[kOutputBaseNameMax + 1];
-    makeOutputBaseName(st.options.destinationPath, base);
-    writeLightsArray(st.streams.output, st.options.prefix, base, lights);
+void emitLightsArray(CFileWriter& file, const DirectionalLights& lights) {
+    writeLightsArray(file.output(), file.prefix(), file.baseName(), lights);
     char type[16];
     std::snprintf(type, sizeof type, "Lights%u", static_cast<unsigned>(lights.lights.size()));
-    declareVariable(st, type, "Lights_", base);
+    file.declareVariable(type, "Lights_", file.baseName());
 }
 
-void emitSceneList(ConversionState& st, const std::vector<SceneCommand>& plan, const char* const* objectNames) {
-    TextWriter& out = st.streams.output;
-    char base[kOutputBaseNameMax + 1];
-    makeOutputBaseName(st.options.destinationPath, base);
-    out.printf("Gfx Wtx_%s%s_dl[] = {\n", st.options.prefix, base);
-    declareArray(st, "Gfx", "Wtx_", base, "_dl");
+void emitSceneList(CFileWriter& file, const std::vector<SceneCommand>& plan, const char* const* materialNames,
+                   const char* const* objectNames) {
+    TextWriter& out = file.output();
+    out.printf("Gfx Wtx_%s%s_dl[] = {\n", file.prefix(), file.baseName());
+    file.declareArray("Gfx", "Wtx_", file.baseName(), "_dl");
     for (const SceneCommand& command : plan) {
         const bool namesMaterial = command.op == SceneOp::textureLoad || command.op == SceneOp::paletteLoad;
-        const char* materialName = namesMaterial ? st.tables.materials[command.index].name : "";
-        const char* objectName = command.op == SceneOp::callList  ? objectNames[command.index]
-                                 : command.op == SceneOp::setLights ? base
+        const char* materialName = namesMaterial ? materialNames[command.index] : "";
+        const char* objectName = command.op == SceneOp::callList    ? objectNames[command.index]
+                                 : command.op == SceneOp::setLights ? file.baseName()
                                                                      : "";
-        writeSceneCommand(out, st.options.prefix, command, materialName, objectName);
+        writeSceneCommand(out, file.prefix(), command, materialName, objectName);
     }
     out.str("};\n\n");
 }
