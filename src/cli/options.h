@@ -19,6 +19,7 @@ enum class ParseResult {
     formatWithoutMicrocode,
     keyframesWithoutMicrocode,  // -k without -g
     keyframesWithCentre,        // -k with -c
+    lightingWithoutMicrocode,
     help,
     version
 };
