@@ -123,8 +123,8 @@ void emitSceneList(CFileWriter& file, const std::vector<SceneCommand>& plan, con
     file.declareArray("Gfx", "Wtx_", file.baseName(), "_dl");
     for (const SceneCommand& command : plan) {
         const bool namesMaterial = command.op == SceneOp::textureLoad || command.op == SceneOp::paletteLoad;
-        const char* materialName = namesMaterial ? materialNames[command.index] : "";
-        const char* objectName = command.op == SceneOp::callList ? objectNames[command.index] : "";
+        const char* materialName = namesMaterial ? materialNames[command.material] : "";
+        const char* objectName = command.op == SceneOp::callList ? objectNames[command.object] : "";
         writeSceneCommand(out, file.prefix(), command, materialName, objectName);
     }
     out.str("};\n\n");

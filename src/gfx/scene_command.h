@@ -36,15 +36,34 @@ enum class SceneOp : uint8_t {
 
 struct SceneCommand {
     SceneOp op = SceneOp::end;
-    // textureLoad, paletteLoad: the material; callList: the object called
-    // (in a scene list the registered object, in planMaterialStates' plan
-    // the index into its draws).
-    uint16_t index = 0;
+    uint16_t material = 0;               // textureLoad, paletteLoad: the material record loaded
+    uint16_t object = 0;                 // callList: the registered object called
     TextureLoad load;                    // textureLoad, paletteLoad
     uint8_t r = 0, g = 0, b = 0, a = 0;  // primColour
 
+    // A command of no argument.
+    static SceneCommand of(SceneOp op) {
+        SceneCommand c;
+        c.op = op;
+        return c;
+    }
+    // A texture or palette load of material record `material`.
+    static SceneCommand loadOf(SceneOp op, uint16_t material, const TextureLoad& load) {
+        SceneCommand c = of(op);
+        c.material = material;
+        c.load = load;
+        return c;
+    }
+    // The call of registered object `object`'s list.
+    static SceneCommand callOf(uint16_t object) {
+        SceneCommand c = of(SceneOp::callList);
+        c.object = object;
+        return c;
+    }
+
     bool operator==(const SceneCommand& o) const {
-        return op == o.op && index == o.index && load == o.load && r == o.r && g == o.g && b == o.b && a == o.a;
+        return op == o.op && material == o.material && object == o.object && load == o.load && r == o.r &&
+               g == o.g && b == o.b && a == o.a;
     }
 };
 

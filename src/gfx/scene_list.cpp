@@ -12,12 +12,12 @@ void planSceneList(const SceneObject* objects, uint16_t count, const TextureSize
         if (object.drawsNothing) continue;
         const uint8_t m = object.material;
         if (m < materialCount && m != lastLoaded) {
-            out.push_back(SceneCommand{SceneOp::textureLoad, m, textureLoad(materialSizes[m])});
+            out.push_back(SceneCommand::loadOf(SceneOp::textureLoad, m, textureLoad(materialSizes[m])));
             lastLoaded = m;
         }
-        out.push_back(SceneCommand{SceneOp::callList, k, TextureLoad{}});
+        out.push_back(SceneCommand::callOf(k));
     }
-    out.push_back(SceneCommand{SceneOp::end, 0, TextureLoad{}});
+    out.push_back(SceneCommand::of(SceneOp::end));
 }
 
 void planMaterialSceneList(const SceneObject* objects, uint16_t count, const DrawnMaterial* materials,
@@ -31,10 +31,7 @@ void planMaterialSceneList(const SceneObject* objects, uint16_t count, const Dra
         draws.push_back(object.material < materialCount ? materials[object.material] : DrawnMaterial::unboundObject());
         drawnObjects.push_back(k);
     }
-    out = planMaterialStates(draws);
-    for (SceneCommand& command : out) {
-        if (command.op == SceneOp::callList) command.index = drawnObjects[command.index];
-    }
+    out = planMaterialStates(draws, drawnObjects);
 }
 
 }  // namespace vorla
