@@ -32,12 +32,17 @@ enum class SceneOp : uint8_t {
     // (white, the material's alpha) in the combiner's alpha.
     combineTexelPrimAlpha,      // texel x shade, alpha texel x primitive
     combineIntensityPrimAlpha,  // intensity x shade, alpha the primitive's
+    // The scene's lights (-l): lightCount is their number n of directional lights.
+    setLights,      // gsSPSetLights<n>(Lights_<output name>)
+    lightingOff,    // gsSPClearGeometryMode(G_LIGHTING): the vertices carry their colours
+    lightingOn,     // gsSPSetGeometryMode(G_LIGHTING)
 };
 
 struct SceneCommand {
     SceneOp op = SceneOp::end;
     uint16_t material = 0;               // textureLoad, paletteLoad: the material record loaded
     uint16_t object = 0;                 // callList: the registered object called
+    uint16_t lightCount = 0;             // setLights: the number of directional lights
     TextureLoad load;                    // textureLoad, paletteLoad
     uint8_t r = 0, g = 0, b = 0, a = 0;  // primColour
 
@@ -54,6 +59,12 @@ struct SceneCommand {
         c.load = load;
         return c;
     }
+    // The lights' setting, of `count` directional lights.
+    static SceneCommand setLightsOf(uint16_t count) {
+        SceneCommand c = of(SceneOp::setLights);
+        c.lightCount = count;
+        return c;
+    }
     // The call of registered object `object`'s list.
     static SceneCommand callOf(uint16_t object) {
         SceneCommand c = of(SceneOp::callList);
@@ -62,8 +73,8 @@ struct SceneCommand {
     }
 
     bool operator==(const SceneCommand& o) const {
-        return op == o.op && material == o.material && object == o.object && load == o.load && r == o.r &&
-               g == o.g && b == o.b && a == o.a;
+        return op == o.op && material == o.material && object == o.object && lightCount == o.lightCount &&
+               load == o.load && r == o.r && g == o.g && b == o.b && a == o.a;
     }
 };
 

@@ -34,4 +34,16 @@ void planMaterialSceneList(const SceneObject* objects, uint16_t count, const Dra
     out = planMaterialStates(draws, drawnObjects);
 }
 
+void addLightCommands(std::vector<SceneCommand>& plan, SceneLightCommands which, uint16_t lightCount) {
+    if (which == SceneLightCommands::directional) {
+        plan.insert(plan.begin(), SceneCommand::setLightsOf(lightCount));
+        return;
+    }
+    plan.insert(plan.begin(), SceneCommand::of(SceneOp::lightingOff));
+    // The list leaves the lighting on, as the game set it before the call.
+    auto end = plan.end();
+    if (end != plan.begin() && (end - 1)->op == SceneOp::end) --end;
+    plan.insert(end, SceneCommand::of(SceneOp::lightingOn));
+}
+
 }  // namespace vorla
