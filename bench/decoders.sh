@@ -50,7 +50,7 @@ decoder_case() {
   fi
   local lines s smin r rmin v vmin
   local jpeg=()
-  case "$image" in *.JPG) jpeg=(:: -- djpeg -outfile /dev/null "$image") ;; esac
+  case "$image" in *.JPG) command -v djpeg >/dev/null && jpeg=(:: -- djpeg -outfile /dev/null "$image") ;; esac
   mapfile -t lines < <("$build/vorla_timeit" -n "$runs" -C "$work" \
     -- "$decode" stb "$image" :: -- "$decode" rows "$image" :: -- "$vorla" -q -t "$name.3ds" "$name.c" \
     :: -- "$vorla" -q -t -g:f3dex2 "$name.3ds" "$name.c" "${jpeg[@]}")
