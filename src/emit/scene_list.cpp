@@ -67,7 +67,7 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
     case SceneOp::pushMatrix:
         // objectName: the matrix array's identifier.
         out.printf("gsSPMatrix(&%s[%u], G_MTX_MODELVIEW | G_MTX_MUL | G_MTX_PUSH),\n", objectName,
-                   static_cast<unsigned>(command.index));
+                   static_cast<unsigned>(command.matrix));
         break;
     case SceneOp::popMatrix:
         out.str("gsSPPopMatrix(G_MTX_MODELVIEW),\n");
@@ -124,7 +124,7 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
         out.str("gsDPSetRenderMode(G_RM_AA_ZB_OPA_SURF, G_RM_AA_ZB_OPA_SURF2),\n");
         break;
     case SceneOp::setLights:
-        out.printf("gsSPSetLights%u(Lights_%s%s),\n", static_cast<unsigned>(command.index), prefix, objectName);
+        out.printf("gsSPSetLights%u(Lights_%s%s),\n", static_cast<unsigned>(command.lightCount), prefix, objectName);
         break;
     case SceneOp::lightingOff:
         out.str("gsSPClearGeometryMode(G_LIGHTING),\n");
@@ -168,8 +168,8 @@ void emitSceneList(CFileWriter& file, const std::vector<SceneCommand>& plan, con
     file.declareArray("Gfx", "Wtx_", file.baseName(), "_dl");
     for (const SceneCommand& command : plan) {
         const bool namesMaterial = command.op == SceneOp::textureLoad || command.op == SceneOp::paletteLoad;
-        const char* materialName = namesMaterial ? materialNames[command.index] : "";
-        const char* objectName = command.op == SceneOp::callList     ? objectNames[command.index]
+        const char* materialName = namesMaterial ? materialNames[command.material] : "";
+        const char* objectName = command.op == SceneOp::callList     ? objectNames[command.object]
                                  : command.op == SceneOp::setLights  ? file.baseName()
                                  : command.op == SceneOp::pushMatrix ? matrixName
                                                                      : "";
