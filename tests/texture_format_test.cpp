@@ -342,6 +342,46 @@ TEST(FormattedTexture, TexelsOfOneFilterStraightToTheWrittenSize) {
     }
 }
 
+// Bits of alpha a format keeps of a texel (the I formats none of their own).
+int alphaBits(TextureFormat f) {
+    switch (f) {
+    case TextureFormat::rgba32:
+    case TextureFormat::ia16: return 8;
+    case TextureFormat::ia8: return 4;
+    case TextureFormat::i8:
+    case TextureFormat::i4: return 0;
+    default: return 1;
+    }
+}
+
+TEST(FormattedTexture, ZeroAlphaAfterInBetweenAlphaKeepsFullAlpha) {
+    // In-between alpha first, then on/off alpha, the last non-opaque pixel
+    // 0: the picture has more than on/off alpha, in grey (at a size where
+    // on/off alpha would take a format of one alpha bit) and in many colours.
+    const auto alphaOf = [](uint32_t i, uint32_t pixels) -> uint8_t {
+        if (i >= pixels / 2) return i % 2 == 0 ? 0 : 255;
+        return static_cast<uint8_t>(16 + (i * 7) % 224);
+    };
+    const struct {
+        const char* label;
+        Picture picture;
+    } cases[] = {
+        {"grey 128x64", picture(128, 64, [&](uint32_t i) {
+             const uint8_t v = static_cast<uint8_t>(i * 5);
+             return std::vector<uint8_t>{v, v, v, alphaOf(i, 128 * 64)};
+         })},
+        {"many colours 32x32", picture(32, 32, [&](uint32_t i) { return colour(i % 1000, alphaOf(i, 1024)); })},
+    };
+    for (const auto& c : cases) {
+        const std::size_t last = c.picture.rgba.size() / 4 - 1;
+        ASSERT_EQ(c.picture.rgba[4 * last + 3], 255) << c.label;
+        ASSERT_EQ(c.picture.rgba[4 * (last - 1) + 3], 0) << c.label;
+        const vorla::WrittenTexture t = built(c.picture, nullptr, 1000);
+        EXPECT_GT(alphaBits(t.format), 1) << c.label << ": " << vorla::formatInfo(t.format).name;
+        EXPECT_EQ(t.alpha, TextureAlpha::translucent) << c.label;
+    }
+}
+
 TEST(FormattedTexture, AutoFormatRowOrderAndExactPalette) {
     // 64 x 32 of 16 colours: kept as it is, CI4 with the exact palette.
     const Picture p = picture(64, 32, [](uint32_t i) { return colour((i / 64 + i % 64) % 16); });
