@@ -4,43 +4,55 @@
 
 namespace vorla {
 
-void PictureTraitsScan::add(const uint8_t* rgba, std::size_t count) {
-    PictureTraits& t = traits_;
-    for (std::size_t i = 0; i < count; ++i) {
-        const uint8_t* p = rgba + 4 * i;
-        if (p[0] != p[1] || p[1] != p[2]) t.grey = false;
-        if (p[3] != 255) {
-            if (p[3] != 0) {
-                t.alpha = PictureAlpha::full;
-            } else if (t.alpha == PictureAlpha::opaque) {
-                t.alpha = PictureAlpha::binary;
-            }
+std::vector<TextureCandidate> textureCandidates(uint32_t width, uint32_t height) {
+    std::vector<TextureCandidate> out;
+    const TextureSize rounded = roundedTextureSize(width, height);
+    for (int f = 0; f < kTextureFormatCount; ++f) {
+        const auto format = static_cast<TextureFormat>(f);
+        const TextureSize written = writtenTextureSize(width, height, format);
+        out.push_back(TextureCandidate{format, written});
+        if (2 * written.width * written.height > formatInfo(format).capacity) continue;
+        if (2 * written.width <= rounded.width) {
+            out.push_back(TextureCandidate{format, TextureSize{2 * written.width, written.height}});
         }
-        if (t.colours < kCountedColours) {
-            const uint16_t texel = rgba16Of(p);
-            uint64_t& word = seen_[texel >> 6];
-            const uint64_t bit = uint64_t{1} << (texel & 63);
-            if ((word & bit) == 0) {
-                word |= bit;
-                ++t.colours;
-            }
+        if (2 * written.height <= rounded.height) {
+            out.push_back(TextureCandidate{format, TextureSize{written.width, 2 * written.height}});
         }
     }
+    return out;
 }
 
-TextureFormat chooseTextureFormat(const PictureTraits& traits, uint32_t width, uint32_t height) {
-    const auto fits = [&](TextureFormat f) { return fitsUnhalved(width, height, formatInfo(f).capacity); };
-    if (traits.grey) {
-        switch (traits.alpha) {
-            case PictureAlpha::opaque: return fits(TextureFormat::i8) ? TextureFormat::i8 : TextureFormat::i4;
-            case PictureAlpha::binary: return fits(TextureFormat::ia8) ? TextureFormat::ia8 : TextureFormat::ia4;
-            case PictureAlpha::full: return fits(TextureFormat::ia16) ? TextureFormat::ia16 : TextureFormat::ia8;
+uint32_t candidateBytes(const TextureCandidate& candidate) {
+    const TextureFormatInfo& info = formatInfo(candidate.format);
+    return candidate.size.width * candidate.size.height * info.bits / 8 + 2u * info.paletteEntries;
+}
+
+TextureSize candidateGrid(const std::vector<TextureCandidate>& candidates) {
+    TextureSize grid{1, 1};
+    for (const TextureCandidate& c : candidates) {
+        if (c.size.width > grid.width) grid.width = c.size.width;
+        if (c.size.height > grid.height) grid.height = c.size.height;
+    }
+    return grid;
+}
+
+TextureChoice chooseTexture(const PictureMoments& moments, const std::vector<TextureCandidate>& candidates,
+                            const std::function<WrittenTexture(const TextureCandidate&)>& make) {
+    TextureChoice choice;
+    choice.candidates.reserve(candidates.size());
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        WrittenTexture texture = make(candidates[k]);
+        const uint64_t error = textureError(moments, texture);
+        choice.candidates.push_back(CandidateError{candidates[k], error});
+        const CandidateError& best = choice.candidates[choice.chosen];
+        const bool better = k == 0 || error < best.error ||
+                            (error == best.error && candidateBytes(candidates[k]) < candidateBytes(best.candidate));
+        if (better) {
+            choice.chosen = k;
+            choice.texture = std::move(texture);
         }
     }
-    if (traits.colours <= 16) return TextureFormat::ci4;
-    if (traits.colours <= 256) return TextureFormat::ci8;
-    if (traits.alpha == PictureAlpha::full) return fits(TextureFormat::rgba32) ? TextureFormat::rgba32 : TextureFormat::rgba16;
-    return TextureFormat::rgba16;
+    return choice;
 }
 
 }  // namespace vorla
