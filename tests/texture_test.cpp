@@ -377,6 +377,16 @@ TEST(TextureLookup, SpellingsAndDirectoriesTried) {
         {"case-insensitive match", "Wood.bmp", "wOOD.BMP"},
         {"backslash as separator", "maps/wood.bmp", "maps\\wood.bmp"},
         {"case-insensitive in a subdirectory", "maps/WoOd.bmp", "maps\\wood.bmp"},
+        // Names longer than the 31 characters the console shows: found whole
+        // (the extension lies past the 31st character).
+        {"long name", "long_wooden_planks_of_the_old_barn_door.bmp", "long_wooden_planks_of_the_old_barn_door.bmp"},
+        {"long name in a subdirectory", "maps/a_rather_long_texture_file_name.bmp",
+         "maps\\a_rather_long_texture_file_name.bmp"},
+        // A path the scene's author had: its last part beside the scene.
+        {"Windows path", "bottom.bmp", "C:\\code\\assets\\textures\\bottom.bmp"},
+        {"relative Windows path", "earthSpherical.bmp", "..\\LWO\\LWO2\\MappingModes\\earthSpherical.bmp"},
+        {"Unix path", "bottom.bmp", "/home/artist/maps/bottom.bmp"},
+        {"last part in another case", "wood.bmp", "C:\\Maps\\WOOD.Bmp"},
     };
     for (const auto& c : cases) {
         TextureRun run;

@@ -39,10 +39,10 @@ struct ClosedOnReturn {
 };
 
 DecodedTexture decodeTextureFile(ConversionState& st, TextureKind kind, const char* fileName,
-                                 const char* writtenName, const FormatRequest* formats) {
+                                 const std::string& wholeName, const FormatRequest* formats) {
     if (kind == TextureKind::cel) report(st, LineKind::trace, "<CEL Fmt>\n");
     InputFile& file = st.streams.image;
-    if (!openTextureFile(st, fileName, writtenName, file)) return failedDecode(TextureStatus::notFound);
+    if (!openTextureFile(st, fileName, wholeName, file)) return failedDecode(TextureStatus::notFound);
     const ClosedOnReturn closed{file};
     switch (kind) {
     case TextureKind::cel: return decodeCel(file, formats);
@@ -84,12 +84,13 @@ void reportFailure(ConversionState& st, const char* fileName, const DecodedTextu
 }  // namespace
 
 void readMappingFilename(ConversionState& st) {
-    char writtenName[sizeof MaterialRecord::fileName];
-    MaterialRecord* const begun = beginMaterialFile(st, writtenName);
+    std::string wholeName;
+    MaterialRecord* const begun = beginMaterialFile(st, wholeName);
     if (begun == nullptr) return;
     const MaterialRecord& record = *begun;
     const uint16_t material = st.registry.materialCount;
-    const TextureKind kind = textureKind(record.fileName, st.options.convertModernTextures);
+    // The whole name decides and finds; the console shows the record's.
+    const TextureKind kind = textureKind(wholeName, st.options.convertModernTextures);
 
     // With -g: the format -f asks for, or each picture's own.
     FormatRequest request;
@@ -103,12 +104,12 @@ void readMappingFilename(ConversionState& st) {
         decoded.texture = blankTexture(formats != nullptr);
         report(st, LineKind::warning, "\nWarning \"%s\" is not a CEL or BMP image\n", record.fileName);
         // A picture that -t would read: said once per run.
-        if (!st.texture.decoderHintGiven && textureKind(record.fileName, true) == TextureKind::decoded) {
+        if (!st.texture.decoderHintGiven && textureKind(wholeName, true) == TextureKind::decoded) {
             st.texture.decoderHintGiven = true;
             report(st, LineKind::warning, "\nHint: -t converts PNG, TGA and JPEG textures\n");
         }
     } else {
-        decoded = decodeTextureFile(st, kind, record.fileName, writtenName, formats);
+        decoded = decodeTextureFile(st, kind, record.fileName, wholeName, formats);
         reportFailure(st, record.fileName, decoded);
     }
     const bool ok = decoded.status == TextureStatus::ok;

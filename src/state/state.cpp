@@ -54,10 +54,12 @@ void allocateTables(ConversionState& st) {
     obtain(st, st.tables.normals, sizeof(Normal) * entries);
     obtain(st, st.tables.materials, sizeof(MaterialRecord) * kMaxMaterials);
     obtain(st, st.tables.objectMaterial, kMaxObjects);
+    st.tables.materialNames.assign(kMaxMaterials, std::string());
 }
 
 void releaseTables(ConversionState& st) {
     release(st, st.tables.objectMaterial);
+    st.tables.materialNames.clear();
     release(st, st.tables.materials);
     release(st, st.tables.normals);
     release(st, st.tables.waypoints);

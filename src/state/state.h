@@ -215,6 +215,10 @@ struct Tables {
     Vec3f* waypoints = nullptr;
     Normal* normals = nullptr;
     MaterialRecord* materials = nullptr;
+    // Each record's name whole, as long as its chunk holds it, in identifier
+    // bytes: the face material lists bind by it (the record's own name is
+    // the identifier, cut to 31 characters).
+    std::vector<std::string> materialNames;
     uint8_t* objectMaterial = nullptr;
     // Entries of each of vertices, faces, uvs and normals: the profile's
     // tableEntries.
