@@ -41,6 +41,26 @@ struct ArgsCase {
     int status;
 };
 
+const std::string kUsageOptions =
+    "\tUsage: vorla [options] <mesh.3ds> <mesh.c>\n"
+    "\n\toptions:-\n"
+    "\t-p:NAME Prefix every generated identifier with NAME\n"
+    "\t-c Center each object on the average of its vertices\n"
+    "\t-s:N Scale X, Y and Z by N\n"
+    "\t-sx:N Scale X by N\n"
+    "\t-sy:N Scale Y by N\n"
+    "\t-sz:N Scale Z by N\n"
+    "\t-r Swap the Y and Z axes (3ds axes to the game's)\n"
+    "\t-t Convert PNG/TGA/JPG textures too\n"
+    "\t-g:f3d|f3dex|f3dex2 Batched display lists for that microcode (for a new game)\n"
+    "\t-f:auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4 Texel format with -g (default auto)\n"
+    "\t-d:FILE.h Also write a header declaring what the C file defines\n"
+    "\t-M:FILE.d Also write a make rule naming the scene and its textures\n"
+    "\t-v:FILE.png[,WxH] Also write a picture of the converted scene (640x480 by default)\n"
+    "\t-q Print only warnings and errors\n"
+    "\t-h, --help Print this text\n"
+    "\t--version Print the version\n";
+
 const std::string kScene6 = "3ds size:6\n";
 const std::string kInOut = "\nSRC:[in.3ds]\nDEST:[out.c]";
 
@@ -51,7 +71,15 @@ TEST_F(CommandLine, ArgumentsEchoAndStatus) {
         {{"-c", "in.3ds", "out.c"}, kInOut + "\nAuto-Center Mode\n" + kScene6, 0},
         {{"in.3ds", "-c", "out.c"}, kInOut + "\nAuto-Center Mode\n" + kScene6, 0},
         {{"in.3ds", "out.c", "-C"}, kInOut + "\nAuto-Center Mode\n" + kScene6, 0},
-        {{"in.3ds", "other.c", "out.c"}, kInOut + "\n" + kScene6, 0},
+        // The names between the first and the last are warned of.
+        {{"in.3ds", "other.c", "out.c"},
+         kInOut + "\n\nWarning \"other.c\" is neither the first file name (the scene) nor the last (the C file); it is "
+                  "ignored\n" + kScene6, 0},
+        {{"in.3ds", "b.3ds", "-c", "c.c", "out.c"},
+         kInOut + "\nAuto-Center Mode\n"
+                  "\nWarning \"b.3ds\" is neither the first file name (the scene) nor the last (the C file); it is ignored\n"
+                  "\nWarning \"c.c\" is neither the first file name (the scene) nor the last (the C file); it is ignored\n" +
+             kScene6, 0},
         {{"-cat", "-rx", "in.3ds", "out.c"}, kInOut + "\nAuto-Center Mode\nRotate Mesh (-90)\n" + kScene6, 0},
         {{"-t", "in.3ds", "out.c"}, kInOut + "\nConvert PNG/TGA/JPG Textures\n" + kScene6, 0},
         {{"in.3ds", "-Tga", "-r", "out.c"},
@@ -59,8 +87,6 @@ TEST_F(CommandLine, ArgumentsEchoAndStatus) {
         {{"-t", "-s:2", "-c", "-r", "-p:x", "in.3ds", "out.c"},
          kInOut + "\nPREFIX:[x]\nAuto-Center Mode\nScale-X:2.000000\nScale-Y:2.000000\nScale-Z:2.000000"
                   "\nRotate Mesh (-90)\nConvert PNG/TGA/JPG Textures\n" + kScene6, 0},
-        {{"-s:", "in.3ds", "out.c"},
-         kInOut + "\nScale-X:0.000000\nScale-Y:0.000000\nScale-Z:0.000000\n" + kScene6, 0},
         {{"-s:2", "-sx:3", "in.3ds", "out.c"},
          kInOut + "\nScale-X:3.000000\nScale-Y:2.000000\nScale-Z:2.000000\n" + kScene6, 0},
         {{"-sx:3", "-s:2", "in.3ds", "out.c"},
@@ -97,6 +123,10 @@ TEST_F(CommandLine, ArgumentsEchoAndStatus) {
         {{"-s:5a", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:5a)\n", 2},
         {{"-s:1..", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:1..)\n", 2},
         {{"-s:.", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:.)\n", 2},
+        // A scale without a number is no scale of 0.
+        {{"-s:", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-s:)\n", 2},
+        {{"-SX:", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-SX:)\n", 2},
+        {{"in.3ds", "out.c", "-sz:  "}, "\nSyntax Error!!!!(-sz:  )\n", 2},
         {{"-sy:-.", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-sy:-.)\n", 2},
         {{"-d", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-d)\n", 2},
         {{"-d:", "in.3ds", "out.c"}, "\nSyntax Error!!!!(-d:)\n", 2},
@@ -123,24 +153,7 @@ TEST_F(CommandLine, ArgumentsEchoAndStatus) {
 }
 
 TEST_F(CommandLine, UsageWhenAFileNameIsMissing) {
-    const std::string usage =
-        "\nInsufficient Params:\n\n"
-        "\tUsage: vorla [options] <mesh.3ds> <mesh.c>\n"
-        "\n\toptions:-\n"
-        "\t-p:[name] Add prefix [name] to each object\n"
-        "\t-c Auto-center each object based on average vtxs\n"
-        "\t-s:[long] X/Y/Z scale factor\n"
-        "\t-sx:[long] X scale factor\n"
-        "\t-sy:[long] Y scale factor\n"
-        "\t-sz:[long] Z scale factor\n"
-        "\t-r Rotate Mesh to compensate for 3ds -> n64\n"
-        "\t-t Convert PNG/TGA/JPG textures too\n"
-        "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
-        "\t-f:[auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4] Texel format with -g (default auto)\n"
-        "\t-d:[file.h] Also write a header declaring what the C file defines\n"
-        "\t-M:[file.d] Also write a make rule naming the scene and its textures\n"
-        "\t-q Print only warnings and errors\n"
-        "\t-v:[file.png] Write a picture of the converted scene\n";
+    const std::string usage = "\nInsufficient Params:\n\n" + kUsageOptions;
     const std::vector<ArgsCase> cases = {
         {{}, "\n" + usage, 2},
         {{"-c"}, "\nAuto-Center Mode\n" + usage, 2},
@@ -156,23 +169,7 @@ TEST_F(CommandLine, UsageWhenAFileNameIsMissing) {
 
 // Whole console texts (banner included) of help, version and quiet runs.
 TEST_F(CommandLine, HelpVersionAndQuietConsoles) {
-    const std::string options =
-        "\tUsage: vorla [options] <mesh.3ds> <mesh.c>\n"
-        "\n\toptions:-\n"
-        "\t-p:[name] Add prefix [name] to each object\n"
-        "\t-c Auto-center each object based on average vtxs\n"
-        "\t-s:[long] X/Y/Z scale factor\n"
-        "\t-sx:[long] X scale factor\n"
-        "\t-sy:[long] Y scale factor\n"
-        "\t-sz:[long] Z scale factor\n"
-        "\t-r Rotate Mesh to compensate for 3ds -> n64\n"
-        "\t-t Convert PNG/TGA/JPG textures too\n"
-        "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n"
-        "\t-f:[auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4] Texel format with -g (default auto)\n"
-        "\t-d:[file.h] Also write a header declaring what the C file defines\n"
-        "\t-M:[file.d] Also write a make rule naming the scene and its textures\n"
-        "\t-q Print only warnings and errors\n"
-        "\t-v:[file.png] Write a picture of the converted scene\n";
+    const std::string& options = kUsageOptions;
     const std::string missing = "\nInsufficient Params:\n\n" + options;
     const std::string help = options + "\n\tMIT License, Copyright (c) 2026 The VORLA developers (see LICENSE)\n";
     const std::string version = std::string("vorla ") + VORLA_VERSION + "\n";
@@ -480,7 +477,7 @@ TEST(ParseNumber, ValuesAreTheNearestFloat) {
         float value;
     };
     const std::vector<Case> cases = {
-        {"-s:", true, 0.0f},          {"-s:   ", true, 0.0f},        {"-s:7", true, 7.0f},
+        {"-s:", false, 0},            {"-s:   ", false, 0},          {"-s:7", true, 7.0f},
         {"-s:-4", true, -4.0f},       {"-s:+4", true, 4.0f},         {"-s:0.5", true, 0.5f},
         {"-s:16777217", true, 16777216.0f},                          {"-s:007", true, 7.0f},
         {"-s:1.5", true, 1.5f},       {"-s:5a", false, 0},           {"-s:1 ", false, 0},

@@ -42,17 +42,19 @@ enum class ParseResult { ok, syntaxError, invalidParameter, invalidName, formatW
 
 // -q, whose letter is the argument's second character like every option's;
 // it counts wherever it stands, also after an argument that stops the run.
-bool isQuietOption(const char* arg) { return arg[0] == '-' && lowerAscii(arg[1]) == 'q'; }
+[[nodiscard]] bool isQuietOption(const char* arg) { return arg[0] == '-' && lowerAscii(arg[1]) == 'q'; }
 
 ParseResult parseArguments(ConversionState& st, int argc, const char* const* argv, const char*& offending) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         offending = arg;
         if (arg[0] != '-') {
-            // The first names the scene, every later one the destination.
+            // The first names the scene, the last the destination; the
+            // names between them are kept to be warned of.
             if (st.options.sourcePath == nullptr) {
                 st.options.sourcePath = arg;
             } else {
+                if (st.options.destinationPath != nullptr) st.options.ignoredPaths.push_back(st.options.destinationPath);
                 st.options.destinationPath = arg;
             }
             continue;
@@ -146,7 +148,7 @@ ParseResult parseArguments(ConversionState& st, int argc, const char* const* arg
         }
     }
     st.options.mirrored = mirrorsMesh(st.options.scaleX, st.options.scaleY, st.options.scaleZ, st.options.swapAxes);
-    if (st.options.formatOption != nullptr && !st.profile.textureFormats) {
+    if (st.options.formatOption != nullptr && !st.profile.textureFormats()) {
         offending = st.options.formatOption;
         return ParseResult::formatWithoutMicrocode;
     }
@@ -171,7 +173,7 @@ void echoSettings(const ConversionState& st, Console& con) {
     if (st.options.flags & kOptionScaleZ) report(con, LineKind::trace, "\nScale-Z:%f", static_cast<double>(st.options.scaleZ));
     if (st.options.swapAxes) report(con, LineKind::trace, "\nRotate Mesh (-90)");
     if (st.options.convertModernTextures) report(con, LineKind::trace, "\nConvert PNG/TGA/JPG Textures");
-    if (st.profile.echoesMicrocode) report(con, LineKind::trace, "\nDisplay lists for %s", microcodeName(st.profile.microcode));
+    if (st.profile.echoesMicrocode()) report(con, LineKind::trace, "\nDisplay lists for %s", microcodeName(st.profile.microcode));
     report(con, LineKind::trace, "\n");
 }
 
@@ -181,20 +183,22 @@ void printUsage(Console& con, const char* programName, bool paramsMissing) {
     if (paramsMissing) report(con, LineKind::report, "\nInsufficient Params:\n\n");
     report(con, LineKind::report, "\tUsage: %s [options] <mesh.3ds> <mesh.c>\n", programName);
     report(con, LineKind::report, "\n\toptions:-\n");
-    report(con, LineKind::report, "\t-p:[name] Add prefix [name] to each object\n");
-    report(con, LineKind::report, "\t-c Auto-center each object based on average vtxs\n");
-    report(con, LineKind::report, "\t-s:[long] X/Y/Z scale factor\n");
-    report(con, LineKind::report, "\t-sx:[long] X scale factor\n");
-    report(con, LineKind::report, "\t-sy:[long] Y scale factor\n");
-    report(con, LineKind::report, "\t-sz:[long] Z scale factor\n");
-    report(con, LineKind::report, "\t-r Rotate Mesh to compensate for 3ds -> n64\n");
+    report(con, LineKind::report, "\t-p:NAME Prefix every generated identifier with NAME\n");
+    report(con, LineKind::report, "\t-c Center each object on the average of its vertices\n");
+    report(con, LineKind::report, "\t-s:N Scale X, Y and Z by N\n");
+    report(con, LineKind::report, "\t-sx:N Scale X by N\n");
+    report(con, LineKind::report, "\t-sy:N Scale Y by N\n");
+    report(con, LineKind::report, "\t-sz:N Scale Z by N\n");
+    report(con, LineKind::report, "\t-r Swap the Y and Z axes (3ds axes to the game's)\n");
     report(con, LineKind::report, "\t-t Convert PNG/TGA/JPG textures too\n");
-    report(con, LineKind::report, "\t-g:[f3d|f3dex|f3dex2] Batched display lists for that microcode\n");
-    report(con, LineKind::report, "\t-f:[auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4] Texel format with -g (default auto)\n");
-    report(con, LineKind::report, "\t-d:[file.h] Also write a header declaring what the C file defines\n");
-    report(con, LineKind::report, "\t-M:[file.d] Also write a make rule naming the scene and its textures\n");
+    report(con, LineKind::report, "\t-g:%s Batched display lists for that microcode (for a new game)\n", microcodeWords().c_str());
+    report(con, LineKind::report, "\t-f:auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4 Texel format with -g (default auto)\n");
+    report(con, LineKind::report, "\t-d:FILE.h Also write a header declaring what the C file defines\n");
+    report(con, LineKind::report, "\t-M:FILE.d Also write a make rule naming the scene and its textures\n");
+    report(con, LineKind::report, "\t-v:FILE.png[,WxH] Also write a picture of the converted scene (640x480 by default)\n");
     report(con, LineKind::report, "\t-q Print only warnings and errors\n");
-    report(con, LineKind::report, "\t-v:[file.png] Write a picture of the converted scene\n");
+    report(con, LineKind::report, "\t-h, --help Print this text\n");
+    report(con, LineKind::report, "\t--version Print the version\n");
     if (!paramsMissing) report(con, LineKind::report, "\n\tMIT License, Copyright (c) 2026 The VORLA developers (see LICENSE)\n");
 }
 
@@ -211,7 +215,7 @@ void printBanner(Console& con, bool colour) {
     }
 }
 
-bool sameExistingFile(const char* a, const char* b) {
+[[nodiscard]] bool sameExistingFile(const char* a, const char* b) {
     FileIdentity x, y;
     return identityOfPath(a, x) && identityOfPath(b, y) && x == y;
 }
@@ -219,7 +223,7 @@ bool sameExistingFile(const char* a, const char* b) {
 // Two names of one file: the same name once resolved (links followed as far
 // as they exist, "." and ".." taken out), which holds for files not made
 // yet, or two names of one existing file (hard links).
-bool sameFile(const char* a, const char* b) { return resolvedName(a) == resolvedName(b) || sameExistingFile(a, b); }
+[[nodiscard]] bool sameFile(const char* a, const char* b) { return resolvedName(a) == resolvedName(b) || sameExistingFile(a, b); }
 
 // The files a run reads and writes, in the order they are compared: each
 // must differ from every one before it, or the run is refused with its
@@ -283,7 +287,7 @@ void printSummary(const ConversionState& st, Console& con) {
     if (st.stats.badVertexCount != 0) {
         report(con, LineKind::trace, "\nBAD VTXS:%u", st.stats.badVertexCount);
     }
-    if (st.profile.reportsListCost) {
+    if (st.profile.reportsListCost()) {
         const ListCost& gfx = st.stats.gfx;
         report(con, LineKind::trace, "\nGFX: %ld loads, %ld vertices, %ld triangle commands", static_cast<long>(gfx.loads),
                    static_cast<long>(gfx.vertices), static_cast<long>(gfx.triangleCommands));
@@ -318,7 +322,7 @@ const char* textureReplaced(const ConversionState& st, const PlannedOutput& outp
 
 // The make rule of -M into its temporary file; false when a name cannot
 // stand in a rule (said on the console) or the text could not be written.
-bool writeDepfile(const ConversionState& st, Console& con, PlannedOutput& depfile) {
+[[nodiscard]] bool writeDepfile(const ConversionState& st, Console& con, PlannedOutput& depfile) {
     TextWriter rule(kConsoleBufferBytes);
     rule.attach(depfile.file.file());
     std::string unnamed;
@@ -342,7 +346,7 @@ int finishOutputs(ConversionState& st, Console& con, OutputSet& outputs, TextWri
     st.streams.output.flush();
     const bool written = !st.streams.output.failed();
     st.streams.output.attach(nullptr);
-    const bool converted = st.walk.errorFlag == 0;
+    const bool converted = !st.walk.failed;
     if (st.streams.declarations != nullptr) {
         st.streams.declarations = nullptr;
         writeHeaderClosing(declarations);
@@ -391,9 +395,10 @@ int finishOutputs(ConversionState& st, Console& con, OutputSet& outputs, TextWri
 }
 
 int convert(ConversionState& st, Console& con, const RunSettings& settings) {
-    st.walk.errorFlag = 0;
+    st.walk.failed = false;
+    st.tables.failedRequests = 0;
     const TableHolder tables(st);
-    if (st.walk.errorFlag != 0) report(con, LineKind::error, "Not enough CONV MEM (%d)", st.walk.errorFlag);
+    if (st.tables.failedRequests != 0) fail(st, "Not enough CONV MEM (%d)", st.tables.failedRequests);
     st.registry.waypointCount = 0;
     st.registry.objectCount = 0;
     st.registry.nameListLength = 0;
@@ -450,7 +455,7 @@ int convert(ConversionState& st, Console& con, const RunSettings& settings) {
 
 std::string echoedName(const char* argument) { return std::string(argument, ::strnlen(argument, kEchoedNameMax)); }
 
-bool parseNumber(const char* text, int start, float& value) {
+[[nodiscard]] bool parseNumber(const char* text, int start, float& value) {
     const char* p = text + start;
     for (int skipped = 0; skipped < 32 && *p == ' '; ++skipped) ++p;
     const char* numberStart = p;
@@ -468,10 +473,7 @@ bool parseNumber(const char* text, int start, float& value) {
         }
     }
     if (*p != '\0') return false;
-    if (p == numberStart) {  // empty text, or spaces only
-        value = 0.0f;
-        return true;
-    }
+    // No digit at all ("", "   ", "-", "."): no number.
     if (integerEnd == integerStart && !fractionDigits) return false;
     // The integer part must stay below 2,147,483,648.
     while (integerStart < integerEnd - 1 && *integerStart == '0') ++integerStart;
@@ -519,6 +521,11 @@ int runWithConsole(ConversionState& st, int argc, const char* const* argv, Conso
         return kExitNotConverted;
     }
     echoSettings(st, con);
+    for (const char* ignored : st.options.ignoredPaths) {
+        report(con, LineKind::warning,
+               "\nWarning \"%s\" is neither the first file name (the scene) nor the last (the C file); it is ignored\n",
+               ignored);
+    }
     if (st.options.sourcePath == nullptr || st.options.destinationPath == nullptr) {
         // The usage text is the report of a missing file name, quiet or not.
         printUsage(con, programName, true);

@@ -36,7 +36,7 @@ int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSet
 
 // Parses the number of a scale option from text[start] on. False when the
 // text is not a number as the scale options accept it.
-bool parseNumber(const char* text, int start, float& value);
+[[nodiscard]] bool parseNumber(const char* text, int start, float& value);
 
 extern const char kBannerLine[];
 extern const char kCreditLine[];

@@ -46,7 +46,7 @@ void writeSceneList(ConversionState& st) {
         waypoints = waypoints || waypoint;
     });
     std::vector<SceneCommand> plan;
-    if (st.profile.materialState) {
+    if (st.profile.materialState()) {
         // Only complete records are bound; any other index draws unbound.
         const uint16_t complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
         std::array<DrawnMaterial, kMaxMaterials> materials;
@@ -61,7 +61,7 @@ void writeSceneList(ConversionState& st) {
     }
     emitSceneList(st, plan, names.data());
     if (st.record.active) st.record.sceneList = plan;
-    if (waypoints || st.profile.waypointFunctionAlways) writeWaypointSection(st);
+    if (waypoints || st.profile.waypointFunctionAlways()) writeWaypointSection(st);
 }
 
 }  // namespace vorla

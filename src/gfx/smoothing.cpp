@@ -34,7 +34,7 @@ double length(const Vec3d& u) { return std::sqrt(dot(u, u)); }
 
 // The unit normal and the three corner angles of face f; false for a
 // degenerate face, which then has neither.
-bool faceGeometry(const Vec3f* vertices, const Face& face, bool mirrored, double normal[3], double angle[3]) {
+[[nodiscard]] bool faceGeometry(const Vec3f* vertices, const Face& face, bool mirrored, double normal[3], double angle[3]) {
     const Vec3f p[3] = {vertices[face.a], vertices[face.b], vertices[face.c]};
     const Vec3d e[3] = {difference(p[1], p[0]), difference(p[2], p[1]), difference(p[0], p[2])};
     const Vec3d n = cross(e[0], Vec3d{-e[2].x, -e[2].y, -e[2].z});

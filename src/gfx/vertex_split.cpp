@@ -10,7 +10,7 @@ namespace {
 constexpr uint32_t kLast = UINT32_MAX;
 constexpr uint32_t kUnreached = UINT32_MAX - 1;
 
-bool sameNormal(const Normal& a, const Normal& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+[[nodiscard]] bool sameNormal(const Normal& a, const Normal& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 }  // namespace
 

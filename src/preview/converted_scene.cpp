@@ -41,7 +41,7 @@ PreviewTexture loadedTexture(const SceneRecord& record, const SceneCommand& comm
     return texture;
 }
 
-bool applyStateCommand(const SceneCommand& command, ListDrawState& state) {
+[[nodiscard]] bool applyStateCommand(const SceneCommand& command, ListDrawState& state) {
     switch (command.op) {
     case SceneOp::callList:
     case SceneOp::end: return false;

@@ -41,7 +41,7 @@ struct ListDrawState {
 // Applies a state command (pipe sync, texture on/off, combiner, primitive
 // colour, render mode; a texture load only marks a texture loaded). Returns
 // false for the commands that are not state: list calls and the end.
-bool applyStateCommand(const SceneCommand& command, ListDrawState& state);
+[[nodiscard]] bool applyStateCommand(const SceneCommand& command, ListDrawState& state);
 
 // What an object's triangles are drawn with under `state`, `texture` being
 // the index of the texture loaded last; the combiner decides, not the

@@ -22,7 +22,7 @@ int64_t edgeValue(const ScreenVertex& a, const ScreenVertex& b, int64_t px, int6
 // A centre on edge a->b of a counter-clockwise triangle belongs to it when
 // the inside lies below the edge (the edge runs towards -x); a vertical edge
 // (which never meets a centre) belongs when the inside is to its right.
-bool ownsEdge(const ScreenVertex& a, const ScreenVertex& b) {
+[[nodiscard]] bool ownsEdge(const ScreenVertex& a, const ScreenVertex& b) {
     return b.x < a.x || (b.x == a.x && b.y < a.y);
 }
 
@@ -81,7 +81,7 @@ FrameBuffers::FrameBuffers(int width, int height, Rgb background) {
     depth.assign(pixels, 0.0f);
 }
 
-bool decodeTexel(uint16_t texel, Rgb& out) {
+[[nodiscard]] bool decodeTexel(uint16_t texel, Rgb& out) {
     out = Rgb{expand5((texel >> 11) & 31u), expand5((texel >> 6) & 31u), expand5((texel >> 1) & 31u)};
     return (texel & 1u) != 0;
 }
@@ -106,7 +106,7 @@ int tileCoordinate(double texels, int shift, int mask, int size, bool clamp, boo
 uint8_t sampleTexture(const PreviewTexture& texture, double s, double t, Rgb& out) {
     const std::size_t count = static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height);
     if (texture.width <= 0 || texture.height <= 0 || texture.texels.size() < count) {
-        decodeTexel(0, out);
+        (void)decodeTexel(0, out);  // black; the 0 returned below is its alpha
         return 0;
     }
     const int column =

@@ -78,7 +78,7 @@ inline uint8_t combinedAlpha(uint8_t alpha, bool texelAlpha, uint8_t texel) {
 // in it hold 0 and 255 alone) takes its coverage away; in the translucent
 // mode alpha 0 blends nothing in; the opaque mode draws every pixel in its
 // colour.
-inline bool isHole(PreviewRenderMode mode, uint8_t alpha) {
+[[nodiscard]] inline bool isHole(PreviewRenderMode mode, uint8_t alpha) {
     switch (mode) {
     case PreviewRenderMode::cutOut: return alpha < 128;
     case PreviewRenderMode::translucent: return alpha == 0;
@@ -99,7 +99,7 @@ void drawTriangle(const ScreenVertex (&v)[3], const Surface& surface, FrameBuffe
 
 // RGBA5551 to 8-bit colour (each 5-bit value c becomes c << 3 | c >> 2);
 // returns the alpha bit.
-bool decodeTexel(uint16_t texel, Rgb& out);
+[[nodiscard]] bool decodeTexel(uint16_t texel, Rgb& out);
 
 // The tile's rule for one texture coordinate, in the texture unit's order:
 // shift (0 none, 1..10 right by that, 11..15 left by 16 - shift), whole

@@ -64,7 +64,7 @@ ScreenVertex project(const Camera& camera, const Corner& c) {
 // What a triangle is drawn with; false when it draws nothing at all (blank
 // texels, of alpha 0, in a mode and under a combiner where that makes them
 // holes).
-bool surfaceOf(const std::vector<PreviewTexture>& textures, const PreviewTriangle& triangle, Surface& surface) {
+[[nodiscard]] bool surfaceOf(const std::vector<PreviewTexture>& textures, const PreviewTriangle& triangle, Surface& surface) {
     surface = Surface{};
     surface.colour = kUnboundGrey;
     surface.alpha = triangle.alpha;
@@ -162,7 +162,7 @@ Rgb waypointColour(const std::string& type) {
 
 namespace {
 
-bool sidesInRange(int width, int height) {
+[[nodiscard]] bool sidesInRange(int width, int height) {
     return width >= 1 && height >= 1 && width <= kPreviewMaxSide && height <= kPreviewMaxSide;
 }
 
@@ -213,7 +213,7 @@ struct SceneDrawer {
 
 }  // namespace
 
-bool renderPreview(const PreviewScene& scene, int width, int height, Image& out) {
+[[nodiscard]] bool renderPreview(const PreviewScene& scene, int width, int height, Image& out) {
     out = Image{};
     if (!sidesInRange(width, height)) return false;
     SceneDrawer drawer(sceneBounds(scene), width, height);
@@ -223,7 +223,7 @@ bool renderPreview(const PreviewScene& scene, int width, int height, Image& out)
     return true;
 }
 
-bool renderRecordedScene(const SceneRecord& record, int width, int height, Image& out) {
+[[nodiscard]] bool renderRecordedScene(const SceneRecord& record, int width, int height, Image& out) {
     out = Image{};
     if (!sidesInRange(width, height)) return false;
     // Two walks of the scene list: the box the camera frames, then the

@@ -23,10 +23,10 @@ Rgb waypointColour(const std::string& type);
 // background, every triangle through the framing camera, then each waypoint
 // as a small cross drawn over everything, so that one under the floor still
 // shows. Returns false (and an empty picture) for sides out of range.
-bool renderPreview(const PreviewScene& scene, int width, int height, Image& out);
+[[nodiscard]] bool renderPreview(const PreviewScene& scene, int width, int height, Image& out);
 
 // The same picture drawn straight from what a conversion wrote, walking its
 // scene list (converted_scene.h) without keeping the triangles.
-bool renderRecordedScene(const SceneRecord& record, int width, int height, Image& out);
+[[nodiscard]] bool renderRecordedScene(const SceneRecord& record, int width, int height, Image& out);
 
 }  // namespace vorla

@@ -23,17 +23,17 @@ constexpr std::size_t kFaceMaterialNameMax = 64;
 // less the header) into `out`: at most capacity - 1 characters are kept, the
 // field is NUL-filled behind the name, and the rest of the data is read
 // over. False, with the error reported, when the input ends first.
-bool readChunkName(ConversionState& st, char* out, std::size_t capacity);
+[[nodiscard]] bool readChunkName(ConversionState& st, char* out, std::size_t capacity);
 // The same, keeping in `whole` the name up to its terminator or the chunk's
 // end, however long.
-bool readChunkName(ConversionState& st, char* out, std::size_t capacity, std::string& whole);
+[[nodiscard]] bool readChunkName(ConversionState& st, char* out, std::size_t capacity, std::string& whole);
 
-// True, with the message printed and errorFlag raised, when all material
+// True, failed with its message (fail()), when all material
 // records are complete and no further one can be filled.
-bool materialTableFull(ConversionState& st);
+[[nodiscard]] bool materialTableFull(ConversionState& st);
 
 // Names equal up to and including their terminator within 32 positions.
-bool sameName32(const char* a, const char* b);
+[[nodiscard]] bool sameName32(const char* a, const char* b);
 
 // The mapping file name chunk's part of record materialCount (the record in
 // work): reads the file name (whole into `wholeFileName`) and prints it, renames the record when its name

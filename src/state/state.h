@@ -83,6 +83,9 @@ struct Options {
     // not an option.
     const char* sourcePath = nullptr;
     const char* destinationPath = nullptr;
+    // The file names between the first and the last, which name nothing
+    // the run reads or writes; each is warned of.
+    std::vector<const char*> ignoredPaths;
     // -d:FILE, the declarations header.
     const char* headerPath = nullptr;
     // -M:FILE, the make rule naming the scene and its textures.
@@ -146,7 +149,9 @@ struct WalkState {
     // The byte the main chunk at the start of the file says it ends at: a
     // walk that finds the input ending before it read a scene cut short.
     uint32_t mainChunkEnd = 0;
-    int16_t errorFlag = 0;
+    // The conversion failed (fail()): the walk stops and only the C text
+    // written until then is kept.
+    bool failed = false;
     bool walkEnded = false;  // the scene list has been written; nothing more is read
 };
 
@@ -223,8 +228,10 @@ struct Tables {
     // Entries of each of vertices, faces, uvs and normals: the profile's
     // tableEntries.
     uint32_t capacity = kMaxVertices;
-    // Which allocator obtained the tables.
+    // Which allocator obtained the tables, and how many of its requests
+    // failed.
     TableAllocator allocator = kHeapAllocator;
+    int failedRequests = 0;
 };
 
 // What the texture handler keeps from one material to the next.
@@ -259,9 +266,12 @@ struct ConversionState {
 // Writes console text of `kind` (common/console.h): the one way the run's
 // stages print for the user.
 void report(const ConversionState& st, LineKind kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// Writes an error line and fails the conversion: the one way a stage fails.
+void fail(ConversionState& st, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Requests the nine working tables in order, each zero-filled; every failed
-// request adds 1 to errorFlag. Every request is made even after a failure.
+// request adds 1 to Tables::failedRequests. Every request is made even
+// after a failure.
 void allocateTables(ConversionState& st);
 // Releases the tables in reverse order; a table never obtained is passed over.
 void releaseTables(ConversionState& st);

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kPathMax = 4096;
 
 // base + "/" + name with every '\' as '/'; false when it does not fit.
-bool joinPath(const char* base, const char* name, char* out) {
+[[nodiscard]] bool joinPath(const char* base, const char* name, char* out) {
     std::size_t n = 0;
     if (name[0] != '/' && name[0] != '\\' && base[0] != '\0') {
         const std::size_t b = std::strlen(base);
@@ -30,7 +30,7 @@ bool joinPath(const char* base, const char* name, char* out) {
 }
 
 // Each opener leaves the name it opened the file under in `opened`.
-bool openCaseInsensitive(const char* path, InputFile& file, char* opened) {
+[[nodiscard]] bool openCaseInsensitive(const char* path, InputFile& file, char* opened) {
     char directory[kPathMax];
     std::strcpy(directory, path);
     char* slash = std::strrchr(directory, '/');
@@ -61,7 +61,7 @@ bool openCaseInsensitive(const char* path, InputFile& file, char* opened) {
     return found;
 }
 
-bool openUnder(const char* base, const char* upperName, const char* originalName, InputFile& file, char* opened) {
+[[nodiscard]] bool openUnder(const char* base, const char* upperName, const char* originalName, InputFile& file, char* opened) {
     if (joinPath(base, upperName, opened) && file.open(opened)) return true;
     if (joinPath(base, originalName, opened) && file.open(opened)) return true;
     char path[kPathMax];

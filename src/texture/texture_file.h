@@ -24,6 +24,6 @@ constexpr std::size_t kUpperCasedTextureNameBytes = 16;
 // opened is remembered in st.streams.textureFiles under `shownName` (the
 // name as the console shows it), and the name it was opened under in
 // st.streams.texturePaths.
-bool openTextureFile(ConversionState& st, const char* shownName, const std::string& wholeName, InputFile& file);
+[[nodiscard]] bool openTextureFile(ConversionState& st, const char* shownName, const std::string& wholeName, InputFile& file);
 
 }  // namespace vorla
