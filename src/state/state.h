@@ -105,6 +105,9 @@ struct Options {
     // negated. Decided once, after the command line is read.
     bool mirrored = false;
     bool convertModernTextures = false;  // -t
+    // -k: a texture that cannot be found or read gets the blank texture and
+    // a warning, and the run goes on.
+    bool goOnPastTextures = false;
     bool quiet = false;                   // -q: only warnings and errors on the console
     // -g:NAME is kept as the profile derived from it (ConversionState::profile).
     // -f:NAME (only with -g): every texture in one texel format; without it,
