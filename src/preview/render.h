@@ -9,15 +9,15 @@
 
 namespace vorla {
 
-constexpr Rgb kBackground{24, 26, 32};
-constexpr Rgb kUnboundGrey{200, 200, 200};
+constexpr ColourRgb kBackground{24, 26, 32};
+constexpr ColourRgb kUnboundGrey{200, 200, 200};
 // The colour of the one directional light and of the ambient light: the
 // shade of a lit vertex is this colour times its intensity.
-constexpr Rgb kLightColour{255, 255, 255};
+constexpr ColourRgb kLightColour{255, 255, 255};
 
 // A waypoint type's colour: a hash of the name into a small palette of
 // bright colours that stand out from the grey and the background.
-Rgb waypointColour(const std::string& type);
+ColourRgb waypointColour(const std::string& type);
 
 // Draws the scene into out (width x height, each side 1..4096): the
 // background, every triangle through the framing camera, then each waypoint

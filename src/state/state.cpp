@@ -62,6 +62,7 @@ void allocateTables(ConversionState& st) {
     obtain(st, st.tables.normals, sizeof(Normal) * entries);
     obtain(st, st.tables.materials, sizeof(MaterialRecord) * kMaxMaterials);
     obtain(st, st.tables.objectMaterial, kMaxObjects);
+    if (st.tables.objectMaterial != nullptr) std::memset(st.tables.objectMaterial, kNoMaterial, kMaxObjects);
     st.tables.materialNames.assign(kMaxMaterials, std::string());
 }
 

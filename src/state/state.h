@@ -208,6 +208,10 @@ struct Registries {
     // Registered objects that the scene list does not call: a face list
     // without its vertex list, left out with -g.
     bool leftOut[kMaxObjects] = {};
+
+    Registries() {
+        for (int16_t& w : registeredWaypoint) w = -1;
+    }
 };
 
 // The nine working tables, obtained together at the start of a conversion
@@ -272,7 +276,8 @@ void report(const ConversionState& st, LineKind kind, const char* format, ...) _
 // Writes an error line and fails the conversion: the one way a stage fails.
 void fail(ConversionState& st, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Requests the nine working tables in order, each zero-filled; every failed
+// Requests the nine working tables in order, each zero-filled but
+// objectMaterial, which holds kNoMaterial for every object; every failed
 // request adds 1 to Tables::failedRequests. Every request is made even
 // after a failure.
 void allocateTables(ConversionState& st);
