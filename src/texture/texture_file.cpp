@@ -109,6 +109,15 @@ std::string upperCasedTextureName(const std::string& name) {
     return upper;
 }
 
+void identifyTextureFile(ConversionState& st, const char* shownName, const std::string& wholeName) {
+    char opened[kPathMax];
+    InputFile file;
+    if (!locateTextureFile(st, wholeName, file, opened)) return;
+    FileIdentity identity;
+    if (identityOfDescriptor(file.descriptor(), identity)) st.streams.textureFiles.add(identity, shownName);
+    file.close();
+}
+
 bool openTextureFile(ConversionState& st, const char* shownName, const std::string& wholeName, InputFile& file) {
     char opened[kPathMax];
     if (!locateTextureFile(st, wholeName, file, opened)) return false;

@@ -26,4 +26,9 @@ constexpr std::size_t kUpperCasedTextureNameBytes = 16;
 // st.streams.texturePaths.
 [[nodiscard]] bool openTextureFile(ConversionState& st, const char* shownName, const std::string& wholeName, InputFile& file);
 
+// Finds the image as openTextureFile() does and remembers it in
+// st.streams.textureFiles only, for a texture the run does not read (no
+// output may replace it all the same); nothing when there is none.
+void identifyTextureFile(ConversionState& st, const char* shownName, const std::string& wholeName);
+
 }  // namespace vorla
