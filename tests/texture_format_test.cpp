@@ -548,6 +548,7 @@ TEST(TextureChoice, LeastMeasuredErrorWins) {
              return exactColour((block * 2654435761u >> 7) % 12 * 101);
          }), TextureFormat::ci4, 64, 64},
     };
+    std::size_t total = 0;
     for (const auto& c : cases) {
         vorla::FormattedTextureBuilder builder(static_cast<uint16_t>(c.picture.width),
                                                static_cast<uint16_t>(c.picture.height), nullptr, true);
@@ -557,23 +558,36 @@ TEST(TextureChoice, LeastMeasuredErrorWins) {
         // Every candidate's error, worked out pixel by pixel from its texture.
         std::size_t best = 0;
         std::vector<uint64_t> errors;
+        std::size_t unmeasured = 0;
         for (std::size_t k = 0; k < choice.candidates.size(); ++k) {
             const vorla::TextureCandidate& cand = choice.candidates[k].candidate;
             const vorla::WrittenTexture made =
                 vorla::packTexture(cand.format, cand.size, direct(c.picture, cand.size).data());
             errors.push_back(errorByHand(c.picture, made));
-            ASSERT_EQ(choice.candidates[k].error, errors.back())
-                << c.label << " " << vorla::formatInfo(cand.format).name << " " << cand.size.width << "x"
-                << cand.size.height;
+            // A candidate not made: its bound lies at or below its error and
+            // above the chosen one's.
+            if (!choice.candidates[k].measured) {
+                EXPECT_LE(choice.candidates[k].error, errors.back()) << c.label << " " << k;
+                EXPECT_GT(choice.candidates[k].error, choice.candidates[choice.chosen].error) << c.label << " " << k;
+                ++unmeasured;
+            } else {
+                ASSERT_EQ(choice.candidates[k].error, errors.back())
+                    << c.label << " " << vorla::formatInfo(cand.format).name << " " << cand.size.width << "x"
+                    << cand.size.height;
+            }
             const uint32_t bytes = vorla::candidateBytes(cand);
             const uint32_t bestBytes = vorla::candidateBytes(choice.candidates[best].candidate);
             if (errors[k] < errors[best] || (errors[k] == errors[best] && bytes < bestBytes)) best = k;
         }
         EXPECT_EQ(choice.chosen, best) << c.label;
+        EXPECT_TRUE(choice.candidates[choice.chosen].measured) << c.label;
         EXPECT_STREQ(vorla::formatInfo(t.format).name, vorla::formatInfo(c.format).name) << c.label;
         EXPECT_EQ(t.size.width, c.width) << c.label;
         EXPECT_EQ(t.size.height, c.height) << c.label;
+        total += unmeasured;
     }
+    // The bound spares some palettes here (the graded alpha, the grey ones).
+    EXPECT_GT(total, 0u);
 }
 
 }  // namespace

@@ -40,16 +40,38 @@ TextureChoice chooseTexture(const PictureMoments& moments, const std::vector<Tex
                             const std::function<WrittenTexture(const TextureCandidate&)>& make) {
     TextureChoice choice;
     choice.candidates.reserve(candidates.size());
-    for (std::size_t k = 0; k < candidates.size(); ++k) {
-        WrittenTexture texture = make(candidates[k]);
-        const uint64_t error = textureError(moments, texture);
-        choice.candidates.push_back(CandidateError{candidates[k], error});
-        const CandidateError& best = choice.candidates[choice.chosen];
-        const bool better = k == 0 || error < best.error ||
-                            (error == best.error && candidateBytes(candidates[k]) < candidateBytes(best.candidate));
-        if (better) {
-            choice.chosen = k;
-            choice.texture = std::move(texture);
+    for (const TextureCandidate& c : candidates) choice.candidates.push_back(CandidateError{c, 0, false});
+    bool any = false;
+    // Candidate k against the best so far: less error, then fewer bytes,
+    // then the earlier one.
+    const auto better = [&](std::size_t k) {
+        if (!any) return true;
+        const CandidateError& a = choice.candidates[k];
+        const CandidateError& b = choice.candidates[choice.chosen];
+        if (a.error != b.error) return a.error < b.error;
+        const uint32_t ab = candidateBytes(a.candidate), bb = candidateBytes(b.candidate);
+        if (ab != bb) return ab < bb;
+        return k < choice.chosen;
+    };
+    for (const bool palettes : {false, true}) {
+        for (std::size_t k = 0; k < candidates.size(); ++k) {
+            if (paletteFormat(candidates[k].format) != palettes) continue;
+            CandidateError& entry = choice.candidates[k];
+            if (palettes && any) {
+                const uint64_t bound = leastTextureError(moments, candidates[k].size);
+                if (bound > choice.candidates[choice.chosen].error) {
+                    entry.error = bound;
+                    continue;
+                }
+            }
+            WrittenTexture texture = make(candidates[k]);
+            entry.error = textureError(moments, texture);
+            entry.measured = true;
+            if (better(k)) {
+                choice.chosen = k;
+                choice.texture = std::move(texture);
+                any = true;
+            }
         }
     }
     return choice;

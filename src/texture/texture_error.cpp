@@ -16,18 +16,55 @@ void PictureMoments::addPixels(const uint8_t* rgba, std::size_t count) {
         uint32_t x = static_cast<uint32_t>(pixelsTaken_ % width_);
         const uint32_t fromBottom = bottomFirst_ ? stored : height_ - 1 - stored;
         CellMoments* row = cells_.data() + std::size_t{nearestTexel(fromBottom, height_, grid_.height)} * grid_.width;
-        for (; x < width_ && p < count; ++x, ++p, ++pixelsTaken_) {
-            const uint8_t* px = rgba + 4 * p;
-            CellMoments& cell = row[cellColumn_[x]];
-            const uint64_t a = px[3];
-            ++cell.count;
-            cell.alpha += a;
-            cell.alphaSquared += a * a;
-            for (int c = 0; c < 3; ++c) {
-                const uint64_t ac = a * px[c];
-                cell.alphaColour[c] += ac;
-                cell.alphaColourSquared[c] += ac * px[c];
+        // The pixels of a run that lies in one cell are summed apart first;
+        // an opaque run's alpha is 255 throughout, which multiplies later.
+        while (x < width_ && p < count) {
+            const uint32_t column = cellColumn_[x];
+            uint32_t end = x;
+            std::size_t q = p;
+            bool opaque = true;
+            for (; end < width_ && q < count && cellColumn_[end] == column; ++end, ++q) opaque &= rgba[4 * q + 3] == 255;
+            const uint64_t n = end - x;
+            uint64_t sa = 0, saa = 0, sac[3] = {0, 0, 0}, sacc[3] = {0, 0, 0};
+            if (opaque) {
+                uint64_t sc[3] = {0, 0, 0}, scc[3] = {0, 0, 0};
+                for (; p < q; ++p) {
+                    const uint8_t* px = rgba + 4 * p;
+                    for (int c = 0; c < 3; ++c) {
+                        const uint32_t v = px[c];
+                        sc[c] += v;
+                        scc[c] += v * v;
+                    }
+                }
+                sa = 255 * n;
+                saa = 255 * 255 * n;
+                for (int c = 0; c < 3; ++c) {
+                    sac[c] = 255 * sc[c];
+                    sacc[c] = 255 * scc[c];
+                }
+            } else {
+                for (; p < q; ++p) {
+                    const uint8_t* px = rgba + 4 * p;
+                    const uint32_t a = px[3];
+                    sa += a;
+                    saa += a * a;
+                    for (int c = 0; c < 3; ++c) {
+                        const uint32_t ac = a * px[c];
+                        sac[c] += ac;
+                        sacc[c] += uint64_t{ac} * px[c];
+                    }
+                }
             }
+            x = end;
+            CellMoments& cell = row[column];
+            cell.count += n;
+            cell.alpha += sa;
+            cell.alphaSquared += saa;
+            for (int c = 0; c < 3; ++c) {
+                cell.alphaColour[c] += sac[c];
+                cell.alphaColourSquared[c] += sacc[c];
+            }
+            pixelsTaken_ += n;
         }
     }
 }
@@ -86,13 +123,15 @@ std::array<uint8_t, 4> drawnTexel(const WrittenTexture& texture, std::size_t i) 
     return {0, 0, 0, 0};
 }
 
-uint64_t textureError(const PictureMoments& moments, const WrittenTexture& texture) {
+namespace {
+
+// Calls visit(i, m) with the merged moments of texel i of a w x h texture
+// whose sides divide the grid.
+template <typename Visit>
+void forEachTexel(const PictureMoments& moments, uint32_t w, uint32_t h, Visit visit) {
     const TextureSize grid = moments.grid();
-    const uint32_t w = texture.size.width, h = texture.size.height;
-    if (w == 0 || h == 0 || grid.width % w != 0 || grid.height % h != 0) return UINT64_MAX;
     const uint32_t kx = grid.width / w, ky = grid.height / h;
     const std::vector<CellMoments>& cells = moments.cells();
-    uint64_t total = 0;
     for (uint32_t ty = 0; ty < h; ++ty) {
         for (uint32_t tx = 0; tx < w; ++tx) {
             CellMoments m;
@@ -109,13 +148,45 @@ uint64_t textureError(const PictureMoments& moments, const WrittenTexture& textu
                     }
                 }
             }
-            if (m.count == 0) continue;
-            const std::array<uint8_t, 4> t = drawnTexel(texture, std::size_t{ty} * w + tx);
-            int64_t e = 255 * squaredError(m.alphaSquared, m.alpha, m.count, t[3]);
-            for (int k = 0; k < 3; ++k) e += squaredError(m.alphaColourSquared[k], m.alphaColour[k], m.alpha, t[k]);
-            total += static_cast<uint64_t>(e);
+            if (m.count != 0) visit(std::size_t{ty} * w + tx, m);
         }
     }
+}
+
+bool dividesGrid(const PictureMoments& moments, TextureSize size) {
+    const TextureSize grid = moments.grid();
+    return size.width != 0 && size.height != 0 && grid.width % size.width == 0 && grid.height % size.height == 0;
+}
+
+// floor(min over t of sum w (v - t)^2) = floor((sum w v^2 x sum w - (sum w v)^2) / sum w).
+uint64_t leastSquaredError(uint64_t sumSquared, uint64_t sum, uint64_t weight) {
+    if (weight == 0) return 0;
+    using Wide = unsigned __int128;
+    const Wide spread = Wide{sumSquared} * weight - Wide{sum} * sum;
+    return static_cast<uint64_t>(spread / weight);
+}
+
+}  // namespace
+
+uint64_t textureError(const PictureMoments& moments, const WrittenTexture& texture) {
+    if (!dividesGrid(moments, texture.size)) return UINT64_MAX;
+    uint64_t total = 0;
+    forEachTexel(moments, texture.size.width, texture.size.height, [&](std::size_t i, const CellMoments& m) {
+        const std::array<uint8_t, 4> t = drawnTexel(texture, i);
+        int64_t e = 255 * squaredError(m.alphaSquared, m.alpha, m.count, t[3]);
+        for (int k = 0; k < 3; ++k) e += squaredError(m.alphaColourSquared[k], m.alphaColour[k], m.alpha, t[k]);
+        total += static_cast<uint64_t>(e);
+    });
+    return total;
+}
+
+uint64_t leastTextureError(const PictureMoments& moments, TextureSize size) {
+    if (!dividesGrid(moments, size)) return 0;
+    uint64_t total = 0;
+    forEachTexel(moments, size.width, size.height, [&](std::size_t, const CellMoments& m) {
+        total += 255 * leastSquaredError(m.alphaSquared, m.alpha, m.count);
+        for (int k = 0; k < 3; ++k) total += leastSquaredError(m.alphaColourSquared[k], m.alphaColour[k], m.alpha);
+    });
     return total;
 }
 

@@ -85,6 +85,12 @@ private:
 // whose sides divide the moments' grid. 0 for a picture of no pixels.
 [[nodiscard]] uint64_t textureError(const PictureMoments& moments, const WrittenTexture& texture);
 
+// A bound no texture of that size can go below: the sum, over its texels,
+// of the least error any texel values could give the pixels it draws (each
+// component the mean of its pixels, rounded down). 0 for a size that does
+// not divide the grid.
+[[nodiscard]] uint64_t leastTextureError(const PictureMoments& moments, TextureSize size);
+
 // The mean error of a sum over a picture of `pixels` pixels, in squared
 // 8-bit levels (the figure the README and the tools show).
 [[nodiscard]] inline double meanTextureError(uint64_t sum, uint64_t pixels) {
