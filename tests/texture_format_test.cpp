@@ -45,6 +45,16 @@ std::vector<uint8_t> colour(uint32_t k, uint8_t alpha = 255) {
     return {static_cast<uint8_t>((k & 31) << 3), static_cast<uint8_t>(((k >> 5) & 31) << 3), 201, alpha};
 }
 
+// The first pixel that is not opaque, at each place of a run of eight and
+// of its tail.
+TEST(TextureFormatChoice, FirstPixelThatIsNotOpaque) {
+    for (std::size_t at = 0; at <= 20; ++at) {
+        std::vector<uint8_t> run(4 * 20, 255);
+        if (at < 20) run[4 * at + 3] = 254;
+        EXPECT_EQ(vorla::firstNotOpaque(run.data(), 20), at);
+    }
+}
+
 // Four pixels worked by hand:
 //   p0 255,0,0,255   luma (299 x 255 + 500) / 1000 = 76
 //   p1 0,255,0,0     luma 150

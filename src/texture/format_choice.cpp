@@ -1,8 +1,25 @@
 #include "texture/format_choice.h"
 
+#include <cstring>
+
 #include "texture/texture_size.h"
 
 namespace vorla {
+
+std::size_t firstNotOpaque(const uint8_t* rgba, std::size_t count) {
+    // Eight pixels at a time: their alpha bytes all 255 or not.
+    constexpr uint64_t kAlphas = 0xFF000000FF000000ull;
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t words[4];
+        std::memcpy(words, rgba + 4 * i, sizeof words);
+        if ((words[0] & words[1] & words[2] & words[3] & kAlphas) != kAlphas) break;
+    }
+    for (; i < count; ++i) {
+        if (rgba[4 * i + 3] != 255) return i;
+    }
+    return count;
+}
 
 std::vector<TextureCandidate> textureCandidates(uint32_t width, uint32_t height) {
     std::vector<TextureCandidate> out;

@@ -70,4 +70,8 @@ struct TextureChoice {
                                           const std::vector<TextureCandidate>& candidates,
                                           const std::function<WrittenTexture(const TextureCandidate&)>& make);
 
+// The index of the first of `count` RGBA pixels whose alpha is not 255, or
+// `count` when there is none.
+[[nodiscard]] std::size_t firstNotOpaque(const uint8_t* rgba, std::size_t count);
+
 }  // namespace vorla
