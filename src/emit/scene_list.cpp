@@ -116,7 +116,7 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
         out.str("gsDPSetRenderMode(G_RM_AA_ZB_OPA_SURF, G_RM_AA_ZB_OPA_SURF2),\n");
         break;
     case SceneOp::setLights:
-        out.printf("gsSPSetLights%u(Lights_%s%s),\n", static_cast<unsigned>(command.index), prefix, objectName);
+        out.printf("gsSPSetLights%u(Lights_%s%s),\n", static_cast<unsigned>(command.lightCount), prefix, objectName);
         break;
     case SceneOp::lightingOff:
         out.str("gsSPClearGeometryMode(G_LIGHTING),\n");
@@ -160,8 +160,8 @@ void emitSceneList(CFileWriter& file, const std::vector<SceneCommand>& plan, con
     file.declareArray("Gfx", "Wtx_", file.baseName(), "_dl");
     for (const SceneCommand& command : plan) {
         const bool namesMaterial = command.op == SceneOp::textureLoad || command.op == SceneOp::paletteLoad;
-        const char* materialName = namesMaterial ? materialNames[command.index] : "";
-        const char* objectName = command.op == SceneOp::callList    ? objectNames[command.index]
+        const char* materialName = namesMaterial ? materialNames[command.material] : "";
+        const char* objectName = command.op == SceneOp::callList    ? objectNames[command.object]
                                  : command.op == SceneOp::setLights ? file.baseName()
                                                                      : "";
         writeSceneCommand(out, file.prefix(), command, materialName, objectName);

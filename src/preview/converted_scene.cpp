@@ -32,7 +32,7 @@ PreviewLights previewLightsOf(const SceneRecord& record) {
 LoadedTexture loadedTexture(const SceneRecord& record, const SceneCommand& command) {
     LoadedTexture texture;
     texture.load = command.load;
-    if (command.index < record.textures.size()) texture.texels = &record.textures[command.index];
+    if (command.material < record.textures.size()) texture.texels = &record.textures[command.material];
     return texture;
 }
 
