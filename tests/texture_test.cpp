@@ -347,7 +347,7 @@ TEST(MappingFilename, EachFailureIsReportedAndLeavesTheArrayOpen) {
     }
 }
 
-// Each cause's hint line after the error line, and with -k (goOnPastTextures)
+// Each cause's hint line after the error line, and with -b (goOnPastTextures)
 // the warning that names the cause, the hint, the blank texture and the run
 // going on.
 TEST(MappingFilename, HintSaysWhyAndGoOnOptionWritesTheBlankTexture) {
@@ -369,8 +369,8 @@ TEST(MappingFilename, HintSaysWhyAndGoOnOptionWritesTheBlankTexture) {
         scene::Bytes file;  // empty with `missing`
         bool missing;
         bool modern;
-        const char* error;    // the error line without -k
-        const char* warning;  // the warning line with -k
+        const char* error;    // the error line without -b
+        const char* warning;  // the warning line with -b
         const char* hint;     // the hint line's text, or ""
     } cases[] = {
         {"missing", "gone.bmp", {}, true, false, "can't be located", "can't be located; it is written blank", ""},
@@ -415,7 +415,7 @@ TEST(MappingFilename, HintSaysWhyAndGoOnOptionWritesTheBlankTexture) {
                 EXPECT_TRUE(run.h.st().walk.failed) << c.what;
             } else {
                 EXPECT_EQ(run.h.console(), head + "\nWarning \"" + upper + "\" " + c.warning + "\n" + hint + "Dim:0,0\n")
-                    << c.what << " with -k";
+                    << c.what << " with -b";
                 EXPECT_FALSE(run.h.st().walk.failed) << c.what;
                 EXPECT_EQ(run.body(), uniformBody("0x0", 32 * 32)) << c.what;
             }

@@ -82,7 +82,7 @@ DecodedTexture decodeTextureFile(ConversionState& st, TextureKind kind, const ch
     return decoded;
 }
 
-// With -k: the warning that names the cause; the run goes on.
+// With -b: the warning that names the cause; the run goes on.
 void warnOfFailure(ConversionState& st, const char* fileName, const DecodedTexture& decoded) {
     switch (decoded.status) {
     case TextureStatus::ok: return;
@@ -142,7 +142,7 @@ void readMappingFilename(ConversionState& st) {
     const FormatRequest* formats = st.profile.textureFormats() ? &request : nullptr;
 
     DecodedTexture decoded;
-    bool blank = false;  // -k: the blank texture stands in for a failed one
+    bool blank = false;  // -b: the blank texture stands in for a failed one
     if (kind == TextureKind::none) {
         identifyTextureFile(st, record.fileName, wholeName);
         decoded.status = TextureStatus::ok;

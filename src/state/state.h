@@ -116,7 +116,7 @@ struct Options {
     // negated. Decided once, after the command line is read.
     bool mirrored = false;
     bool convertModernTextures = false;  // -t
-    // -k: a texture that cannot be found or read gets the blank texture and
+    // -b: a texture that cannot be found or read gets the blank texture and
     // a warning, and the run goes on.
     bool goOnPastTextures = false;
     bool quiet = false;                   // -q: only warnings and errors on the console
@@ -292,7 +292,7 @@ struct Statistics {
     ListCost gfx;  // the batched lists written (-g)
 };
 
-// With -k: what the keyframer needs of the objects as they are read, and
+// With -b: what the keyframer needs of the objects as they are read, and
 // the poses planned from it at the keyframer chunk.
 struct KeyframeWork {
     // The current object block's local axes (0x4160), once read.

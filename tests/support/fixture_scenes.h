@@ -165,10 +165,10 @@ inline std::vector<Fixture> builtFixtures() {
                    {},
                    1,
                    "\nError \"GONE.BMP\" can't be located\n"});
-    // The same with -k: the blank texture, a warning, exit 0; and a
+    // The same with -b: the blank texture, a warning, exit 0; and a
     // texture cut short, with its hint.
     out.push_back({"missing_texture_go_on",
-                   {"-k", "-g:f3dex2"},
+                   {"-b", "-g:f3dex2"},
                    wrap({material("Gone", "gone.bmp"), meshObject("Box", boxVertices(5), boxFaces())}),
                    "",
                    {},
@@ -178,7 +178,7 @@ inline std::vector<Fixture> builtFixtures() {
         Bytes cut = image::bmp(8, 8, [](int x, int y) { return image::Rgb{uint8_t(x * 30), uint8_t(y * 30), 9}; });
         cut.resize(100);
         out.push_back({"cut_texture_go_on",
-                       {"-k"},
+                       {"-b"},
                        wrap({material("Cut", "cut.bmp"), meshObject("Box", boxVertices(5), boxFaces())}),
                        "cut.bmp",
                        cut,
