@@ -3,9 +3,10 @@
 //   byte 0: option bits: 1 -c, 2 -r, 4 -s:N, 8 -sx:/-sy:/-sz:N, 16 -p:name,
 //           32 -t, 64 -q, 128 -d (a header beside the destination)
 //   byte 1: low 4 bits the scale text, bits 4-5 the axis (x, y, z, Z) of option bit 8,
-//           bits 6-7 the high bits of the -f/-l/-k choice (byte 2 bits 4-5
-//           its low bits): 0 none, 1-9 the formats rgba16 .. ci4, 10 -f:auto,
-//           11 -l, 12 -l:bake, 13 -k, 14 -k:2, 15 -k:100000
+//           bits 6-7 the high bits of the -f/-l/-b/-k choice (byte 2 bits
+//           4-5 its low bits): 0 none, 1-9 the formats rgba16 .. ci4,
+//           10 -f:auto, 11 -l, 12 -l:bake, 13 -b (going on past a texture
+//           that fails), 14 -k, 15 -k:2 (the keyframer)
 //   byte 2: low 2 bits the prefix text, bits 2-3 the -g profile (none, f3d,
 //           f3dex, f3dex2), bit 6 -M (a make rule beside the destination),
 //           bit 7 -v (a small picture beside the destination)
@@ -45,11 +46,11 @@ inline std::string mappingFileName(const uint8_t* scene, std::size_t size) {
     return "";
 }
 
-// The -f, -l and -k options the head chooses among (see byte 1).
+// The -f, -l, -b and -k options the head chooses among (see byte 1).
 inline const char* formatOption(int choice) {
     static const char* const kFormats[16] = {"",         "-f:rgba16", "-f:rgba32", "-f:ia16", "-f:ia8", "-f:ia4",
                                              "-f:i8",    "-f:i4",     "-f:ci8",    "-f:ci4",  "-f:auto", "-l",
-                                             "-l:bake",  "-k",        "-k:2",      "-k:100000"};
+                                             "-l:bake",  "-b",        "-k",        "-k:2"};
     return kFormats[choice & 15];
 }
 
