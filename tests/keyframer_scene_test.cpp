@@ -177,6 +177,44 @@ TEST(KeyframerScene, DrawingsMatricesAndWarnings) {
     EXPECT_EQ(generated::compile(dir.file("scene.c"), diagnostics, dir.file("scene.h")), 0) << diagnostics;
 }
 
+// -d with an animated scene: the header declares the posed matrices, the
+// frames' matrices with their count per frame, and the pose function, with
+// the types the C file defines them with (the C file compiles after it).
+TEST(KeyframerScene, DeclarationsHeaderOfAnAnimatedScene) {
+    const testutil::TempDir dir;
+    const scene::Bytes bytes =
+        scene::mainChunk({scene::editor({scene::meshObject("box", kCube, kCubeFaces),
+                                         scene::meshObject("lid", kCube, kCubeFaces)}),
+                          scene::keyframerOf({scene::segment(0, 4),
+                                              scene::node(0, "box", 0xFFFF,
+                                                          {scene::positionTrack({Key{0, {0, 0, 0}}, Key{4, {40, 0, 0}}})}),
+                                              scene::node(1, "lid", 0, {})})})
+            .bytes();
+    scene::writeFile(dir.file("anim.3ds"), bytes);
+    const testutil::RunResult r = testutil::runInProcess(
+        {"-p:lv", "-g:f3dex2", "-k:2", dir.file("anim.3ds"), "-d:" + dir.file("anim.h"), dir.file("anim.c")});
+    ASSERT_EQ(r.status, 0) << r.console;
+    const std::string header = testutil::readFile(dir.file("anim.h"));
+    const std::string c = testutil::readFile(dir.file("anim.c"));
+    EXPECT_NE(header.find("extern Mtx Mtx_lvanim[];\nextern Mtx Anim_lvanim[][2];\nextern void Pose_lvanim(int frame);\n"),
+              std::string::npos)
+        << header;
+    EXPECT_NE(c.find("Mtx Mtx_lvanim[2] VORLA_ALIGN8 = {\n"), std::string::npos);
+    EXPECT_NE(c.find("Mtx Anim_lvanim[5][2] VORLA_ALIGN8 = {\n"), std::string::npos);
+    EXPECT_NE(c.find("void Pose_lvanim(int frame)\n"), std::string::npos);
+
+    // Used through the header alone: the row of a frame holds two matrices,
+    // the function takes a frame; then the C file after the header, where a
+    // declaration of another type fails.
+    std::string diagnostics;
+    testutil::writeText(dir.file("alone.c"),
+                        header + "typedef char two[sizeof Anim_lvanim[0] == 2 * sizeof(Mtx) ? 1 : -1];\n"
+                                 "void (*pose)(int) = Pose_lvanim;\n"
+                                 "Mtx *posed(void) { return Mtx_lvanim; }\n");
+    EXPECT_EQ(generated::compile(dir.file("alone.c"), diagnostics), 0) << diagnostics;
+    EXPECT_EQ(generated::compile(dir.file("anim.c"), diagnostics, dir.file("anim.h")), 0) << diagnostics;
+}
+
 TEST(KeyframerScene, BadKeyframersFailOrAreMended) {
     const testutil::TempDir dir;
     const auto sceneWith = [](scene::Chunk node) {
