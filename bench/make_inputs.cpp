@@ -21,6 +21,13 @@
 //                  BASE1K.JPG, BASE4K.JPG (baseline), and the two that are
 //                  decoded whole: ILACE1K.PNG (Adam7) and PROG1K.JPG
 //                  (progressive), 1,024 x 1,024
+//   anim125.3ds, anim250.3ds
+//                  125 and 250 cubes, each the node of a keyframer whose
+//                  segment is 0..300, moved and turned by keys every 30
+//                  frames (-k poses every node at each of the 301 frames)
+//   objects_static.3ds
+//                  objects.3ds with a keyframer of one node per object,
+//                  each a single position key: nothing moves
 //   vorla_bench_inputs <directory>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +38,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "keyframer_builder.h"
 #include "scene_builder.h"
 
 using namespace scene;
@@ -330,6 +338,43 @@ Bytes singleGrid(uint32_t count, bool lit = false) {
     return mainChunk({editor(std::move(items)), keyframer()}).bytes();
 }
 
+// The animated scenes: `count` cubes in a row, each its own node; every
+// node moves and turns through keys every 30 frames of the segment 0..300.
+Bytes animatedScene(int count) {
+    const std::vector<V3> cube{{-5, -5, -5}, {5, -5, -5}, {5, 5, -5}, {-5, 5, -5},
+                               {-5, -5, 5},  {5, -5, 5},  {5, 5, 5},  {-5, 5, 5}};
+    const std::vector<Tri> faces{{0, 2, 1, 7}, {0, 3, 2, 7}, {4, 5, 6, 7}, {4, 6, 7, 7}, {0, 1, 5, 7}, {0, 5, 4, 7},
+                                 {1, 2, 6, 7}, {1, 6, 5, 7}, {2, 3, 7, 7}, {2, 7, 6, 7}, {3, 0, 4, 7}, {3, 4, 7, 7}};
+    std::vector<Chunk> items;
+    std::vector<Chunk> nodes{segment(0, 300)};
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "Cube" + std::to_string(i);
+        items.push_back(meshObject(name, cube, faces));
+        std::vector<Key> moves, turns;
+        for (uint32_t f = 0; f <= 300; f += 30) {
+            const float t = static_cast<float>(f);
+            moves.push_back(Key{f, {static_cast<float>(i % 16) * 20 + t * 0.1f, static_cast<float>(i / 16) * 20, t * 0.05f}});
+            turns.push_back(Key{f, {f == 0 ? 0.0f : 0.3f, 0, 0, 1}});
+        }
+        nodes.push_back(node(static_cast<uint16_t>(i), name, 0xFFFF, {positionTrack(moves), rotationTrack(turns)}));
+    }
+    return mainChunk({editor(std::move(items)), keyframerOf(std::move(nodes))}).bytes();
+}
+
+// objects.3ds with a node of one position key for each object.
+Bytes staticKeyframerScene() {
+    Noise noise{0x1234567u};
+    std::vector<Chunk> items{material("Grass"), material("Rock")};
+    std::vector<Chunk> nodes{segment(0, 300)};
+    for (int i = 0; i < 256; ++i) {
+        items.push_back(gridObject(i, noise, 20.5f));
+        char name[16];
+        std::snprintf(name, sizeof name, "Sheet-%03d", i);
+        nodes.push_back(node(static_cast<uint16_t>(i), name, 0xFFFF, {positionTrack({Key{0, {0, 0, 0}}})}));
+    }
+    return mainChunk({editor(std::move(items)), keyframerOf(std::move(nodes))}).bytes();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -348,7 +393,10 @@ int main(int argc, char** argv) {
                     writeCel(dir + "/IMAGE.CEL", 4096, 4096) &&
                     writeFile(dir + "/waypoints.3ds", waypointScene()) && writeFile(dir + "/tiny.3ds", tinyScene()) &&
                     writeFile(dir + "/grid1024.3ds", singleGrid(1024)) &&
-                    writeFile(dir + "/grid65535.3ds", singleGrid(65535)) && writePictureCases(dir);
+                    writeFile(dir + "/grid65535.3ds", singleGrid(65535)) && writePictureCases(dir) &&
+                    writeFile(dir + "/anim125.3ds", animatedScene(125)) &&
+                    writeFile(dir + "/anim250.3ds", animatedScene(250)) &&
+                    writeFile(dir + "/objects_static.3ds", staticKeyframerScene());
     if (!ok) {
         std::fprintf(stderr, "cannot write the inputs into %s\n", dir.c_str());
         return 1;
