@@ -61,12 +61,40 @@ void writeList(ConversionState& st) {
     }
 }
 
+// Faces that the object's array cannot draw, said on the console: an object
+// with faces and no vertex list is left out (false), since its list would
+// call an array that is never written; faces with a corner past the vertex
+// list are counted in the warning and left out by the caller. Returns the
+// number of vertices the faces may use.
+bool drawableObject(ConversionState& st, uint32_t& vertexCount) {
+    if ((st.object.flags & kObjectVerticesRead) == 0 && st.object.faceCount != 0) {
+        report(st, LineKind::warning, "\nWarning \"%s\" has faces but no vertices; it is left out\n", st.object.name);
+        if (st.registry.objectCount > 0) st.registry.leftOut[st.registry.objectCount - 1] = true;
+        return false;
+    }
+    vertexCount = (st.object.flags & kObjectVerticesRead) != 0 ? st.object.vertexCount : 0;
+    const uint32_t outside = facesPastVertices(st.tables.faces, st.object.faceCount, vertexCount);
+    if (outside != 0) {
+        report(st, LineKind::warning,
+               "\nWarning \"%s\" has %u faces with corners past its %u vertices; they are left out\n", st.object.name,
+               static_cast<unsigned>(outside), static_cast<unsigned>(vertexCount));
+    }
+    return true;
+}
+
+// The default list, of the faces within the vertex list (the face list
+// stored the normals of the same faces), and the array in the vertices' own
+// order.
 void writeCachedObject(ConversionState& st) {
-    planCachedList(st.tables.faces, st.object.faceCount, st.options.mirrored, st.object.list);
-    if ((st.object.flags & kObjectVerticesRead) != 0) {
-        st.stats.badVertexCount += vertexEntries(st.tables.vertices, placedUvs(st, st.object.vertexCount),
-                                                 st.tables.normals, nullptr, st.object.vertexCount,
-                                                 st.object.entries);
+    uint32_t vertexCount = 0;
+    if (!drawableObject(st, vertexCount)) return;
+    CurrentObject& object = st.object;
+    (void)keepFacesWithinVertices(st.tables.faces, object.faceCount, vertexCount, object.drawnFaces);
+    planCachedList(object.drawnFaces.data(), static_cast<uint16_t>(object.drawnFaces.size()), st.options.mirrored,
+                   object.list);
+    if ((object.flags & kObjectVerticesRead) != 0) {
+        st.stats.badVertexCount += vertexEntries(st.tables.vertices, placedUvs(st, vertexCount), st.tables.normals,
+                                                 nullptr, vertexCount, object.entries);
         writeEntries(st);
     }
     writeList(st);
@@ -97,23 +125,9 @@ void planSplitObject(ConversionState& st, uint32_t vertexCount) {
 }
 
 void writeBatchedObject(ConversionState& st) {
-    if ((st.object.flags & kObjectVerticesRead) == 0 && st.object.faceCount != 0) {
-        // No array to load from: calling the list would name one that is
-        // never written.
-        report(st, LineKind::warning, "\nWarning \"%s\" has faces but no vertices; it is left out\n",
-                                   st.object.name);
-        if (st.registry.objectCount > 0) st.registry.leftOut[st.registry.objectCount - 1] = true;
-        return;
-    }
-    const uint32_t vertexCount = (st.object.flags & kObjectVerticesRead) != 0 ? st.object.vertexCount : 0;
-    // Faces with a corner past the object's vertex list cannot be drawn from
-    // its array: the plan leaves them out, and the console says how many.
-    const uint32_t outside = facesPastVertices(st.tables.faces, st.object.faceCount, vertexCount);
-    if (outside != 0) {
-        report(st, LineKind::warning,
-               "\nWarning \"%s\" has %u faces with corners past its %u vertices; they are left out\n", st.object.name,
-               static_cast<unsigned>(outside), static_cast<unsigned>(vertexCount));
-    }
+    // The batched plans leave out faces past the vertex list themselves.
+    uint32_t vertexCount = 0;
+    if (!drawableObject(st, vertexCount)) return;
     const MapCoord* uvs = placedUvs(st, vertexCount);
     warnOfFacesLeavingTextureRange(st, vertexCount, uvs);
     ObjectList& list = st.object.list;

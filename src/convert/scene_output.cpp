@@ -26,6 +26,30 @@ DrawnMaterial drawnMaterialOf(const MaterialRecord& record, uint8_t m) {
     return DrawnMaterial::colour(m, record.r, record.g, record.b, record.alpha);
 }
 
+// A base name the cut shortened gives the scene list, and the waypoint
+// function when there is one, the names of any other output whose name
+// begins with the same characters: said, with the names written.
+void warnOfCutBaseName(ConversionState& st, const std::string& function) {
+    bool cut = false;
+    const std::size_t limit = st.profile.outputBaseNameMax;
+    const std::string base = makeOutputBaseName(st.options.destinationPath, limit, &cut);
+    if (!cut) return;
+    const std::string list = "Wtx_" + std::string(st.options.prefix) + base + "_dl";
+    const unsigned kept = static_cast<unsigned>(limit);
+    const char* const advice = "-p keeps the scene lists apart, -g keeps the whole name";
+    if (function.empty()) {
+        report(st, LineKind::warning,
+               "\nWarning \"%s\" is cut to %u characters in \"%s\"; another file whose name begins with the same %u "
+               "characters gets the same name: %s\n",
+               st.options.destinationPath, kept, list.c_str(), kept, advice);
+    } else {
+        report(st, LineKind::warning,
+               "\nWarning \"%s\" is cut to %u characters in \"%s\" and \"%s\"; another file whose name begins with "
+               "the same %u characters gets the same names: %s\n",
+               st.options.destinationPath, kept, list.c_str(), function.c_str(), kept, advice);
+    }
+}
+
 }  // namespace
 
 void writeSceneList(ConversionState& st) {
@@ -61,7 +85,9 @@ void writeSceneList(ConversionState& st) {
     }
     emitSceneList(st, plan, names.data());
     if (st.record.active) st.record.sceneList = plan;
-    if (waypoints || st.profile.waypointFunctionAlways) writeWaypointSection(st);
+    std::string function;
+    if (waypoints || st.profile.waypointFunctionAlways) function = writeWaypointSection(st);
+    warnOfCutBaseName(st, function);
 }
 
 }  // namespace vorla

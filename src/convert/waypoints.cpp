@@ -77,16 +77,15 @@ bool sceneFunctionTaken(const char* candidate, const void* context) {
 void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionMax + 1]) {
     char base[kWaypointFunctionMax + 1] = "";
     if (st.profile.waypointFunctionPrefixed) std::strcat(base, st.options.prefix);
-    char outputBase[kOutputBaseNameMax + 1];
-    makeOutputBaseName(st.options.destinationPath, outputBase);
-    std::strcat(base, outputBase);
+    const std::string outputBase = makeOutputBaseName(st.options.destinationPath, st.profile.outputBaseNameMax);
+    std::strcat(base, outputBase.c_str());
     std::strcpy(out, base);
     if (!sceneFunctionTaken(out, &st)) return;
     makeUniqueName(base, kWaypointFunctionMax, sceneFunctionTaken, &st, out);
     report(st, LineKind::warning, "\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", base, out);
 }
 
-void writeWaypointSection(ConversionState& st) {
+std::string writeWaypointSection(ConversionState& st) {
     WaypointSection section;
     section.callsXyz = st.profile.waypointCallsXyz;
     char type[kWaypointTypeMax + 1];
@@ -112,6 +111,7 @@ void writeWaypointSection(ConversionState& st) {
     emitWaypointSection(st, section);
     st.record.waypoints.clear();
     if (st.record.active) st.record.waypoints = section.calls;
+    return "Way_" + section.function;
 }
 
 }  // namespace vorla

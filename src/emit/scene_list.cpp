@@ -120,10 +120,9 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
 
 void emitSceneList(ConversionState& st, const std::vector<SceneCommand>& plan, const char* const* objectNames) {
     TextWriter& out = st.streams.output;
-    char base[kOutputBaseNameMax + 1];
-    makeOutputBaseName(st.options.destinationPath, base);
-    out.printf("Gfx Wtx_%s%s_dl[] = {\n", st.options.prefix, base);
-    declareArray(st, "Gfx", "Wtx_", base, "_dl");
+    const std::string base = makeOutputBaseName(st.options.destinationPath, st.profile.outputBaseNameMax);
+    out.printf("Gfx Wtx_%s%s_dl[] = {\n", st.options.prefix, base.c_str());
+    declareArray(st, "Gfx", "Wtx_", base.c_str(), "_dl");
     for (const SceneCommand& command : plan) {
         const bool namesMaterial = command.op == SceneOp::textureLoad || command.op == SceneOp::paletteLoad;
         const char* materialName = namesMaterial ? st.tables.materials[command.index].name : "";

@@ -22,6 +22,7 @@ OutputProfile outputProfileOf(Microcode microcode) {
     p.invisibleMaterialsWarned = true;
     p.waypointFunctionAlways = true;
     p.waypointFunctionPrefixed = true;
+    p.outputBaseNameMax = kWholeOutputBaseNameMax;
     p.bracedVertexRows = true;
     p.textureAligners = false;
     p.echoesMicrocode = true;

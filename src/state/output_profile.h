@@ -6,8 +6,10 @@
 // reads it from here (ConversionState::profile), never from the option.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "common/names.h"
 #include "gfx/batch.h"
 #include "gfx/microcode.h"
 
@@ -64,6 +66,11 @@ struct OutputProfile {
     // its name carries the prefix: Way_<prefix><name>.
     bool waypointFunctionAlways = false;
     bool waypointFunctionPrefixed = false;
+    // The scene list and the waypoint function are named after the output's
+    // base name cut to this many characters (common/names.h): 16 without
+    // -g, the whole name with it, so that castle_courtyard1.c and
+    // castle_courtyard2.c link into one game.
+    std::size_t outputBaseNameMax = kOutputBaseNameMax;
     // The file compiles without a warning: vertex rows are braced, and no
     // unused aligner list stands before a texel array (VORLA_ALIGN8 alone
     // aligns it).

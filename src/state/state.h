@@ -165,6 +165,9 @@ struct CurrentObject {
     // that a warm run allocates nothing per object.
     ObjectList list;
     std::vector<uint32_t> corners;  // the batched plan's working copy of the faces
+    // Without -g, the faces the default list draws: those whose corners lie
+    // in the object's vertex list.
+    std::vector<Face> drawnFaces;
     // With -g, the mapping coordinates as the bound texture map places them,
     // moved by whole periods into the console's range.
     std::vector<MapCoord> mappedUvs;
