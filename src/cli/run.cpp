@@ -289,7 +289,9 @@ void printSummary(const ConversionState& st, Console& con) {
     }
     if (st.profile.reportsListCost) {
         const ListCost& gfx = st.stats.gfx;
-        report(con, LineKind::trace, "\nGFX: %ld loads, %ld vertices, %ld triangle commands", static_cast<long>(gfx.loads),
+        // The line ends the console, so what a makefile runs next starts a
+        // line of its own.
+        report(con, LineKind::trace, "\nGFX: %ld loads, %ld vertices, %ld triangle commands\n", static_cast<long>(gfx.loads),
                    static_cast<long>(gfx.vertices), static_cast<long>(gfx.triangleCommands));
     }
 }
