@@ -29,6 +29,7 @@
 
 #include "fixture_scenes.h"
 #include "gfx/batch.h"
+#include "gfx/microcode.h"
 #include "gfx/cached_list.h"
 #include "gfx/object_plan.h"
 #include "gfx/replay.h"
@@ -490,8 +491,8 @@ Cost meshletCost(const Mesh& m, const BufferRules& rules) {
 
 // The planner, its list replayed: the figures the buffer sees.
 Cost plannerCost(const Mesh& m, const BufferRules& rules, vorla::ObjectList& list, vorla::ReplayResult& replay) {
-    vorla::planBatchedList(m.corners.data(), m.faceCount(), m.vertexCount(), rules, false, list);
-    if (!vorla::replayList(list, uint32_t(list.entryVertex.size()), rules.bufferSize, replay) ||
+    if (!vorla::planBatchedList(m.corners.data(), m.faceCount(), m.vertexCount(), rules, false, list) ||
+        !vorla::replayList(list, uint32_t(list.entryVertex.size()), rules.bufferSize, replay) ||
         replay.triangles.size() != m.corners.size()) {
         std::fprintf(stderr, "%s: the planned list is broken: %s\n", m.name.c_str(), replay.fault.c_str());
         std::exit(1);
@@ -552,7 +553,7 @@ void report(const char* title, const std::vector<Mesh>& meshes, bool& allMet) {
         const char* name;
         BufferRules rules;
         double commandTarget, transferTarget;
-    } profiles[] = {{"f3d", vorla::kF3dRules, 1.12, 1.25}, {"f3dex2", vorla::kF3dexRules, 0.56, 1.10}};
+    } profiles[] = {{"f3d", vorla::microcodeRules(vorla::Microcode::f3d), 1.12, 1.25}, {"f3dex2", vorla::microcodeRules(vorla::Microcode::f3dex2), 0.56, 1.10}};
 
     Cost defaults, planned[2], flushed[2], meshlets[2];
     vorla::ObjectList list;
@@ -620,11 +621,14 @@ struct PlanHash {
 
 void printPlanHashes(const char* title, const std::vector<Mesh>& meshes) {
     vorla::ObjectList list;
-    for (const auto& [name, rules] : {std::pair{"f3d", vorla::kF3dRules}, std::pair{"f3dex2", vorla::kF3dexRules}}) {
+    for (const auto& [name, rules] : {std::pair{"f3d", vorla::microcodeRules(vorla::Microcode::f3d)}, std::pair{"f3dex2", vorla::microcodeRules(vorla::Microcode::f3dex2)}}) {
         PlanHash hash;
         for (const Mesh& m : meshes) {
             for (bool mirrored : {false, true}) {
-                vorla::planBatchedList(m.corners.data(), m.faceCount(), m.vertexCount(), rules, mirrored, list);
+                if (!vorla::planBatchedList(m.corners.data(), m.faceCount(), m.vertexCount(), rules, mirrored, list)) {
+                    std::fprintf(stderr, "%s: the buffer is refused\n", m.name.c_str());
+                    std::exit(1);
+                }
                 hash.add(list);
             }
         }

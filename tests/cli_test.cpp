@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "cli/run.h"
 #include "common/names.h"
 #include "generated_c.h"

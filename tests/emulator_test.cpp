@@ -203,7 +203,7 @@ TEST_P(EmulatorWaypoints, CrossesWhereThePreviewDrawsThem) {
         for (std::size_t at = text.find("extern void Way_"); at != std::string::npos;
              at = text.find("extern void Way_", at + 1)) {
             const std::size_t begin = at + 16, end = text.find('(', begin);
-            const vorla::Rgb rgb = vorla::waypointColour(text.substr(begin, end - begin));
+            const vorla::ColourRgb rgb = vorla::waypointColour(text.substr(begin, end - begin));
             typeColours.push_back({rgb.r, rgb.g, rgb.b});
         }
         ASSERT_FALSE(typeColours.empty());

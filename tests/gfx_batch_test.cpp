@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/batch.h"
+#include "gfx/microcode.h"
 #include "gfx/replay.h"
 
 namespace vorla {
@@ -95,13 +96,15 @@ struct Profile {
     const char* name;
     BufferRules rules;
 };
+const BufferRules kF3dRules = microcodeRules(Microcode::f3d);
+const BufferRules kF3dexRules = microcodeRules(Microcode::f3dex);
 const Profile kProfiles[] = {{"f3d", kF3dRules}, {"f3dex", kF3dexRules}};
 
 // Plans `m` and replays the list: every face once with its winding, no
 // fault, and only the commands the microcode has.
 void checkPlan(const Mesh& m, const Profile& profile, bool mirrored, ObjectList& list) {
     SCOPED_TRACE(m.name + " with " + profile.name + (mirrored ? ", mirrored" : ""));
-    planBatchedList(m.corners.data(), uint32_t(m.corners.size() / 3), m.vertexCount, profile.rules, mirrored, list);
+    ASSERT_TRUE(planBatchedList(m.corners.data(), uint32_t(m.corners.size() / 3), m.vertexCount, profile.rules, mirrored, list));
     ReplayResult replay;
     ASSERT_TRUE(replayList(list, uint32_t(list.entryVertex.size()), profile.rules.bufferSize, replay)) << replay.fault;
     EXPECT_EQ(drawnTriangles(replay), expectedTriangles(m, mirrored));
@@ -125,7 +128,7 @@ TEST(BatchedList, DrawsEveryFaceOnceWithItsWindingThroughTheBuffer) {
 TEST(BatchedList, PairsFacesOnlyWhereTheMicrocodeDrawsPairs) {
     const Mesh m = grid(10, 200);
     ObjectList list;
-    planBatchedList(m.corners.data(), 200, m.vertexCount, kF3dexRules, false, list);
+    ASSERT_TRUE(planBatchedList(m.corners.data(), 200, m.vertexCount, kF3dexRules, false, list));
     std::size_t pairs = 0, singles = 0;
     for (const GfxCommand& c : list.commands) {
         pairs += c.op == GfxOp::triangle2;
@@ -143,11 +146,11 @@ TEST(BatchedList, KeepsTheVerticesLaterFacesStillUse) {
     ObjectList list;
     for (const Profile& profile : kProfiles) {
         SCOPED_TRACE(profile.name);
-        planBatchedList(fan.corners.data(), 100, fan.vertexCount, profile.rules, false, list);
+        ASSERT_TRUE(planBatchedList(fan.corners.data(), 100, fan.vertexCount, profile.rules, false, list));
         EXPECT_EQ(std::count(list.entryVertex.begin(), list.entryVertex.end(), 0u), 1);
     }
     const Mesh strip = meshes()[1];  // 32 vertices
-    planBatchedList(strip.corners.data(), uint32_t(strip.corners.size() / 3), 32, kF3dexRules, false, list);
+    ASSERT_TRUE(planBatchedList(strip.corners.data(), uint32_t(strip.corners.size() / 3), 32, kF3dexRules, false, list));
     EXPECT_EQ(list.entryVertex.size(), 32u);
     EXPECT_EQ(std::count_if(list.commands.begin(), list.commands.end(),
                             [](const GfxCommand& c) { return c.op == GfxOp::vertexLoad; }),
@@ -163,7 +166,7 @@ TEST(BatchedList, LeavesOutFacesPastTheVertexTableAndEndsAnEmptyList) {
     for (const Mesh& empty : {Mesh{"no faces", 8, {}}, Mesh{"no vertices", 0, {0, 1, 2}}}) {
         SCOPED_TRACE(empty.name);
         list.entryVertex.assign(5, 1);
-        planBatchedList(empty.corners.data(), uint32_t(empty.corners.size() / 3), empty.vertexCount, kF3dexRules, false, list);
+        ASSERT_TRUE(planBatchedList(empty.corners.data(), uint32_t(empty.corners.size() / 3), empty.vertexCount, kF3dexRules, false, list));
         ASSERT_EQ(list.commands.size(), 1u);
         EXPECT_EQ(list.commands[0].op, GfxOp::end);
         EXPECT_TRUE(list.entryVertex.empty());
@@ -173,14 +176,38 @@ TEST(BatchedList, LeavesOutFacesPastTheVertexTableAndEndsAnEmptyList) {
 TEST(BatchedList, AReusedListIsPlannedAsAFreshOne) {
     const Mesh a = randomMesh(50, 200, 3), b = grid(6, 72);
     ObjectList reused, fresh;
-    planBatchedList(a.corners.data(), 200, a.vertexCount, kF3dRules, false, reused);
-    planBatchedList(b.corners.data(), 72, b.vertexCount, kF3dRules, true, reused);
-    planBatchedList(b.corners.data(), 72, b.vertexCount, kF3dRules, true, fresh);
+    ASSERT_TRUE(planBatchedList(a.corners.data(), 200, a.vertexCount, kF3dRules, false, reused));
+    ASSERT_TRUE(planBatchedList(b.corners.data(), 72, b.vertexCount, kF3dRules, true, reused));
+    ASSERT_TRUE(planBatchedList(b.corners.data(), 72, b.vertexCount, kF3dRules, true, fresh));
     EXPECT_EQ(reused.entryVertex, fresh.entryVertex);
     ASSERT_EQ(reused.commands.size(), fresh.commands.size());
     for (std::size_t i = 0; i < fresh.commands.size(); ++i) {
         EXPECT_EQ(reused.commands[i].op, fresh.commands[i].op);
         EXPECT_EQ(0, std::memcmp(reused.commands[i].slots, fresh.commands[i].slots, 6));
+    }
+}
+
+// A buffer too small for one triangle or larger than the planner's arrays
+// is refused, not planned for a buffer of another size; the replay refuses
+// the same sizes, so a list planned for one can never pass as another's.
+TEST(BatchedList, RefusesABufferItCannotPlanFor) {
+    const Mesh m = grid(10, 200);
+    for (const uint8_t size : {0, 2, 33, 56, 255}) {
+        SCOPED_TRACE(int(size));
+        ObjectList list;
+        list.entryVertex.assign(3, 0);
+        EXPECT_FALSE(planBatchedList(m.corners.data(), 200, m.vertexCount, BufferRules{size, true}, false, list));
+        EXPECT_TRUE(list.commands.empty());
+        EXPECT_TRUE(list.entryVertex.empty());
+        ObjectList ended;
+        ended.commands = {GfxCommand{}};
+        ReplayResult r;
+        EXPECT_FALSE(replayList(ended, 0, size, r));
+        EXPECT_EQ(r.fault, "buffer size " + std::to_string(size) + " is not supported");
+    }
+    for (const uint8_t size : {3, 16, 32}) {
+        ObjectList list;
+        EXPECT_TRUE(planBatchedList(m.corners.data(), 200, m.vertexCount, BufferRules{size, false}, false, list)) << int(size);
     }
 }
 

@@ -55,7 +55,7 @@ TEST(FaceMaterialBinding, TheLastListOfTheObjectRegisteredLastDecides) {
         h.walk(c.chunks);
         EXPECT_EQ(h.st().tables.objectMaterial[1], c.bound) << c.what;
         EXPECT_EQ(h.st().tables.objectMaterial[0], 7) << c.what;
-        EXPECT_EQ(h.st().walk.errorFlag, 0) << c.what << "\n" << h.console();
+        EXPECT_EQ(h.st().walk.failed, false) << c.what << "\n" << h.console();
     }
 }
 
@@ -77,7 +77,7 @@ TEST(FaceMaterialBinding, NoObjectRegisteredBindsNothing) {
     h.walk({textured("Wood"), scene::faceMaterial("Wood", {0})});
     EXPECT_NE(h.console().find("Applying \"Wood\" to:\n1 Faces\n"), std::string::npos);
     for (int k = 0; k < vorla::kMaxObjects; ++k) ASSERT_EQ(h.st().tables.objectMaterial[k], 255) << k;
-    EXPECT_EQ(h.st().walk.errorFlag, 0);
+    EXPECT_EQ(h.st().walk.failed, false);
 }
 
 TEST(FaceMaterialBinding, LongNameKeeps64CharactersAndReadsOnBehindIt) {
@@ -98,7 +98,7 @@ TEST(FaceMaterialBinding, CutShortListEndsTheWalkWithAnError) {
     scene::Bytes bytes = scene::faceMaterial("Wood", {1, 2, 3}).bytes();
     bytes.resize(bytes.size() - 3);
     h.walk(bytes);
-    EXPECT_EQ(h.st().walk.errorFlag, 1);
+    EXPECT_EQ(h.st().walk.failed, true);
     EXPECT_NE(h.console().find("\nError: unexpected end of file\n"), std::string::npos);
 }
 
@@ -149,7 +149,7 @@ TEST(MaterialName, OverLongNamesKeep31Characters) {
     EXPECT_NE(trace.find("Filename:" + std::string(31, 'f') + "\n"), std::string::npos) << trace;
     EXPECT_STREQ(h.st().tables.materials[0].name, cut.c_str());
     EXPECT_EQ(h.st().tables.objectMaterial[1], 255) << "a name of 32 or more characters is never found";
-    EXPECT_EQ(h.st().walk.errorFlag, 0);
+    EXPECT_EQ(h.st().walk.failed, false);
 }
 
 TEST(MaterialName, LengthBelowSixIsABadChunk) {
@@ -158,7 +158,7 @@ TEST(MaterialName, LengthBelowSixIsABadChunk) {
         h.walk({Chunk(scene::kMaterialEntry, {}, {Chunk(id, {'a', 0}).withLength(5)}), textured("Never")});
         EXPECT_EQ(h.console(), "Defining a Material:\n\nError: bad chunk length 5\n\n\n***Encountered an ERROR***\n")
             << std::hex << id;
-        EXPECT_EQ(h.st().walk.errorFlag, 1);
+        EXPECT_EQ(h.st().walk.failed, true);
     }
 }
 
@@ -174,7 +174,7 @@ TEST(MaterialName, CutShortNameEndsTheWalkWithAnError) {
     scene::Bytes bytes = Chunk(scene::kMaterialEntry, {}, {scene::materialName("Truncated")}).bytes();
     bytes.resize(bytes.size() - 4);
     h.walk(bytes);
-    EXPECT_EQ(h.st().walk.errorFlag, 1);
+    EXPECT_EQ(h.st().walk.failed, true);
     EXPECT_NE(h.console().find("\nError: unexpected end of file\n"), std::string::npos);
 }
 
@@ -195,7 +195,7 @@ TEST(MaterialTable, A65thMaterialIsRefused) {
         ASSERT_GE(trace.size(), ending.size());
         EXPECT_EQ(trace.substr(trace.size() - ending.size()), ending) << std::hex << id;
         EXPECT_EQ(h.st().registry.materialCount, 64);
-        EXPECT_EQ(h.st().walk.errorFlag, 1);
+        EXPECT_EQ(h.st().walk.failed, true);
         EXPECT_STREQ(h.st().tables.materials[63].name, "M63");
     }
 }

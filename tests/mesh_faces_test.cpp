@@ -143,13 +143,13 @@ TEST(FaceList, CornerIndexOfTheTableSizeIsAnError) {
         h.call(vorla::readFaceList, faceList({{0, 0, 0}, c.face, {0, 0, 0}}));
         EXPECT_EQ(h.console(), std::string("Creating 3 DLS:\nConstructing Normals:\n\nObject \"Wide\" uses vertex ") +
                                    c.message + " (MAX:1024)\n");
-        EXPECT_EQ(h.st().walk.errorFlag, 1);
+        EXPECT_EQ(h.st().walk.failed, true);
         EXPECT_EQ(h.output(), "");
     }
     harness::Harness ok;
     loadMesh(ok, "Wide", std::vector<V3>(1024, V3{0, 0, 0}));
     ok.call(vorla::readFaceList, faceList({{1023, 0, 1}}));
-    EXPECT_EQ(ok.st().walk.errorFlag, 0);
+    EXPECT_EQ(ok.st().walk.failed, false);
     EXPECT_EQ(normalAt(ok.st(), 1023), (N3{127, 127, 127}));
 }
 
@@ -158,7 +158,7 @@ TEST(FaceList, TruncatedFacesAreAnErrorAndWriteNothing) {
     loadMesh(h, "Cut", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     h.call(vorla::readFaceList, faceList({{0, 1, 2}}, {}, 2));
     EXPECT_EQ(h.console(), "Creating 2 DLS:\nConstructing Normals:\n\nError: unexpected end of file\n");
-    EXPECT_EQ(h.st().walk.errorFlag, 1);
+    EXPECT_EQ(h.st().walk.failed, true);
     EXPECT_EQ(h.output(), "");
 }
 
@@ -260,7 +260,7 @@ TEST(Registry, EachObjectRemembersTheWaypointItsOwnBlockStored) {
                       keyframer()})
                .bytes());
     const vorla::ConversionState& st = h.st();
-    ASSERT_EQ(st.walk.errorFlag, 0);
+    ASSERT_EQ(st.walk.failed, false);
     ASSERT_EQ(st.registry.objectCount, 5);
     EXPECT_EQ(st.registry.waypointCount, 4);
     const int16_t expected[5] = {0, 1, -1, -1, 3};

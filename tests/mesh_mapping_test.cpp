@@ -71,7 +71,7 @@ TEST(MapList, TruncatedPayloadIsAnError) {
     h.st().tables.uvs[0] = vorla::MapCoord{3, 3};
     h.call(vorla::readMappingCoordinates, mapList({{1, 1}}, 2));
     EXPECT_EQ(h.console(), "Creating 2 MapCoords:\n\nError: unexpected end of file\n");
-    EXPECT_EQ(h.st().walk.errorFlag, 1);
+    EXPECT_EQ(h.st().walk.failed, true);
     EXPECT_EQ(h.st().tables.uvs[0].u, 3.0f);
     EXPECT_EQ(h.st().object.flags & 0x02, 0);
     EXPECT_EQ(h.st().stats.totalMapCount, 0u);

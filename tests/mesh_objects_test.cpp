@@ -35,7 +35,7 @@ TEST_P(ObjectNames, StoresNamePrintsTraceAndLeavesInputAtFirstSubChunk) {
     EXPECT_EQ(st.object.flags, 0xFC) << "bits 0 and 1 cleared, the others kept";
     EXPECT_EQ(st.object.waypoint, -1);
     EXPECT_EQ(st.object.firstRegistration, 5);
-    EXPECT_EQ(st.walk.errorFlag, 0);
+    EXPECT_EQ(st.walk.failed, false);
 }
 
 const std::string k63(63, 'a');
@@ -65,7 +65,7 @@ TEST(ObjectBlock, LongNameIsReadOverSoTheWalkGoesOnIntoTheMesh) {
     const std::string console = h.console();
     EXPECT_NE(console.find("Object:\"" + std::string(64, 'n') + "\"\n"), std::string::npos) << console;
     EXPECT_NE(console.find("Creating 1 VTXS:\n"), std::string::npos) << console;
-    EXPECT_EQ(h.st().walk.errorFlag, 0);
+    EXPECT_EQ(h.st().walk.failed, false);
     EXPECT_EQ(h.st().tables.vertices[0].z, 3.0f);
 }
 
@@ -76,7 +76,7 @@ TEST(ObjectBlock, NameCutShortByTheEndOfTheFileIsAnError) {
         Bytes bytes = Chunk(kObject, Bytes(raw.begin(), raw.end())).bytes();
         h.call(vorla::readObjectBlock, bytes);
         EXPECT_EQ(h.console(), "\nError: unexpected end of file\n") << raw.size();
-        EXPECT_EQ(h.st().walk.errorFlag, 1);
+        EXPECT_EQ(h.st().walk.failed, true);
         EXPECT_EQ(h.st().object.flags, 0x03) << "nothing further is done for the chunk";
     }
 }
@@ -97,7 +97,7 @@ TEST(LocalAxes, PrintsLocalsReadsFortyEightBytesAndChangesNothing) {
     EXPECT_EQ(h.console(), "Locals:\n");
     EXPECT_EQ(st.object.flags, 0x01);
     EXPECT_EQ(st.object.vertexCount, 7);
-    EXPECT_EQ(st.walk.errorFlag, 0);
+    EXPECT_EQ(st.walk.failed, false);
     EXPECT_EQ(h.output(), "");
 }
 
@@ -107,7 +107,7 @@ TEST(LocalAxes, ShortPayloadIsAnError) {
     chunk.payload.resize(47);
     h.call(vorla::readLocalAxes, chunk);
     EXPECT_EQ(h.console(), "Locals:\n\nError: unexpected end of file\n");
-    EXPECT_EQ(h.st().walk.errorFlag, 1);
+    EXPECT_EQ(h.st().walk.failed, true);
 }
 
 }  // namespace

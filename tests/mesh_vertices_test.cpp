@@ -73,7 +73,7 @@ TEST(VertexList, ZeroVerticesWarnOnlyWhenCentring) {
                                            : "Creating 0 VTXS:\n";
         EXPECT_EQ(h.console(), expected);
         EXPECT_EQ(h.st().object.flags & 0x01, 0x01);
-        EXPECT_EQ(h.st().walk.errorFlag, 0);
+        EXPECT_EQ(h.st().walk.failed, false);
     }
 }
 
@@ -126,7 +126,7 @@ TEST(VertexList, FiveHundredThirteenthWaypointIsAnError) {
     st.registry.waypointCount = 512;
     h.call(vorla::readVertexList, vertexList({{1, 1, 1}}));
     EXPECT_EQ(h.console(), "Creating 1 VTXS:\n\nScene has too many waypoints (MAX:512)\n");
-    EXPECT_EQ(st.walk.errorFlag, 1);
+    EXPECT_EQ(st.walk.failed, true);
     EXPECT_EQ(st.registry.waypointCount, 512);
     EXPECT_EQ(st.object.waypoint, -1);
     EXPECT_EQ(st.object.flags & 0x01, 0);
@@ -139,14 +139,14 @@ TEST(VertexList, TruncatedPayloadIsAnErrorAndStoresNothing) {
     Chunk chunk = vertexList({{1, 1, 1}, {2, 2, 2}}, 3);
     h.call(vorla::readVertexList, chunk);
     EXPECT_EQ(h.console(), "Creating 3 VTXS:\n\nError: unexpected end of file\n");
-    EXPECT_EQ(st.walk.errorFlag, 1);
+    EXPECT_EQ(st.walk.failed, true);
     EXPECT_EQ(st.tables.vertices[1].x, 5.0f);
     EXPECT_EQ(st.object.flags & 0x01, 0);
 
     harness::Harness cut;
     cut.call(vorla::readVertexList, Bytes{0x10, 0x41, 7, 0, 0, 0, 1});  // one byte of the count
     EXPECT_EQ(cut.console(), "\nError: unexpected end of file\n");
-    EXPECT_EQ(cut.st().walk.errorFlag, 1);
+    EXPECT_EQ(cut.st().walk.failed, true);
 }
 
 }  // namespace

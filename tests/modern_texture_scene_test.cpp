@@ -184,7 +184,7 @@ TEST(DecodedTexturesInScenes, TheOptionAndTheExtensionSelectTheReader) {
                                            "Dim:0,0\n");
             EXPECT_TRUE(testutil::sameText(output.substr(0, kOpening.size() + blank.size()), kOpening + blank));
         }
-        EXPECT_EQ(run.h.st().walk.errorFlag, 0);
+        EXPECT_EQ(run.h.st().walk.failed, false);
         EXPECT_EQ(run.h.st().registry.materialCount, 1);
     }
 }
@@ -209,7 +209,7 @@ TEST(DecodedTexturesInScenes, FailuresStopTheWalk) {
         EXPECT_EQ(run.h.console(), "Defining a Material:\nName:M\nFilename:wall.png\n" + c.message +
                                        "Dim:0,0\n\n\n***Encountered an ERROR***\n");
         EXPECT_EQ(run.h.output(), kOpening);  // the array stays open; nothing after it
-        EXPECT_EQ(run.h.st().walk.errorFlag, 1);
+        EXPECT_EQ(run.h.st().walk.failed, true);
         EXPECT_EQ(run.h.st().registry.materialCount, 1);
     }
 }

@@ -1,4 +1,5 @@
-// The output profile each -g name gives, and the one a run has without -g.
+// The output profile each -g name gives, and the one a run has without -g;
+// the microcode table behind it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,66 +9,63 @@
 namespace vorla {
 namespace {
 
-void expectSameProfile(const OutputProfile& a, const OutputProfile& b) {
-    EXPECT_EQ(a.microcode, b.microcode);
-    EXPECT_EQ(a.buffer.bufferSize, b.buffer.bufferSize);
-    EXPECT_EQ(a.buffer.twoTriangles, b.buffer.twoTriangles);
-    EXPECT_EQ(a.planner, b.planner);
-    EXPECT_EQ(a.tableEntries, b.tableEntries);
-    EXPECT_EQ(a.unsignedCounts, b.unsignedCounts);
-    EXPECT_EQ(a.hintsWideTables, b.hintsWideTables);
-    EXPECT_EQ(a.materialState, b.materialState);
-    EXPECT_EQ(a.coloursRead, b.coloursRead);
-    EXPECT_EQ(a.waypointsTransformed, b.waypointsTransformed);
-    EXPECT_EQ(a.waypointFunctionAlways, b.waypointFunctionAlways);
-    EXPECT_EQ(a.waypointFunctionPrefixed, b.waypointFunctionPrefixed);
-    EXPECT_EQ(a.bracedVertexRows, b.bracedVertexRows);
-    EXPECT_EQ(a.textureAligners, b.textureAligners);
-    EXPECT_EQ(a.echoesMicrocode, b.echoesMicrocode);
-    EXPECT_EQ(a.reportsListCost, b.reportsListCost);
-}
-
-TEST(OutputProfile, EachMicrocodesBufferPlannerAndTables) {
+TEST(OutputProfile, EachMicrocodeGivesItsRowInTheGameForm) {
     struct Case {
         Microcode microcode;
+        OutputProfile profile;
         uint8_t slots;
         bool pairs;
         PlannerKind planner;
         uint32_t entries;
-        bool drawn;  // every -g behaviour on, or every one off
     } const cases[] = {
-        {Microcode::none, 16, false, PlannerKind::cached, 1024, false},
-        {Microcode::f3d, 16, false, PlannerKind::batched, 65535, true},
-        {Microcode::f3dex, 32, true, PlannerKind::batched, 65535, true},
-        {Microcode::f3dex2, 32, true, PlannerKind::batched, 65535, true},
+        {Microcode::none, {Microcode::none, FileForm::standard}, 16, false, PlannerKind::cached, 1024},
+        {Microcode::f3d, {Microcode::f3d, FileForm::game}, 16, false, PlannerKind::batched, 65535},
+        {Microcode::f3dex, {Microcode::f3dex, FileForm::game}, 32, true, PlannerKind::batched, 65535},
+        {Microcode::f3dex2, {Microcode::f3dex2, FileForm::game}, 32, true, PlannerKind::batched, 65535},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(microcodeName(c.microcode));
         const OutputProfile p = outputProfileOf(c.microcode);
-        EXPECT_EQ(p.microcode, c.microcode);
-        EXPECT_EQ(p.buffer.bufferSize, c.slots);
-        EXPECT_EQ(p.buffer.twoTriangles, c.pairs);
-        EXPECT_EQ(p.planner, c.planner);
-        EXPECT_EQ(p.tableEntries, c.entries);
-        EXPECT_EQ(p.unsignedCounts, c.drawn);
-        EXPECT_EQ(p.hintsWideTables, !c.drawn);
-        EXPECT_EQ(p.materialState, c.drawn);
-        EXPECT_EQ(p.coloursRead, c.drawn);
-        EXPECT_EQ(p.waypointsTransformed, c.drawn);
-        EXPECT_EQ(p.waypointFunctionAlways, c.drawn);
-        EXPECT_EQ(p.waypointFunctionPrefixed, c.drawn);
-        EXPECT_EQ(p.bracedVertexRows, c.drawn);
-        EXPECT_EQ(p.textureAligners, !c.drawn);
-        EXPECT_EQ(p.echoesMicrocode, c.drawn);
-        EXPECT_EQ(p.reportsListCost, c.drawn);
+        EXPECT_EQ(p, c.profile);
+        EXPECT_EQ(p.buffer().bufferSize, c.slots);
+        EXPECT_EQ(p.buffer().twoTriangles, c.pairs);
+        EXPECT_EQ(p.planner(), c.planner);
+        EXPECT_EQ(p.tableEntries(), c.entries);
+        for (const Case& other : cases) {
+            EXPECT_EQ(p == outputProfileOf(other.microcode), &c == &other) << microcodeName(other.microcode);
+        }
     }
+    // The two axes apart: one microcode's row in either form, one form
+    // over either row.
+    EXPECT_NE((OutputProfile{Microcode::f3dex, FileForm::game}), (OutputProfile{Microcode::f3dex, FileForm::standard}));
+    EXPECT_NE((OutputProfile{Microcode::f3d, FileForm::game}), (OutputProfile{Microcode::f3dex, FileForm::game}));
 }
 
 // A state made without reading a command line (a handler test's) converts
 // as a run without -g does.
 TEST(OutputProfile, AFreshStateHasTheDefaultListsProfile) {
     const std::unique_ptr<ConversionState> st(new ConversionState());
-    expectSameProfile(st->profile, outputProfileOf(Microcode::none));
+    EXPECT_EQ(st->profile, outputProfileOf(Microcode::none));
+}
+
+TEST(MicrocodeTable, NamesEachMicrocodeByItsWordInAnyCase) {
+    const struct {
+        const char* word;
+        bool known;
+        Microcode microcode;
+    } cases[] = {
+        {"f3d", true, Microcode::f3d},    {"F3DEX", true, Microcode::f3dex}, {"f3DeX2", true, Microcode::f3dex2},
+        {"", false, Microcode::none},     {"none", false, Microcode::none},  {"f3dex3", false, Microcode::none},
+        {"f3de", false, Microcode::none},
+    };
+    for (const auto& c : cases) {
+        Microcode got = Microcode::none;
+        EXPECT_EQ(microcodeNamed(c.word, got), c.known) << c.word;
+        EXPECT_EQ(got, c.microcode) << c.word;
+    }
+    EXPECT_EQ(microcodeWords(), "f3d|f3dex|f3dex2");
+    EXPECT_STREQ(microcodeName(Microcode::f3dex2), "F3DEX2");
+    EXPECT_STREQ(microcodeName(Microcode::none), "");
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ namespace {
 
 using namespace vorla;
 
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kRed{248, 0, 0};
+constexpr ColourRgb kBlack{0, 0, 0};
+constexpr ColourRgb kRed{248, 0, 0};
 
 // A vertex at a centred screen position in pixels (Y up).
 ScreenVertex at(double x, double y, float invW = 1.0f, float s = 0, float t = 0, float shade = 1.0f) {
@@ -43,7 +43,7 @@ void draw(FrameBuffers& fb, ScreenVertex a, ScreenVertex b, ScreenVertex c, Surf
     drawTriangle(v, surface, fb);
 }
 
-Surface flat(Rgb colour) {
+Surface flat(ColourRgb colour) {
     Surface s;
     s.colour = colour;
     return s;
@@ -95,7 +95,7 @@ TEST(PreviewRaster, TrianglesSharingAnEdgeCoverEachPixelOnce) {
 }
 
 TEST(PreviewRaster, TheNearerTriangleWinsInEitherDrawOrder) {
-    const Rgb near{10, 200, 30}, far{200, 10, 30};
+    const ColourRgb near{10, 200, 30}, far{200, 10, 30};
     auto picture = [&](bool nearFirst) {
         FrameBuffers fb(20, 20, kBlack);
         const ScreenVertex n[3] = {at(-8, -8, 0.5f), at(6, -8, 0.5f), at(-8, 6, 0.5f)};
@@ -117,7 +117,7 @@ TEST(PreviewRaster, TheNearerTriangleWinsInEitherDrawOrder) {
 // console's depth compare keeps it: one drawn over its own copy in another
 // colour does not change a pixel.
 TEST(PreviewRaster, OfTwoCoincidentTrianglesTheFirstDrawnStays) {
-    const Rgb first{10, 200, 30}, second{200, 10, 30};
+    const ColourRgb first{10, 200, 30}, second{200, 10, 30};
     const ScreenVertex v[3] = {at(-8, -8, 0.5f), at(8, -8, 0.5f), at(-8, 8, 0.5f)};
     FrameBuffers once(20, 20, kBlack), twice(20, 20, kBlack);
     drawTriangle(v, flat(first), once);
@@ -148,26 +148,37 @@ TEST(PreviewRaster, BackFacesAndFlatTrianglesAreCulled) {
     }
 }
 
-// 2 x 2 texels of four colours, row 0 first: red, green / blue, white.
-PreviewTexture checker() {
-    PreviewTexture t;
-    t.width = t.height = 2;
-    t.maskS = t.maskT = 1;
-    t.texels = {0xf801, 0x07c1, 0x003f, 0xffff};
+// A texel array of 16-bit RGBA texels, row 0 first, and its load: the
+// values a texture is drawn from.
+struct TestTexture {
+    TextureLoad load;
+    WrittenTexture written;
+    LoadedTexture loaded() const { return LoadedTexture{load, &written}; }
+};
+
+TestTexture testTexture(uint32_t side, uint8_t mask, std::vector<uint16_t> texels) {
+    TestTexture t;
+    t.load.width = t.load.height = side;
+    t.load.maskS = t.load.maskT = mask;
+    t.written.size = TextureSize{side, side};
+    t.written.texels = std::move(texels);
     return t;
 }
 
-const Rgb kTexRed{255, 0, 0}, kTexGreen{0, 255, 0}, kTexBlue{0, 0, 255}, kTexWhite{255, 255, 255};
+// 2 x 2 texels of four colours, row 0 first: red, green / blue, white.
+TestTexture checker() { return testTexture(2, 1, {0xf801, 0x07c1, 0x003f, 0xffff}); }
+
+const ColourRgb kTexRed{255, 0, 0}, kTexGreen{0, 255, 0}, kTexBlue{0, 0, 255}, kTexWhite{255, 255, 255};
 
 // A quad over the whole 16 x 16 picture, S and T from 0 at its bottom left
 // to sMax, tMax at its top right; S = 64 is one texel.
-FrameBuffers texturedQuad(const PreviewTexture& texture, float sMax, float tMax, float invW = 1.0f,
+FrameBuffers texturedQuad(const LoadedTexture& texture, float sMax, float tMax, float invW = 1.0f,
                           PreviewRenderMode mode = PreviewRenderMode::opaque) {
     FrameBuffers fb(16, 16, kBlack);
     Surface surface;
     surface.texture = &texture;
     surface.renderMode = mode;
-    surface.colour = Rgb{255, 255, 255};
+    surface.colour = ColourRgb{255, 255, 255};
     const ScreenVertex bl = at(-8, -8, invW, 0, 0), br = at(8, -8, invW, sMax, 0), tr = at(8, 8, invW, sMax, tMax),
                        tl = at(-8, 8, invW, 0, tMax);
     draw(fb, bl, br, tr, surface);
@@ -176,8 +187,7 @@ FrameBuffers texturedQuad(const PreviewTexture& texture, float sMax, float tMax,
 }
 
 TEST(PreviewRaster, TextureRowZeroIsAtTheBottomAndSRunsRight) {
-    const PreviewTexture texture = checker();
-    const Image image = texturedQuad(texture, 128, 128).image;
+    const Image image = texturedQuad(checker().loaded(), 128, 128).image;
     EXPECT_EQ(image.at(1, 14), kTexRed);     // bottom left: row 0, column 0
     EXPECT_EQ(image.at(14, 14), kTexGreen);  // bottom right: row 0, column 1
     EXPECT_EQ(image.at(1, 1), kTexBlue);     // top left: row 1, column 0
@@ -185,9 +195,8 @@ TEST(PreviewRaster, TextureRowZeroIsAtTheBottomAndSRunsRight) {
 }
 
 TEST(PreviewRaster, TextureCoordinatesBeyondTheTextureRepeat) {
-    const PreviewTexture texture = checker();
     // S and T to 4 texels: the checker twice in each direction.
-    const Image image = texturedQuad(texture, 256, 256).image;
+    const Image image = texturedQuad(checker().loaded(), 256, 256).image;
     EXPECT_EQ(image.at(1, 14), kTexRed);
     EXPECT_EQ(image.at(9, 14), kTexRed);
     EXPECT_EQ(image.at(5, 14), kTexGreen);
@@ -218,7 +227,8 @@ TEST(PreviewRaster, PerspectiveCorrectTextureCoordinates) {
     // the near one's, so the near texel row fills most of the picture. T = 64
     // (the border of the two rows) lies 0.8 of the way up, not halfway as an
     // affine interpolation would have it.
-    PreviewTexture texture = checker();
+    const TestTexture checkers = checker();
+    const LoadedTexture texture = checkers.loaded();
     FrameBuffers fb(16, 16, kBlack);
     Surface surface;
     surface.texture = &texture;
@@ -233,8 +243,9 @@ TEST(PreviewRaster, PerspectiveCorrectTextureCoordinates) {
 }
 
 TEST(PreviewRaster, TexelsOfAlphaZeroAreHolesOnlyInTheCutOutAndTranslucentModes) {
-    PreviewTexture texture = checker();
-    texture.texels[0] = 0xf800;  // red with the alpha bit 0
+    TestTexture checkers = checker();
+    checkers.written.texels[0] = 0xf800;  // red with the alpha bit 0
+    const LoadedTexture texture = checkers.loaded();
     const struct {
         PreviewRenderMode mode;
         bool hole;
@@ -250,7 +261,7 @@ TEST(PreviewRaster, TexelsOfAlphaZeroAreHolesOnlyInTheCutOutAndTranslucentModes)
         if (c.mode == PreviewRenderMode::translucent) continue;  // writes no depth to hide what is behind
         // A triangle drawn later behind shows through a hole, and is hidden
         // by the texel drawn in the opaque mode.
-        const Rgb blue{0, 0, 200};
+        const ColourRgb blue{0, 0, 200};
         FrameBuffers behind = texturedQuad(texture, 128, 128, 0.5f, c.mode);
         draw(behind, at(-8, -8, 0.1f), at(8, -8, 0.1f), at(-8, 8, 0.1f), flat(blue));
         EXPECT_EQ(behind.image.at(1, 14), c.hole ? blue : kTexRed);
@@ -259,24 +270,24 @@ TEST(PreviewRaster, TexelsOfAlphaZeroAreHolesOnlyInTheCutOutAndTranslucentModes)
 }
 
 TEST(PreviewRaster, TranslucentTrianglesBlendAndLeaveTheDepth) {
-    Surface glass = flat(Rgb{0, 0, 255});
+    Surface glass = flat(ColourRgb{0, 0, 255});
     glass.renderMode = PreviewRenderMode::translucent;
     glass.alpha = 64;
-    const Rgb green{0, 200, 0};
+    const ColourRgb green{0, 200, 0};
     // Blue at 64/255 over green: 200 x 191 / 255 = 149.8, 255 x 64 / 255.
-    const Rgb mix{0, 150, 64};
+    const ColourRgb mix{0, 150, 64};
     const struct Case {
         const char* what;
         float glassW, opaqueW;
         bool glassFirst;
-        Rgb centre;
+        ColourRgb centre;
         float depth;
     } cases[] = {
         {"glass in front, drawn after", 0.5f, 0.25f, false, mix, 0.25f},
         {"glass behind: hidden", 0.25f, 0.5f, false, green, 0.5f},
         // The glass wrote no depth, so the opaque one behind it covers it.
         {"glass in front, drawn first", 0.5f, 0.25f, true, green, 0.25f},
-        {"glass alone over the background", 0.5f, 0.0f, true, Rgb{0, 0, 64}, 0.0f},
+        {"glass alone over the background", 0.5f, 0.0f, true, ColourRgb{0, 0, 64}, 0.0f},
     };
     for (const Case& c : cases) {
         FrameBuffers fb(20, 20, kBlack);
@@ -294,20 +305,20 @@ TEST(PreviewRaster, TranslucentTrianglesBlendAndLeaveTheDepth) {
     const ScreenVertex g[3] = {at(-8, -8), at(8, -8), at(-8, 8)};
     drawTriangle(g, glass, twice);
     drawTriangle(g, glass, twice);
-    EXPECT_EQ(twice.image.at(5, 12), (Rgb{0, 0, 112}));  // 64 + (255 - 64) x 64 / 255 = 111.9
+    EXPECT_EQ(twice.image.at(5, 12), (ColourRgb{0, 0, 112}));  // 64 + (255 - 64) x 64 / 255 = 111.9
     EXPECT_EQ(blended(kRed, green, 255), kRed);
     EXPECT_EQ(blended(kRed, green, 0), green);
-    EXPECT_EQ(blended(Rgb{255, 0, 1}, Rgb{0, 255, 0}, 128), (Rgb{128, 127, 1}));
+    EXPECT_EQ(blended(ColourRgb{255, 0, 1}, ColourRgb{0, 255, 0}, 128), (ColourRgb{128, 127, 1}));
 }
 
 TEST(PreviewRaster, TexelsDecodeToEightBits) {
-    Rgb c;
+    ColourRgb c;
     EXPECT_TRUE(decodeTexel(0xffff, c));
-    EXPECT_EQ(c, (Rgb{255, 255, 255}));
+    EXPECT_EQ(c, (ColourRgb{255, 255, 255}));
     EXPECT_FALSE(decodeTexel(0x0000, c));
     EXPECT_EQ(c, kBlack);
     EXPECT_TRUE(decodeTexel((16u << 11) | (1u << 6) | (8u << 1) | 1u, c));
-    EXPECT_EQ(c, (Rgb{132, 8, 66}));
+    EXPECT_EQ(c, (ColourRgb{132, 8, 66}));
 }
 
 TEST(PreviewRaster, LightIsAmbientPlusTheLitPartClamped) {
@@ -327,11 +338,11 @@ TEST(PreviewRaster, LightIsAmbientPlusTheLitPartClamped) {
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(vertexShade(c.nx, c.ny, c.nz), c.expected) << int{c.nx} << "," << int{c.ny} << "," << int{c.nz};
     }
-    EXPECT_EQ(shaded(Rgb{200, 100, 8}, 1.0f), (Rgb{200, 100, 8}));
-    EXPECT_EQ(shaded(Rgb{200, 100, 8}, kAmbient), (Rgb{75, 38, 3}));
+    EXPECT_EQ(shaded(ColourRgb{200, 100, 8}, 1.0f), (ColourRgb{200, 100, 8}));
+    EXPECT_EQ(shaded(ColourRgb{200, 100, 8}, kAmbient), (ColourRgb{75, 38, 3}));
     FrameBuffers fb(16, 16, kBlack);
-    draw(fb, at(-8, -8, 1, 0, 0, kAmbient), at(8, -8, 1, 0, 0, kAmbient), at(0, 8, 1, 0, 0, kAmbient), flat(Rgb{200, 100, 8}));
-    EXPECT_EQ(fb.image.at(8, 8), (Rgb{75, 38, 3}));
+    draw(fb, at(-8, -8, 1, 0, 0, kAmbient), at(8, -8, 1, 0, 0, kAmbient), at(0, 8, 1, 0, 0, kAmbient), flat(ColourRgb{200, 100, 8}));
+    EXPECT_EQ(fb.image.at(8, 8), (ColourRgb{75, 38, 3}));
 }
 
 TEST(PreviewCamera, EveryCornerOfTheBoxIsInThePicture) {
@@ -384,39 +395,41 @@ TEST(PreviewCamera, LooksDownFromAboveAndInFront) {
 // unbound triangle, and waypoints of two types.
 PreviewScene sampleScene() {
     PreviewScene scene;
-    PreviewTexture floor;
-    floor.width = floor.height = 4;
-    floor.maskS = floor.maskT = 2;
-    for (int i = 0; i < 16; ++i) floor.texels.push_back(((i + i / 4) & 1) != 0 ? 0xffff : 0x2109);
-    floor.texels[5] = 0;  // a hole
-    scene.textures.push_back(floor);
+    // The scene refers to the floor's texels, kept as long as the program runs.
+    static const TestTexture floor = [] {
+        std::vector<uint16_t> texels;
+        for (int i = 0; i < 16; ++i) texels.push_back(((i + i / 4) & 1) != 0 ? 0xffff : 0x2109);
+        texels[5] = 0;  // a hole
+        return testTexture(4, 2, texels);
+    }();
+    scene.textures.push_back(floor.loaded());
     auto vertex = [](int x, int y, int z, int s, int t, int nx, int ny, int nz) {
-        PreviewVertex v;
+        VertexEntry v{};
         v.x = static_cast<int16_t>(x), v.y = static_cast<int16_t>(y), v.z = static_cast<int16_t>(z);
         v.s = static_cast<int16_t>(s), v.t = static_cast<int16_t>(t);
         v.nx = static_cast<int8_t>(nx), v.ny = static_cast<int8_t>(ny), v.nz = static_cast<int8_t>(nz);
         return v;
     };
-    auto add = [&](PreviewVertex a, PreviewVertex b, PreviewVertex c, Paint paint, Rgb colour) {
+    auto add = [&](VertexEntry a, VertexEntry b, VertexEntry c, Paint paint, ColourRgb colour) {
         PreviewTriangle t;
         t.v[0] = a, t.v[1] = b, t.v[2] = c;
         t.paint = paint;
         t.colour = colour;
         scene.triangles.push_back(t);
     };
-    const PreviewVertex f0 = vertex(-300, 0, 250, 0, 0, 0, 127, 0), f1 = vertex(400, 0, 250, 4096, 0, 0, 127, 0),
+    const VertexEntry f0 = vertex(-300, 0, 250, 0, 0, 0, 127, 0), f1 = vertex(400, 0, 250, 4096, 0, 0, 127, 0),
                         f2 = vertex(400, 0, -300, 4096, 3000, 0, 127, 0), f3 = vertex(-300, 0, -300, 0, 3000, 0, 127, 0);
     add(f0, f1, f2, Paint::texture, {});
     add(f0, f2, f3, Paint::texture, {});
-    const PreviewVertex w0 = vertex(-250, 0, -100, 0, 0, 90, 0, 90), w1 = vertex(-50, 0, -200, 0, 0, 90, 0, 90),
+    const VertexEntry w0 = vertex(-250, 0, -100, 0, 0, 90, 0, 90), w1 = vertex(-50, 0, -200, 0, 0, 90, 0, 90),
                         w2 = vertex(-50, 220, -200, 0, 0, 60, 60, 60), w3 = vertex(-250, 220, -100, 0, 0, 60, 60, 60);
-    add(w0, w1, w2, Paint::colour, Rgb{60, 120, 230});
-    add(w0, w2, w3, Paint::colour, Rgb{60, 120, 230});
+    add(w0, w1, w2, Paint::colour, ColourRgb{60, 120, 230});
+    add(w0, w2, w3, Paint::colour, ColourRgb{60, 120, 230});
     add(vertex(100, 0, 100, 0, 0, -20, 100, 70), vertex(300, 40, 60, 0, 0, 10, 120, 30), vertex(210, 180, 0, 0, 0, 0, 90, 90),
         Paint::unbound, {});
     // A pane of glass standing on the floor in front of the grey triangle.
     add(vertex(60, 0, 180, 0, 0, 0, 60, 110), vertex(280, 0, 180, 0, 0, 0, 60, 110), vertex(170, 150, 180, 0, 0, 0, 60, 110),
-        Paint::colour, Rgb{250, 40, 40});
+        Paint::colour, ColourRgb{250, 40, 40});
     scene.triangles.back().renderMode = PreviewRenderMode::translucent;
     scene.triangles.back().alpha = 100;
     scene.waypoints.push_back({150, 10, -200, "DOOR"});
@@ -428,13 +441,13 @@ PreviewScene sampleScene() {
 // its front stays the front.
 PreviewScene mirrored(PreviewScene scene) {
     for (PreviewTriangle& t : scene.triangles) {
-        for (PreviewVertex& v : t.v) {
+        for (VertexEntry& v : t.v) {
             v.x = static_cast<int16_t>(-v.x);
             v.nx = static_cast<int8_t>(-v.nx);
         }
         std::swap(t.v[1], t.v[2]);
     }
-    for (PreviewWaypoint& w : scene.waypoints) w.x = -w.x;
+    for (RecordedWaypoint& w : scene.waypoints) w.x = -w.x;
     return scene;
 }
 
@@ -472,12 +485,12 @@ TEST(PreviewScene, DrawsBackgroundMaterialsAndWaypoints) {
     ASSERT_EQ(image.rgb.size(), 160u * 120u * 3u);
     EXPECT_EQ(image.at(0, 0), kBackground);
     int grey = 0, wall = 0, door = 0, start = 0, glass = 0;
-    const Rgb doorColour = waypointColour("DOOR"), startColour = waypointColour("START");
+    const ColourRgb doorColour = waypointColour("DOOR"), startColour = waypointColour("START");
     ASSERT_NE(doorColour, startColour);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const Rgb c = image.at(x, y);
-            grey += c.r == c.g && c.g == c.b && c.r > 100 && c != Rgb{255, 255, 255} ? 1 : 0;
+            const ColourRgb c = image.at(x, y);
+            grey += c.r == c.g && c.g == c.b && c.r > 100 && c != ColourRgb{255, 255, 255} ? 1 : 0;
             wall += c.b > 150 && c.r < 100 ? 1 : 0;
             door += c == doorColour ? 1 : 0;
             start += c == startColour ? 1 : 0;
@@ -548,9 +561,9 @@ Image testPicture(int width, int height) {
             noise ^= noise << 13;
             noise ^= noise >> 17;
             noise ^= noise << 5;
-            const Rgb c = y % 7 == 3 ? Rgb{uint8_t(noise), uint8_t(noise >> 8), uint8_t(noise >> 16)}
+            const ColourRgb c = y % 7 == 3 ? ColourRgb{uint8_t(noise), uint8_t(noise >> 8), uint8_t(noise >> 16)}
                           : x < width / 2 ? kBackground
-                                          : Rgb{uint8_t(40 + y), 200, uint8_t(x)};
+                                          : ColourRgb{uint8_t(40 + y), 200, uint8_t(x)};
             image.rgb[at++] = c.r;
             image.rgb[at++] = c.g;
             image.rgb[at++] = c.b;

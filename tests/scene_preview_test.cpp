@@ -96,14 +96,14 @@ TEST(ConvertedScene, ListCallsDrawTheBufferedEntriesWithTheTextureLoadedLast) {
     buildPreviewScene(record, scene);
 
     ASSERT_EQ(scene.textures.size(), 1u);
-    const PreviewTexture& t = scene.textures[0];
-    EXPECT_EQ(t.width, 4);
-    EXPECT_EQ(t.height, 2);
-    EXPECT_EQ(t.maskS, 2);
-    EXPECT_EQ(t.maskT, 1);
-    EXPECT_EQ(t.shiftS, 1);
-    EXPECT_EQ(t.shiftT, 15);
-    EXPECT_EQ(t.texels, (std::vector<uint16_t>{0x1111, 0x2223, 0, 0, 0, 0, 0, 0}));
+    const LoadedTexture& t = scene.textures[0];
+    EXPECT_EQ(t.load, small);
+    EXPECT_EQ(t.texels, &record.textures[0]);
+    std::vector<uint16_t> texels;
+    for (std::size_t i = 0; i < 8; ++i) texels.push_back(loadedTexel(t, i));
+    EXPECT_EQ(texels, (std::vector<uint16_t>{0x1111, 0x2223, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(loadedAlpha(t, 1), 255);  // the alpha bit of 0x2223
+    EXPECT_EQ(loadedAlpha(t, 2), 0);    // past the array
 
     const struct {
         int x0;  // 10 k of the object drawn
@@ -152,7 +152,7 @@ TEST(ConvertedScene, MaterialStateCommandsChooseWhatEachObjectIsDrawnWith) {
         std::vector<SceneCommand> commands;
         uint16_t object;
         Paint paint;
-        Rgb colour;
+        ColourRgb colour;
         uint8_t alpha;
         PreviewRenderMode renderMode;
         uint32_t texture;
@@ -232,7 +232,9 @@ TEST(ConvertedScene, FaultyListsAndMissingRecordsDrawNothing) {
         EXPECT_TRUE(scene.triangles.empty()) << c.name;
         // A material without recorded texels loads texels 0.
         ASSERT_EQ(scene.textures.size(), 1u) << c.name;
-        EXPECT_EQ(scene.textures[0].texels, std::vector<uint16_t>(32 * 32, 0)) << c.name;
+        EXPECT_EQ(scene.textures[0].texels, nullptr) << c.name;
+        EXPECT_EQ(loadedTexel(scene.textures[0], 0), 0) << c.name;
+        EXPECT_EQ(loadedAlpha(scene.textures[0], 0), 0) << c.name;
     }
     // The same 14..16 list is sound in a 32-slot buffer.
     SceneRecord record;
@@ -287,7 +289,7 @@ RecordedObject litSquare(int16_t half, int16_t z) {
 // plans it for a material of alpha `materialAlpha` whose texels ask for
 // `textureAlpha`, so each format gets its own combiner. Also checks that
 // the blue square shows round the textured one.
-Rgb drawnTexel(TextureFormat format, uint32_t texel, TextureAlpha textureAlpha, uint8_t materialAlpha) {
+ColourRgb drawnTexel(TextureFormat format, uint32_t texel, TextureAlpha textureAlpha, uint8_t materialAlpha) {
     SceneRecord record;
     record.objects = {litSquare(100, -20), litSquare(50, 20)};
     WrittenTexture& texture = record.texture(0);
@@ -301,8 +303,8 @@ Rgb drawnTexel(TextureFormat format, uint32_t texel, TextureAlpha textureAlpha, 
         {DrawnMaterial::colour(1, 0, 0, 255), DrawnMaterial::textured(0, load, materialAlpha, textureAlpha)});
     Image image;
     EXPECT_TRUE(renderRecordedScene(record, 64, 48, image));
-    if (image.width != 64 || image.height != 48) return Rgb{1, 2, 3};
-    EXPECT_EQ(image.at(20, 24), (Rgb{0, 0, 255}));
+    if (image.width != 64 || image.height != 48) return ColourRgb{1, 2, 3};
+    EXPECT_EQ(image.at(20, 24), (ColourRgb{0, 0, 255}));
     return image.at(32, 24);
 }
 
@@ -316,14 +318,14 @@ Rgb drawnTexel(TextureFormat format, uint32_t texel, TextureAlpha textureAlpha, 
 // in the cut-out mode alpha 0 is a hole, in the translucent one the texel is
 // blended over the blue with its alpha.
 TEST(ConvertedScene, TexelAlphaByFormatCombinerAndRenderMode) {
-    constexpr Rgb kBlue{0, 0, 255}, kRed{255, 0, 0}, kBlack{0, 0, 0}, kGreen{0, 255, 0};
-    constexpr Rgb kHole = kBlue;
+    constexpr ColourRgb kBlue{0, 0, 255}, kRed{255, 0, 0}, kBlack{0, 0, 0}, kGreen{0, 255, 0};
+    constexpr ColourRgb kHole = kBlue;
     const PreviewRenderMode kCut = PreviewRenderMode::cutOut;
     const struct Case {
         TextureFormat format;
         uint32_t texel;  // the element; a 4-bit texel in both nibbles
         PreviewRenderMode mode;
-        Rgb drawn;
+        ColourRgb drawn;
     } cases[] = {
         {TextureFormat::rgba16, 0xf801, kOpaque, kRed},
         {TextureFormat::rgba16, 0xf801, kCut, kRed},
@@ -374,7 +376,7 @@ TEST(ConvertedScene, TexelAlphaByFormatCombinerAndRenderMode) {
         const TextureAlpha alpha = c.mode == kOpaque ? TextureAlpha::opaque
                                    : c.mode == kCut  ? TextureAlpha::cutOut
                                                      : TextureAlpha::translucent;
-        const Rgb centre = drawnTexel(c.format, c.texel, alpha, 255);
+        const ColourRgb centre = drawnTexel(c.format, c.texel, alpha, 255);
         EXPECT_EQ(centre, c.drawn) << "drawn " << int{centre.r} << ", " << int{centre.g} << ", " << int{centre.b};
     }
 }
@@ -385,13 +387,13 @@ TEST(ConvertedScene, TexelAlphaByFormatCombinerAndRenderMode) {
 // texel of alpha 0 stays a hole; the blend over the blue is colour x alpha
 // + blue x (255 - alpha), rounded.
 TEST(ConvertedScene, MaterialAlphaTimesTheTexelsAlpha) {
-    constexpr Rgb kBlue{0, 0, 255};
+    constexpr ColourRgb kBlue{0, 0, 255};
     const struct Case {
         TextureFormat format;
         uint32_t texel;
         TextureAlpha textureAlpha;
         uint8_t material;
-        Rgb drawn;
+        ColourRgb drawn;
     } cases[] = {
         // Full texel alpha: the material's 128.
         {TextureFormat::rgba16, 0xf801, TextureAlpha::opaque, 128, {128, 0, 127}},
@@ -417,7 +419,7 @@ TEST(ConvertedScene, MaterialAlphaTimesTheTexelsAlpha) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << formatInfo(c.format).name << " 0x" << std::hex << c.texel << std::dec
                                         << " material " << int{c.material});
-        const Rgb centre = drawnTexel(c.format, c.texel, c.textureAlpha, c.material);
+        const ColourRgb centre = drawnTexel(c.format, c.texel, c.textureAlpha, c.material);
         EXPECT_EQ(centre, c.drawn) << "drawn " << int{centre.r} << ", " << int{centre.g} << ", " << int{centre.b};
     }
 }

@@ -4,6 +4,7 @@
 // of mapping coordinates by whole texture periods.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -262,6 +263,112 @@ TEST(SmoothingEdges, SphereFollowsItsAnalyticNormals) {
     vorla::SplitVertices split;
     vorla::splitVertices(faces.data(), uint32_t(faces.size()), uint32_t(vertices.size()), out.data(), split);
     EXPECT_EQ(split.source.size(), vertices.size());  // smooth: nothing split
+}
+
+// The normals by their definition, corner after corner: for each corner,
+// the faces around its vertex in face order, one sum per distinct mask
+// (masks in the order the faces meet them), the sums of the masks that
+// share a bit with the corner's added in that order, normalised. Written
+// for plainness, with none of the converter's shortcuts, so that these
+// must give the same bits.
+std::vector<Normal> definedNormals(const std::vector<Vec3f>& p, const std::vector<Face>& faces,
+                                   const uint32_t* masks, bool mirrored) {
+    const std::size_t n = faces.size();
+    auto corner = [&](std::size_t c) { return cornerOf(faces[c / 3], int(c % 3)); };
+    auto valid = [&](std::size_t f) { return corner(3 * f) < p.size() && corner(3 * f + 1) < p.size() && corner(3 * f + 2) < p.size(); };
+    auto mask = [&](std::size_t f) { return masks != nullptr ? masks[f] : 1u; };
+    auto sub = [](const Vec3f& a, const Vec3f& b) {
+        return std::array<double, 3>{double(a.x) - double(b.x), double(a.y) - double(b.y), double(a.z) - double(b.z)};
+    };
+    auto dot3 = [](const std::array<double, 3>& a, const std::array<double, 3>& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    // Per face: whether it has an area, its unit normal, its angles.
+    std::vector<bool> area(n, false);
+    std::vector<std::array<double, 3>> normal(n), angle(n);
+    for (std::size_t f = 0; f < n; ++f) {
+        if (!valid(f)) continue;
+        const std::array<double, 3> e[3] = {sub(p[corner(3 * f + 1)], p[corner(3 * f)]), sub(p[corner(3 * f + 2)], p[corner(3 * f + 1)]),
+                                            sub(p[corner(3 * f)], p[corner(3 * f + 2)])};
+        const std::array<double, 3> w{-e[2][0], -e[2][1], -e[2][2]};
+        const std::array<double, 3> c{e[0][1] * w[2] - e[0][2] * w[1], e[0][2] * w[0] - e[0][0] * w[2], e[0][0] * w[1] - e[0][1] * w[0]};
+        const double twice = std::sqrt(dot3(c, c));
+        const double longest = std::fmax(std::fmax(dot3(e[0], e[0]), dot3(e[1], e[1])), dot3(e[2], e[2]));
+        if (!(twice > 1e-6 * longest) || !std::isfinite(twice) || !std::isfinite(longest)) continue;
+        area[f] = true;
+        const double sign = mirrored ? -1.0 : 1.0;
+        for (int k = 0; k < 3; ++k) normal[f][k] = sign * c[k] / twice;
+        for (int q = 0; q < 3; ++q) angle[f][q] = std::atan2(twice, -dot3(e[q], e[(q + 2) % 3]));
+    }
+    auto rounded = [](const double v[3]) {
+        const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        return vorla::roundedNormal(v[0] / len, v[1] / len, v[2] / len);
+    };
+    std::vector<Normal> out(3 * n, Normal{0, 0, 127});
+    for (std::size_t c = 0; c < 3 * n; ++c) {
+        const std::size_t f = c / 3;
+        if (!valid(f)) continue;
+        const Normal own = area[f] ? rounded(normal[f].data()) : Normal{0, 0, 127};
+        out[c] = own;
+        if (mask(f) == 0) continue;
+        std::vector<uint32_t> seen;
+        std::vector<std::array<double, 3>> sums;
+        for (std::size_t d = 0; d < 3 * n; ++d) {
+            const std::size_t g = d / 3;
+            if (!valid(g) || corner(d) != corner(c) || mask(g) == 0) continue;
+            std::size_t i = std::find(seen.begin(), seen.end(), mask(g)) - seen.begin();
+            if (i == seen.size()) {
+                seen.push_back(mask(g));
+                sums.push_back({0, 0, 0});
+            }
+            if (!area[g]) continue;
+            for (int k = 0; k < 3; ++k) sums[i][k] += angle[g][d % 3] * normal[g][k];
+        }
+        double total[3] = {0, 0, 0};
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            if ((seen[i] & mask(f)) == 0) continue;
+            for (int k = 0; k < 3; ++k) total[k] += sums[i][k];
+        }
+        if (std::sqrt(total[0] * total[0] + total[1] * total[1] + total[2] * total[2]) > 1e-9) out[c] = rounded(total);
+    }
+    return out;
+}
+
+// Random small meshes, on a lattice (right angles, faces on one line or
+// point) and scattered, one group or many masks, masks of 0, corners past
+// the vertices, NaN coordinates, mirrored or not: every corner's normal as
+// the definition gives it, bit for bit.
+TEST(SmoothingEdges, EveryShortcutGivesTheDefinitionsBits) {
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    vorla::SmoothingWork work;  // one for all: what one object leaves must not reach the next
+    for (int round = 0; round < 3000; ++round) {
+        const uint32_t vertexCount = 3 + next() % 40, faceCount = next() % 80;
+        const bool lattice = next() % 2 == 0;
+        std::vector<Vec3f> p(vertexCount);
+        for (Vec3f& v : p) {
+            v = lattice ? Vec3f{float(next() % 4), float(next() % 4), float(next() % 2)}
+                        : Vec3f{float(next() % 10000) / 7.0f, float(next() % 10000) / 3.0f, float(next() % 10000) / 11.0f};
+        }
+        if (next() % 8 == 0) p[0].x = NAN;
+        std::vector<Face> faces(faceCount);
+        for (Face& f : faces) {
+            const uint32_t past = next() % 16 == 0 ? 2 : 0;
+            f = Face{uint16_t(next() % (vertexCount + past)), uint16_t(next() % vertexCount), uint16_t(next() % vertexCount), 7};
+        }
+        const uint32_t kind = next() % 5;
+        std::vector<uint32_t> masks(faceCount);
+        for (uint32_t& m : masks) {
+            m = kind == 0 ? 6 : kind == 1 ? next() % 4 : kind == 2 ? (1u << (next() % 3)) | (next() % 2 ? 8 : 0) : next();
+        }
+        const uint32_t* chunk = kind == 4 ? nullptr : masks.data();
+        const bool mirrored = next() % 2 == 0;
+        std::vector<Normal> out;
+        vorla::smoothCornerNormals(p.data(), vertexCount, faces.data(), faceCount, chunk, mirrored, work, out);
+        const std::vector<Normal> expected = definedNormals(p, faces, chunk, mirrored);
+        ASSERT_EQ(out.size(), expected.size());
+        for (std::size_t c = 0; c < out.size(); ++c) {
+            ASSERT_EQ(asArray(out[c]), asArray(expected[c])) << "round " << round << " corner " << c;
+        }
+    }
 }
 
 TEST(SmoothingEdges, RoundedNormalStaysWithinItsRange) {

@@ -90,7 +90,7 @@ TEST(MappingFilename, TheExtensionSelectsTheReader) {
                                "Dim:0,0\n";
         if (c.error) expected += "\n\n***Encountered an ERROR***\n";
         EXPECT_EQ(run.h.console(), expected) << c.name;
-        EXPECT_EQ(run.h.st().walk.errorFlag, c.error ? 1 : 0) << c.name;
+        EXPECT_EQ(run.h.st().walk.failed, c.error) << c.name;
         EXPECT_EQ(run.h.st().registry.materialCount, 1) << c.name;
         if (c.error) {
             EXPECT_EQ(run.h.output(), kOpening) << c.name;  // the array stays open
@@ -132,7 +132,7 @@ TEST(MappingFilename, FailedReaderShowsThePreviousSizeAndStopsTheWalk) {
             << c.what << "\n" << trace;
         EXPECT_EQ(trace.find("Name:C"), std::string::npos) << "no chunk is handled after the failure";
         EXPECT_EQ(run.h.st().registry.materialCount, c.materials.size()) << c.what;
-        EXPECT_EQ(run.h.st().walk.errorFlag, 1);
+        EXPECT_EQ(run.h.st().walk.failed, true);
     }
 }
 
@@ -342,7 +342,7 @@ TEST(MappingFilename, EachFailureIsReportedAndLeavesTheArrayOpen) {
                                        "Dim:0,0\n\n\n***Encountered an ERROR***\n")
             << c.what;
         EXPECT_EQ(run.h.output(), kOpening) << c.what;
-        EXPECT_EQ(run.h.st().walk.errorFlag, 1) << c.what;
+        EXPECT_EQ(run.h.st().walk.failed, true) << c.what;
     }
 }
 
@@ -355,7 +355,7 @@ TEST(MappingFilename, WritesTheDecodedTexture) {
     EXPECT_EQ(run.body(), "0xfffe,0xf800,0x7c0,0x3e,0x842,0x0,0x0,0x0,0x0,0x0,\n0x0,0x0,0x0,0x0,0x0,0x0};\n\n");
     const std::string trace = run.h.console();
     EXPECT_TRUE(testutil::endsWith(trace, "Filename:tile.cel\n<CEL Fmt>\nDim:4,4\n")) << trace;
-    EXPECT_EQ(run.h.st().walk.errorFlag, 0);
+    EXPECT_EQ(run.h.st().walk.failed, false);
 
     TextureRun bmp;
     bmp.image("PIC.BMP", image::bmp(5, 8, rowColour));
@@ -383,7 +383,7 @@ TEST(TextureLookup, SpellingsAndDirectoriesTried) {
         ::mkdir(run.dir.file("maps").c_str(), 0755);
         run.image(c.stored, image::bmp(4, 4, [](int, int) { return Rgb{255, 255, 255}; }));
         run.convert(c.named);
-        EXPECT_EQ(run.h.st().walk.errorFlag, 0) << c.what << "\n" << run.h.console();
+        EXPECT_EQ(run.h.st().walk.failed, false) << c.what << "\n" << run.h.console();
         EXPECT_EQ(run.body(), uniformBody("0xffff", 16)) << c.what;
     }
 }

@@ -20,6 +20,7 @@ groups=(
   "test libgtest-dev googletest"                                # the test suite
   "test clang"                                                  # generated files compiled with clang too
   "test imagemagick assimp-testmodels"                          # test pictures and real scenes
+  "test lib3ds-dev"                                             # the keyframer's yardstick in the tests
   "test mupen64plus-ui-console mupen64plus-rsp-hle mupen64plus-video-rice mupen64plus-video-glide64mk2 mupen64plus-input-all mupen64plus-audio-all xvfb xauth libgl1-mesa-dri binutils-mips-linux-gnu python3"  # the emulator comparisons (../shared/emu/README.md)
   "fuzz clang libclang-rt-14-dev"                               # the fuzz target
 )

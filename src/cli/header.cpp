@@ -18,35 +18,11 @@ const char kAlignmentBlock[] =
     "#endif\n"
     "#endif\n\n";
 
-namespace {
-
-// A file batched for one microcode does not work with another's graphics
-// header: the other's macros encode the commands differently (F3D has no
-// 32-slot buffer). The game selects the microcode's header with F3DEX_GBI_2
-// (F3DEX2) or F3DEX_GBI (F3DEX), or neither (F3D); a header that defines
-// F3DEX_GBI_2 may define F3DEX_GBI too.
-struct MicrocodeCheck {
-    Microcode microcode;
-    const char* wrongConfiguration;  // the #if condition of any other microcode
-    const char* message;
-};
-
-const MicrocodeCheck kMicrocodeChecks[] = {
-    {Microcode::f3d, "defined(F3DEX_GBI) || defined(F3DEX_GBI_2)",
-     "written for F3D by vorla -g:f3d: compile it with neither F3DEX_GBI nor F3DEX_GBI_2 defined"},
-    {Microcode::f3dex, "!defined(F3DEX_GBI) || defined(F3DEX_GBI_2)",
-     "written for F3DEX by vorla -g:f3dex: compile it with F3DEX_GBI defined (and not F3DEX_GBI_2)"},
-    {Microcode::f3dex2, "!defined(F3DEX_GBI_2)",
-     "written for F3DEX2 by vorla -g:f3dex2: compile it with F3DEX_GBI_2 defined"},
-};
-
-}  // namespace
-
 void writeMicrocodeCheck(TextWriter& output, Microcode microcode) {
-    for (const MicrocodeCheck& check : kMicrocodeChecks) {
-        if (check.microcode != microcode) continue;
-        output.printf("#if %s\n#error \"%s\"\n#endif\n\n", check.wrongConfiguration, check.message);
-    }
+    const MicrocodeRow& row = microcodeRow(microcode);
+    if (row.otherHeader == nullptr) return;
+    output.printf("#if %s\n#error \"written for %s by vorla -g:%s: compile it with %s\"\n#endif\n\n", row.otherHeader,
+                  row.name, row.word, row.headerNeeds);
 }
 
 void writeOutputHeader(TextWriter& output, const char* destination, Microcode microcode) {

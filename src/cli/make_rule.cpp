@@ -2,7 +2,7 @@
 
 namespace vorla {
 
-bool makeWord(const std::string& name, std::string& word) {
+[[nodiscard]] bool makeWord(const std::string& name, std::string& word) {
     word.clear();
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
@@ -18,7 +18,7 @@ bool makeWord(const std::string& name, std::string& word) {
     return !word.empty();
 }
 
-bool writeMakeRule(TextWriter& out, const std::string& target, const std::string& source,
+[[nodiscard]] bool writeMakeRule(TextWriter& out, const std::string& target, const std::string& source,
                    const std::vector<std::string>& textures, std::string& unnamed) {
     std::vector<std::string> words;
     for (const std::string* name : {&target, &source}) {

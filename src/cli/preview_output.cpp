@@ -6,7 +6,7 @@
 
 namespace vorla {
 
-bool writeScenePreview(const ConversionState& st, std::FILE* file) {
+[[nodiscard]] bool writeScenePreview(const ConversionState& st, std::FILE* file) {
     Image image;
     return renderRecordedScene(st.record, st.options.previewWidth, st.options.previewHeight, image) &&
            writePng(file, image);

@@ -1,5 +1,6 @@
-// One conversion run: command line, echo, source check, tables, output
-// creation, header, chunk walk, summary and clean-up.
+// One run of the program: the console, the command line (cli/options.h),
+// the banner, the echo and the checks of the files named (cli/run_files.h),
+// then the conversion (cli/convert_scene.h).
 #pragma once
 
 #include <cstddef>
@@ -34,10 +35,6 @@ struct RunSettings {
 // `console`. Returns the exit status.
 int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSettings& settings = {});
 
-// Parses the number of a scale option from text[start] on. False when the
-// text is not a number as the scale options accept it.
-bool parseNumber(const char* text, int start, float& value);
-
 extern const char kBannerLine[];
 extern const char kCreditLine[];
 // Written once after the header: the VORLA_ALIGN8 macro the arrays use.
@@ -48,10 +45,5 @@ void writeOutputHeader(TextWriter& output, const char* destination, Microcode mi
 // the file needs, when the game selects another microcode's graphics header.
 // Nothing for Microcode::none.
 void writeMicrocodeCheck(TextWriter& output, Microcode microcode);
-
-// How the settings echo shows a file argument ("SRC:[...]", "Header:[...]"):
-// its first kEchoedNameMax characters, the rest left out.
-constexpr std::size_t kEchoedNameMax = 32;
-std::string echoedName(const char* argument);
 
 }  // namespace vorla

@@ -29,7 +29,7 @@ enum class LineKind : uint8_t {
 };
 
 // -q keeps warnings, errors and the reports; it drops the trace.
-constexpr bool keptWhenQuiet(LineKind kind) { return kind != LineKind::trace; }
+[[nodiscard]] constexpr bool keptWhenQuiet(LineKind kind) { return kind != LineKind::trace; }
 
 class Console {
 public:

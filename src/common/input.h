@@ -17,17 +17,17 @@ public:
 
     // Opens a regular file for reading; false when it does not exist, cannot
     // be read or is a directory.
-    bool open(const char* path);
+    [[nodiscard]] bool open(const char* path);
     // Serves the given bytes (not copied: they must outlive the reading).
     void openMemory(const uint8_t* data, std::size_t size);
     void close();
-    bool isOpen() const { return fd_ >= 0 || memory_ != nullptr; }
+    [[nodiscard]] bool isOpen() const { return fd_ >= 0 || memory_ != nullptr; }
     // The descriptor of an open file; -1 for memory or when closed.
     int descriptor() const { return fd_; }
     // A read found the file ending before the size it had when opened:
     // another process cut it meanwhile. A file whose content merely ends
     // early (a chunk length past its end) is not cut short.
-    bool cutShort() const { return cutShort_; }
+    [[nodiscard]] bool cutShort() const { return cutShort_; }
 
     // Reads up to `count` bytes; returns how many were delivered.
     std::size_t read(void* destination, std::size_t count) {
@@ -38,10 +38,10 @@ public:
         }
         return readSlow(destination, count);
     }
-    bool readExact(void* destination, std::size_t count) { return read(destination, count) == count; }
-    bool readU16(uint16_t& value);
-    bool readU32(uint32_t& value);
-    bool readF32(float& value);
+    [[nodiscard]] bool readExact(void* destination, std::size_t count) { return read(destination, count) == count; }
+    [[nodiscard]] bool readU16(uint16_t& value);
+    [[nodiscard]] bool readU32(uint32_t& value);
+    [[nodiscard]] bool readF32(float& value);
     // The next byte, or -1 at the end of the input.
     int readByte() {
         if (pos_ < len_) return buffer_[pos_++];
@@ -50,8 +50,8 @@ public:
 
     // Moves by `delta` bytes from the current position. A move that would
     // leave [0, size] is refused: the position stays and false is returned.
-    bool skip(int64_t delta);
-    bool seekTo(uint64_t offset);
+    [[nodiscard]] bool skip(int64_t delta);
+    [[nodiscard]] bool seekTo(uint64_t offset);
     uint64_t tell() const { return bufferStart_ + pos_; }
     uint64_t size() const { return size_; }
     uint64_t remaining() const { return size_ - tell(); }
@@ -60,7 +60,7 @@ private:
     static constexpr std::size_t kBufferSize = 1 << 16;
     int refillAndRead();
     std::size_t readSlow(void* destination, std::size_t count);
-    bool fill();
+    [[nodiscard]] bool fill();
 
     int fd_ = -1;
     const uint8_t* memory_ = nullptr;

@@ -27,11 +27,11 @@ const char* const kReservedNames[] = {
 // compiler (a leading "__", or "_" and a capital).
 const char* const kReservedPrefixes[] = {"G_", "gs", "gDP", "gSP", "gdSP", "gu", "os", "OS_", "__"};
 
-bool beginsWith(const char* text, const char* head) { return std::strncmp(text, head, std::strlen(head)) == 0; }
+[[nodiscard]] bool beginsWith(const char* text, const char* head) { return std::strncmp(text, head, std::strlen(head)) == 0; }
 
 }  // namespace
 
-bool isReservedIdentifier(const char* identifier) {
+[[nodiscard]] bool isReservedIdentifier(const char* identifier) {
     for (const char* name : kReservedNames) {
         if (std::strcmp(identifier, name) == 0) return true;
     }
@@ -60,7 +60,7 @@ void objectIdentifiers(const char* prefix, const char* name, ObjectIdentifiers& 
     out.list[m] = '\0';
 }
 
-bool identifiersMeet(const ObjectIdentifiers& a, const ObjectIdentifiers& b) {
+[[nodiscard]] bool identifiersMeet(const ObjectIdentifiers& a, const ObjectIdentifiers& b) {
     return std::strcmp(a.array, b.array) == 0 || std::strcmp(a.array, b.list) == 0 ||
            std::strcmp(a.list, b.array) == 0 || std::strcmp(a.list, b.list) == 0;
 }
@@ -81,7 +81,7 @@ void makeUniqueName(const char* base, std::size_t maxLength, NameTaken taken, co
     }
 }
 
-bool sameLettersAnyCase(const char* text, const char* lower) {
+[[nodiscard]] bool sameLettersAnyCase(const char* text, const char* lower) {
     for (; *lower != '\0'; ++text, ++lower) {
         char c = *text;
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);

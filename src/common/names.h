@@ -9,7 +9,7 @@ namespace vorla {
 // An object whose name begins with this mark is a waypoint: it draws nothing
 // and its vertices' centre becomes a waypoint call.
 constexpr char kWaypointMark = '#';
-inline bool isWaypointName(const char* name) { return name[0] == kWaypointMark; }
+[[nodiscard]] inline bool isWaypointName(const char* name) { return name[0] == kWaypointMark; }
 
 // A byte that may stand in a C identifier is kept; every other byte becomes '_'.
 inline char identifierByte(char c) {
@@ -55,6 +55,6 @@ std::string makeOutputBaseName(const char* destination, std::size_t limit, bool*
 
 // True when `text` is `lower` (a name in lower-case letters and digits) with
 // its letters in any case: option values such as -g:F3DEX or -f:ci4.
-bool sameLettersAnyCase(const char* text, const char* lower);
+[[nodiscard]] bool sameLettersAnyCase(const char* text, const char* lower);
 
 }  // namespace vorla

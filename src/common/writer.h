@@ -128,9 +128,9 @@ public:
     // file name) is written through printableByte, so that a name cannot
     // send escape sequences to the terminal. The format's own text is kept.
     void showControlBytesInNames(bool masked) { maskNames_ = masked; }
-    bool masksNames() const { return maskNames_; }
+    [[nodiscard]] bool masksNames() const { return maskNames_; }
     // True once any write to the stream failed.
-    bool failed() const { return failed_; }
+    [[nodiscard]] bool failed() const { return failed_; }
 
     void put(char c) {
         if (length_ == capacity_) drain();

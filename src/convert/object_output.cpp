@@ -31,10 +31,10 @@ const MapParameters& boundMap(const ConversionState& st) {
 // move leaves outside the range are counted for the summary.
 const MapCoord* placedUvs(ConversionState& st, uint32_t vertexCount) {
     if ((st.object.flags & kObjectMappingRead) == 0) return nullptr;
-    if (!st.profile.mappingCentred) return st.tables.uvs;
+    if (!st.profile.mappingCentred()) return st.tables.uvs;
     std::vector<MapCoord>& placed = st.object.mappedUvs;
     placed.resize(vertexCount);
-    placeMapping(st.tables.uvs, vertexCount, st.profile.mapParameters ? boundMap(st) : kDefaultMap, placed.data());
+    placeMapping(st.tables.uvs, vertexCount, st.profile.mapParameters() ? boundMap(st) : kDefaultMap, placed.data());
     for (const MapCoord& uv : placed) {
         if (!textureUnitsFit(uv.u)) ++st.stats.badMapCount;
         if (!textureUnitsFit(uv.v)) ++st.stats.badMapCount;
@@ -50,14 +50,14 @@ RecordedObject* recordedObject(ConversionState& st) {
 }
 
 void writeEntries(ConversionState& st) {
-    emitVertexArray(st, st.object.entries, st.profile.bracedVertexRows ? VertexRows::braced : VertexRows::flat);
+    emitVertexArray(st, st.object.entries, st.profile.bracedVertexRows() ? VertexRows::braced : VertexRows::flat);
     if (RecordedObject* recorded = recordedObject(st)) recorded->entries = st.object.entries;
 }
 
 void writeList(ConversionState& st) {
     emitObjectList(st, st.object.list);
     if (RecordedObject* recorded = recordedObject(st)) {
-        recordDrawnTriangles(st.object.list, st.profile.buffer.bufferSize, *recorded, st.record.replay);
+        recordDrawnTriangles(st.object.list, st.profile.buffer().bufferSize, *recorded, st.record.replay);
     }
 }
 
@@ -120,8 +120,10 @@ void planSplitObject(ConversionState& st, uint32_t vertexCount) {
     smoothCornerNormals(st.tables.vertices, vertexCount, st.tables.faces, faceCount, masks, st.options.mirrored,
                         object.smoothing, object.cornerNormals);
     splitVertices(st.tables.faces, faceCount, vertexCount, object.cornerNormals.data(), object.split);
-    planBatchedList(object.split.corners.data(), faceCount, static_cast<uint32_t>(object.split.source.size()),
-                    st.profile.buffer, st.options.mirrored, object.list);
+    // Every buffer of the microcode table is one the planner takes
+    // (asserted in gfx/microcode.h), so the plan is never refused here.
+    (void)planBatchedList(object.split.corners.data(), faceCount, static_cast<uint32_t>(object.split.source.size()),
+                    st.profile.buffer(), st.options.mirrored, object.list);
 }
 
 void writeBatchedObject(ConversionState& st) {
@@ -131,16 +133,16 @@ void writeBatchedObject(ConversionState& st) {
     const MapCoord* uvs = placedUvs(st, vertexCount);
     warnOfFacesLeavingTextureRange(st, vertexCount, uvs);
     ObjectList& list = st.object.list;
-    if (st.profile.smoothingGroups) {
+    if (st.profile.smoothingGroups()) {
         planSplitObject(st, vertexCount);
     } else {
-        planFaceTable(st.tables.faces, st.object.faceCount, vertexCount, st.profile.buffer, st.options.mirrored,
-                      st.object.corners, list);
+        (void)planFaceTable(st.tables.faces, st.object.faceCount, vertexCount, st.profile.buffer(),
+                            st.options.mirrored, st.object.corners, list);  // never refused, as above
     }
     st.stats.badVertexCount += saturatedComponents(st.tables.vertices, vertexCount);
     if (!list.entryVertex.empty()) {
         const uint32_t entries = static_cast<uint32_t>(list.entryVertex.size());
-        if (st.profile.smoothingGroups) {
+        if (st.profile.smoothingGroups()) {
             splitVertexEntries(st.tables.vertices, uvs, st.object.split, list.entryVertex.data(),
                                entries, st.object.entries);
         } else {
@@ -150,7 +152,7 @@ void writeBatchedObject(ConversionState& st) {
         writeEntries(st);
     }
     writeList(st);
-    if (st.profile.centresKept && (st.options.flags & kOptionCentre) != 0) {
+    if (st.profile.centresKept() && (st.options.flags & kOptionCentre) != 0) {
         const Vec3f& c = st.object.centre;
         emitObjectPosition(st, truncToInt16(c.x), truncToInt16(c.y), truncToInt16(c.z));
     }
@@ -160,7 +162,7 @@ void writeBatchedObject(ConversionState& st) {
 }  // namespace
 
 void writeObject(ConversionState& st) {
-    if (st.profile.planner == PlannerKind::batched) {
+    if (st.profile.planner() == PlannerKind::batched) {
         writeBatchedObject(st);
         return;
     }

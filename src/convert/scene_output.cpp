@@ -31,7 +31,7 @@ DrawnMaterial drawnMaterialOf(const MaterialRecord& record, uint8_t m) {
 // begins with the same characters: said, with the names written.
 void warnOfCutBaseName(ConversionState& st, const std::string& function) {
     bool cut = false;
-    const std::size_t limit = st.profile.outputBaseNameMax;
+    const std::size_t limit = st.profile.outputBaseNameMax();
     const std::string base = makeOutputBaseName(st.options.destinationPath, limit, &cut);
     if (!cut) return;
     const std::string list = "Wtx_" + std::string(st.options.prefix) + base + "_dl";
@@ -70,7 +70,7 @@ void writeSceneList(ConversionState& st) {
         waypoints = waypoints || waypoint;
     });
     std::vector<SceneCommand> plan;
-    if (st.profile.materialState) {
+    if (st.profile.materialState()) {
         // Only complete records are bound; any other index draws unbound.
         const uint16_t complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
         std::array<DrawnMaterial, kMaxMaterials> materials;
@@ -86,7 +86,7 @@ void writeSceneList(ConversionState& st) {
     emitSceneList(st, plan, names.data());
     if (st.record.active) st.record.sceneList = plan;
     std::string function;
-    if (waypoints || st.profile.waypointFunctionAlways) function = writeWaypointSection(st);
+    if (waypoints || st.profile.waypointFunctionAlways()) function = writeWaypointSection(st);
     warnOfCutBaseName(st, function);
 }
 

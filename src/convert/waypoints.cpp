@@ -28,7 +28,7 @@ void waypointTypeName(const char* name, char out[kWaypointTypeMax + 1]) {
     out[n] = '\0';
 }
 
-bool addWaypointName(ConversionState& st, const char* typeName) {
+[[nodiscard]] bool addWaypointName(ConversionState& st, const char* typeName) {
     char* area = reinterpret_cast<char*>(st.tables.scratch);
     std::size_t at = 0;
     for (uint16_t i = 0; i < st.registry.waypointNameCount; ++i) {
@@ -58,7 +58,7 @@ namespace {
 // The scene function "Way_<name>" must not be the placing function of a
 // waypoint type (a scene DOOR.c with a waypoint #door1), nor a name the
 // graphics header or the C library defines.
-bool sceneFunctionTaken(const char* candidate, const void* context) {
+[[nodiscard]] bool sceneFunctionTaken(const char* candidate, const void* context) {
     const ConversionState& st = *static_cast<const ConversionState*>(context);
     char identifier[4 + kWaypointFunctionMax + 1] = "Way_";
     std::strncat(identifier, candidate, kWaypointFunctionMax);
@@ -76,8 +76,8 @@ bool sceneFunctionTaken(const char* candidate, const void* context) {
 
 void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionMax + 1]) {
     char base[kWaypointFunctionMax + 1] = "";
-    if (st.profile.waypointFunctionPrefixed) std::strcat(base, st.options.prefix);
-    const std::string outputBase = makeOutputBaseName(st.options.destinationPath, st.profile.outputBaseNameMax);
+    if (st.profile.waypointFunctionPrefixed()) std::strcat(base, st.options.prefix);
+    const std::string outputBase = makeOutputBaseName(st.options.destinationPath, st.profile.outputBaseNameMax());
     std::strcat(base, outputBase.c_str());
     std::strcpy(out, base);
     if (!sceneFunctionTaken(out, &st)) return;
@@ -87,7 +87,7 @@ void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionM
 
 std::string writeWaypointSection(ConversionState& st) {
     WaypointSection section;
-    section.callsXyz = st.profile.waypointCallsXyz;
+    section.callsXyz = st.profile.waypointCallsXyz();
     char type[kWaypointTypeMax + 1];
     st.registry.waypointNameCount = 0;
     forEachWaypointName(st, [&](const char* name, int) {

@@ -31,7 +31,7 @@ void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionM
 
 // Adds a type name to the declared list in scratch. True when it was not
 // listed yet (it must be declared), false when it was.
-bool addWaypointName(ConversionState& st, const char* typeName);
+[[nodiscard]] bool addWaypointName(ConversionState& st, const char* typeName);
 
 // Plans the section (the names are walked from nameList, each waypoint
 // with the position its own vertex list stored) and has it written: the

@@ -120,7 +120,7 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
 
 void emitSceneList(ConversionState& st, const std::vector<SceneCommand>& plan, const char* const* objectNames) {
     TextWriter& out = st.streams.output;
-    const std::string base = makeOutputBaseName(st.options.destinationPath, st.profile.outputBaseNameMax);
+    const std::string base = makeOutputBaseName(st.options.destinationPath, st.profile.outputBaseNameMax());
     out.printf("Gfx Wtx_%s%s_dl[] = {\n", st.options.prefix, base.c_str());
     declareArray(st, "Gfx", "Wtx_", base.c_str(), "_dl");
     for (const SceneCommand& command : plan) {

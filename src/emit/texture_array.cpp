@@ -74,7 +74,7 @@ void emitTextureArray(ConversionState& st, uint16_t material, const char* materi
                       const WrittenTexture* texture) {
     // The aligner list is an unused static that -Wunused-variable reports:
     // with -g VORLA_ALIGN8 alone aligns the array.
-    writeTextureArray(st.streams.output, st.options.prefix, materialName, st.profile.textureAligners,
+    writeTextureArray(st.streams.output, st.options.prefix, materialName, st.profile.textureAligners(),
                       texture);
     declareArray(st, textureArrayType(texture), "Text_", materialName, "");
     if (texture != nullptr && !texture->palette.empty()) declareArray(st, "unsigned short", "Tlut_", materialName, "");

@@ -39,7 +39,7 @@ void readSmoothingChunk(ConversionState& st, uint32_t chunkLength) {
     }
     // Four bytes a face remain in the input (checked above).
     st.object.smoothingMasks.resize(faces);
-    for (uint32_t& mask : st.object.smoothingMasks) st.streams.input.readU32(mask);
+    for (uint32_t& mask : st.object.smoothingMasks) (void)st.streams.input.readU32(mask);
 }
 
 // The chunks inside the face list after its faces, up to the list's end:
@@ -52,7 +52,7 @@ void readSmoothingChunk(ConversionState& st, uint32_t chunkLength) {
 // reads it next.
 void readFaceListChunks(ConversionState& st, uint64_t listEnd) {
     st.object.smoothingMasks.clear();
-    while (st.walk.errorFlag == 0 && st.streams.input.tell() + 6 <= listEnd) {
+    while (!st.walk.failed && st.streams.input.tell() + 6 <= listEnd) {
         uint8_t header[6];
         if (!st.streams.input.readExact(header, sizeof header)) {
             reportUnexpectedEnd(st);
@@ -95,7 +95,7 @@ void readFaceList(ConversionState& st) {
     if (!listEntriesPresent(st, count, 8)) return;
     for (uint16_t f = 0; f < count; ++f) {
         uint8_t bytes[8];
-        st.streams.input.readExact(bytes, sizeof bytes);
+        (void)st.streams.input.readExact(bytes, sizeof bytes);  // listEntriesPresent checked the bytes
         Face& face = st.tables.faces[f];
         face = Face{loadU16(bytes), loadU16(bytes + 2), loadU16(bytes + 4), loadU16(bytes + 6)};
         uint16_t largest = face.a;
@@ -103,9 +103,7 @@ void readFaceList(ConversionState& st) {
         if (face.c > largest) largest = face.c;
         if (largest >= st.tables.capacity) {
             // The index as the file holds it: unsigned, up to 65535.
-            report(st, LineKind::error, "\nObject \"%s\" uses vertex %u (MAX:%u)\n", st.object.name, largest,
-                   st.tables.capacity);
-            st.walk.errorFlag = 1;
+            fail(st, "\nObject \"%s\" uses vertex %u (MAX:%u)\n", st.object.name, largest, st.tables.capacity);
             storeNormals(st, f);  // the faces before this one
             return;
         }
@@ -115,7 +113,7 @@ void readFaceList(ConversionState& st) {
     // waypoint's, though nothing draws them; none of an object without a
     // vertex list, which is left out). With smoothing groups the normals are
     // made as the object is written, from the masks that follow the faces.
-    if (!st.profile.smoothingGroups) {
+    if (!st.profile.smoothingGroups()) {
         if (waypoint) {
             storeNormals(st, count);
         } else {
@@ -127,9 +125,9 @@ void readFaceList(ConversionState& st) {
         }
     }
     if (waypoint) return;
-    if (st.profile.smoothingGroups) {
+    if (st.profile.smoothingGroups()) {
         readFaceListChunks(st, listEnd);
-        if (st.walk.errorFlag != 0) return;
+        if (st.walk.failed) return;
     }
     writeObject(st);
 }

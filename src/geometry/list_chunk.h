@@ -19,12 +19,12 @@ struct ListKind {
 
 // Reads the list's count into `count` (left as it was when the input ends),
 // prints the trace and checks the count against the tables' capacity. False,
-// with the failure reported and errorFlag raised, when the input ends or the
+// failed with its message (fail()), when the input ends or the
 // list is too long.
-bool openList(ConversionState& st, const ListKind& kind, uint16_t& count);
+[[nodiscard]] bool openList(ConversionState& st, const ListKind& kind, uint16_t& count);
 
 // True when `count` entries of `entryBytes` each remain in the input; false,
 // with the unexpected end reported, otherwise.
-bool listEntriesPresent(ConversionState& st, uint16_t count, uint32_t entryBytes);
+[[nodiscard]] bool listEntriesPresent(ConversionState& st, uint16_t count, uint32_t entryBytes);
 
 }  // namespace vorla

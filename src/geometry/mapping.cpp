@@ -10,7 +10,7 @@ namespace vorla {
 namespace {
 
 // Clamps one component as read; true when it was out of range.
-bool clampComponent(float& value) {
+[[nodiscard]] bool clampComponent(float& value) {
     if (value > 16.0f) {
         value = 16.0f;
         return true;
@@ -31,12 +31,12 @@ void readMappingCoordinates(ConversionState& st) {
     if (!openList(st, kMapCoords, count) || !listEntriesPresent(st, count, 8)) return;
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t bytes[8];
-        st.streams.input.readExact(bytes, sizeof bytes);
+        (void)st.streams.input.readExact(bytes, sizeof bytes);  // listEntriesPresent checked the bytes
         MapCoord& uv = st.tables.uvs[i];
         uv.u = loadF32(bytes);
         uv.v = loadF32(bytes + 4);
         st.stats.totalMapCount += 2;
-        if (st.profile.mappingCentred) continue;
+        if (st.profile.mappingCentred()) continue;
         if (clampComponent(uv.u)) ++st.stats.badMapCount;
         if (clampComponent(uv.v)) ++st.stats.badMapCount;
     }

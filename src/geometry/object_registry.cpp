@@ -12,7 +12,7 @@ namespace {
 // A mesh object's name is taken when one of the identifiers it gives is a
 // name the graphics header or the C library defines, or an identifier that
 // an object registered before gives (waypoints give none).
-bool objectNameTaken(const char* candidate, const void* context) {
+[[nodiscard]] bool objectNameTaken(const char* candidate, const void* context) {
     const ConversionState& st = *static_cast<const ConversionState*>(context);
     ObjectIdentifiers wanted;
     objectIdentifiers(st.options.prefix, candidate, wanted);
@@ -33,10 +33,9 @@ bool objectNameTaken(const char* candidate, const void* context) {
 
 }  // namespace
 
-bool registerObject(ConversionState& st) {
+[[nodiscard]] bool registerObject(ConversionState& st) {
     if (st.registry.objectCount >= kMaxObjects) {
-        report(st, LineKind::error, "\nScene has too many objects (MAX:256)\n");
-        st.walk.errorFlag = 1;
+        fail(st, "\nScene has too many objects (MAX:256)\n");
         return false;
     }
     char name[kObjectNameMax + 1];
@@ -46,8 +45,7 @@ bool registerObject(ConversionState& st) {
     if (duplicate) makeUniqueName(st.object.name, kObjectNameMax, objectNameTaken, &st, name);
     const std::size_t bytes = std::strlen(name) + 1;
     if (st.registry.nameListLength + bytes > static_cast<std::size_t>(kNameListBytes)) {
-        report(st, LineKind::error, "\nScene has too many object name bytes (MAX:8192)\n");
-        st.walk.errorFlag = 1;
+        fail(st, "\nScene has too many object name bytes (MAX:8192)\n");
         return false;
     }
     if (duplicate) {

@@ -8,8 +8,8 @@ namespace vorla {
 
 // Appends the current object to the scene registry under its registered
 // name (a mesh name whose identifiers another object's take, or a type of the
-// graphics header, gets a "_k" suffix, which also becomes the object's name). False, with the message printed and errorFlag raised,
+// graphics header, gets a "_k" suffix, which also becomes the object's name). False, failed with its message (fail()),
 // when a registry capacity would be exceeded.
-bool registerObject(ConversionState& st);
+[[nodiscard]] bool registerObject(ConversionState& st);
 
 }  // namespace vorla

@@ -4,7 +4,7 @@
 
 namespace vorla {
 
-bool mirrorsMesh(float scaleX, float scaleY, float scaleZ, bool swapAxes) {
+[[nodiscard]] bool mirrorsMesh(float scaleX, float scaleY, float scaleZ, bool swapAxes) {
     int negative = 0;
     for (const float f : {scaleX, scaleY, scaleZ}) {
         // 0, -0 and NaN: the product is 0 or NaN, neither of them negative.

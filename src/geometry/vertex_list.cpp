@@ -16,14 +16,13 @@ namespace {
 
 Vec3f readVertex(ConversionState& st) {
     uint8_t bytes[12];
-    st.streams.input.readExact(bytes, sizeof bytes);  // the payload length was checked
+    (void)st.streams.input.readExact(bytes, sizeof bytes);  // the payload length was checked
     return Vec3f{loadF32(bytes), loadF32(bytes + 4), loadF32(bytes + 8)};
 }
 
-bool readWaypoint(ConversionState& st, uint16_t count) {
+[[nodiscard]] bool readWaypoint(ConversionState& st, uint16_t count) {
     if (st.registry.waypointCount >= kMaxWaypoints) {
-        report(st, LineKind::error, "\nScene has too many waypoints (MAX:512)\n");
-        st.walk.errorFlag = 1;
+        fail(st, "\nScene has too many waypoints (MAX:512)\n");
         return false;
     }
     const uint16_t index = st.registry.waypointCount;
@@ -43,7 +42,7 @@ bool readWaypoint(ConversionState& st, uint16_t count) {
         report(st, LineKind::trace, "********Somethingz Wrong here***********\n");
     }
     // With -g the waypoint stands where the scaled and swapped meshes put it.
-    if (st.profile.waypointsTransformed) w = transformPosition(w, axisTransformOf(st));
+    if (st.profile.waypointsTransformed()) w = transformPosition(w, axisTransformOf(st));
     st.tables.waypoints[index] = w;
     st.registry.waypointCount = static_cast<uint16_t>(index + 1);
 

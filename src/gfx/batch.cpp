@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint32_t kEmpty = UINT32_MAX;
 constexpr uint8_t kNotResident = 255;
-constexpr unsigned kMaxBuffer = 32;
+constexpr unsigned kMaxBuffer = kMaxBufferSlots;
 
 // The faces whose corners are all inside the vertex table, as an index list
 // (three a face) in an order that reuses recently loaded vertices:
@@ -108,7 +108,7 @@ struct Needed {
     uint32_t list[kMaxBuffer];
 
     explicit Needed(uint32_t vertexCount) : stamp(vertexCount, 0), index(vertexCount, 0) {}
-    bool among(uint32_t v, unsigned count) const { return stamp[v] == current && index[v] < count; }
+    [[nodiscard]] bool among(uint32_t v, unsigned count) const { return stamp[v] == current && index[v] < count; }
 };
 
 // What the batch knows of each slot before it chooses where to end: the
@@ -203,11 +203,12 @@ void pushTriangles(const uint32_t* faces, std::size_t count, const Buffer& buffe
 
 }  // namespace
 
-void planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t vertexCount, const BufferRules& rules,
+[[nodiscard]] bool planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t vertexCount, const BufferRules& rules,
                      bool mirrored, ObjectList& out) {
     out.commands.clear();
     out.entryVertex.clear();
-    const unsigned size = rules.bufferSize < 3 ? 3 : rules.bufferSize > kMaxBuffer ? kMaxBuffer : rules.bufferSize;
+    if (!bufferSupported(rules)) return false;
+    const unsigned size = rules.bufferSize;
 
     std::vector<uint32_t> ordered;
     orderFaces(corners, faceCount, vertexCount, size, ordered);
@@ -342,6 +343,7 @@ void planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t verte
     GfxCommand end;
     end.op = GfxOp::end;
     out.commands.push_back(end);
+    return true;
 }
 
 }  // namespace vorla

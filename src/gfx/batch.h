@@ -12,22 +12,22 @@
 
 namespace vorla {
 
-// What the microcode's vertex buffer allows.
+// What the microcode's vertex buffer allows (each microcode's in
+// gfx/microcode.h).
 struct BufferRules {
-    uint8_t bufferSize = kF3dBufferSlots;  // slots; a load's first slot + count stays within it
-    bool twoTriangles = false;  // gsSP2Triangles draws two faces in one command
+    uint8_t bufferSize;  // slots; a load's first slot + count stays within it
+    bool twoTriangles;   // gsSP2Triangles draws two faces in one command
 };
 
-// F3D: 16 slots, one triangle a command. F3DEX and F3DEX2: 32 slots, pairs.
-constexpr BufferRules kF3dRules{kF3dBufferSlots, false};
-constexpr BufferRules kF3dexRules{kF3dexBufferSlots, true};
+[[nodiscard]] constexpr bool bufferSupported(const BufferRules& rules) { return bufferSizeSupported(rules.bufferSize); }
 
 // Plans the list of one object: `corners` holds three vertex indices per
 // face (a, b, c). Every face is drawn once, as a, b, c, or c, b, a when
 // `mirrored`; a face with a corner at or past `vertexCount` is left out. The
 // list ends with an end command; an object without faces gets the end alone
-// and no entries. `out`'s vectors are cleared and reused.
-void planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t vertexCount, const BufferRules& rules,
+// and no entries. `out`'s vectors are cleared and reused. A buffer that is
+// not bufferSupported is refused: false, and `out` left empty.
+[[nodiscard]] bool planBatchedList(const uint32_t* corners, uint32_t faceCount, uint32_t vertexCount, const BufferRules& rules,
                      bool mirrored, ObjectList& out);
 
 }  // namespace vorla

@@ -1,13 +1,17 @@
 #include "gfx/cached_list.h"
 
+#include "gfx/microcode.h"
+
 namespace vorla {
 
 namespace {
 
 constexpr uint8_t kNoSlot = 255;
+// The default list's buffer.
+constexpr uint8_t kSlots = microcodeRules(Microcode::none).bufferSize;
 
 struct VertexBuffer {
-    int32_t slots[kF3dBufferSlots];
+    int32_t slots[kSlots];
     uint8_t nextSlot = 0;
 
     VertexBuffer() {
@@ -17,11 +21,11 @@ struct VertexBuffer {
     // The slot that holds `vertex` after this corner; a load is appended
     // when it was not resident. The slots in cornerSlots are not taken.
     uint8_t place(uint16_t vertex, const uint8_t cornerSlots[3], ObjectList& out) {
-        for (uint8_t s = 0; s < kF3dBufferSlots; ++s) {
+        for (uint8_t s = 0; s < kSlots; ++s) {
             if (slots[s] == vertex) return s;
         }
         while (nextSlot == cornerSlots[0] || nextSlot == cornerSlots[1] || nextSlot == cornerSlots[2]) {
-            nextSlot = static_cast<uint8_t>((nextSlot + 1) % kF3dBufferSlots);
+            nextSlot = static_cast<uint8_t>((nextSlot + 1) % kSlots);
         }
         const uint8_t s = nextSlot;
         slots[s] = vertex;
@@ -31,7 +35,7 @@ struct VertexBuffer {
         load.slot = s;
         load.first = vertex;
         out.commands.push_back(load);
-        nextSlot = static_cast<uint8_t>((s + 1) % kF3dBufferSlots);
+        nextSlot = static_cast<uint8_t>((s + 1) % kSlots);
         return s;
     }
 };

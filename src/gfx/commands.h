@@ -8,10 +8,12 @@
 
 namespace vorla {
 
-// The microcodes' vertex buffers: F3D's, which the default lists are also
-// planned for, and F3DEX's and F3DEX2's.
-constexpr uint8_t kF3dBufferSlots = 16;
-constexpr uint8_t kF3dexBufferSlots = 32;
+// The largest vertex buffer a list is planned for or replayed through
+// (F3DEX's and F3DEX2's); each microcode's own is in gfx/microcode.h.
+constexpr uint8_t kMaxBufferSlots = 32;
+// A buffer size a list is planned for and replayed through: room for one
+// triangle's corners, and no more slots than kMaxBufferSlots.
+[[nodiscard]] constexpr bool bufferSizeSupported(unsigned slots) { return slots >= 3 && slots <= kMaxBufferSlots; }
 
 enum class GfxOp : uint8_t {
     vertexLoad,  // gsSPVertex(&array[first], count, slot)

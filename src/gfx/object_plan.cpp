@@ -2,7 +2,7 @@
 
 namespace vorla {
 
-void planFaceTable(const Face* faces, uint32_t faceCount, uint32_t vertexCount, const BufferRules& rules,
+[[nodiscard]] bool planFaceTable(const Face* faces, uint32_t faceCount, uint32_t vertexCount, const BufferRules& rules,
                    bool mirrored, std::vector<uint32_t>& corners, ObjectList& out) {
     corners.resize(std::size_t(faceCount) * 3);
     for (uint32_t f = 0; f < faceCount; ++f) {
@@ -10,7 +10,7 @@ void planFaceTable(const Face* faces, uint32_t faceCount, uint32_t vertexCount, 
         corners[std::size_t(f) * 3 + 1] = faces[f].b;
         corners[std::size_t(f) * 3 + 2] = faces[f].c;
     }
-    planBatchedList(corners.data(), faceCount, vertexCount, rules, mirrored, out);
+    return planBatchedList(corners.data(), faceCount, vertexCount, rules, mirrored, out);
 }
 
 uint32_t facesPastVertices(const Face* faces, uint32_t faceCount, uint32_t vertexCount) {

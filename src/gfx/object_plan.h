@@ -13,8 +13,9 @@ namespace vorla {
 
 // Plans the batched list of faces[0 .. faceCount-1] over a vertex list of
 // `vertexCount` entries; `corners` is working space (three a face), kept by
-// the caller so that a warm run allocates nothing per object.
-void planFaceTable(const Face* faces, uint32_t faceCount, uint32_t vertexCount, const BufferRules& rules,
+// the caller so that a warm run allocates nothing per object. False, as
+// planBatchedList, for a buffer it does not support.
+[[nodiscard]] bool planFaceTable(const Face* faces, uint32_t faceCount, uint32_t vertexCount, const BufferRules& rules,
                    bool mirrored, std::vector<uint32_t>& corners, ObjectList& out);
 
 // The faces among faces[0 .. faceCount-1] with a corner at or past

@@ -5,7 +5,7 @@ namespace vorla {
 namespace {
 
 constexpr uint32_t kEmpty = UINT32_MAX;
-constexpr unsigned kMaxBuffer = 64;
+constexpr unsigned kMaxBuffer = kMaxBufferSlots;
 
 std::string at(std::size_t index, const char* what) {
     return "command " + std::to_string(index) + ": " + what;
@@ -13,12 +13,12 @@ std::string at(std::size_t index, const char* what) {
 
 }  // namespace
 
-bool replayList(const ObjectList& list, uint32_t entryCount, uint8_t bufferSize, ReplayResult& out) {
+[[nodiscard]] bool replayList(const ObjectList& list, uint32_t entryCount, uint8_t bufferSize, ReplayResult& out) {
     out.triangles.clear();
     out.entries.clear();
     out.loads = out.verticesMoved = out.triangleCommands = 0;
     out.fault.clear();
-    if (bufferSize == 0 || bufferSize > kMaxBuffer) {
+    if (!bufferSizeSupported(bufferSize)) {
         out.fault = "buffer size " + std::to_string(bufferSize) + " is not supported";
         return false;
     }

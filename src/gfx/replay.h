@@ -20,7 +20,8 @@ struct ReplayResult {
     std::string fault;                // empty when the list is sound
 };
 
-// Runs `list` through a buffer of `bufferSize` slots (16 or 32) over a
+// Runs `list` through a buffer of `bufferSize` slots (16 or 32; a size
+// that is not bufferSizeSupported is refused as a fault) over a
 // vertex array of `entryCount` entries. Stops at the first fault, which it
 // describes: a load past the buffer or the array, a load of 0 or more than
 // bufferSize entries, a triangle slot never loaded, a command after the end

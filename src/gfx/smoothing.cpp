@@ -2,13 +2,14 @@
 
 #include <cmath>
 
-
 namespace vorla {
 
 namespace {
 
-constexpr uint32_t kNoCorner = UINT32_MAX;
+constexpr uint32_t kNone = UINT32_MAX;
 constexpr Normal kUp{0, 0, 127};
+// A group whose sum is nothing: its corners take their faces' own normals.
+constexpr int8_t kNothingMark = -128;
 
 // A face is degenerate when twice its area is below this fraction of its
 // longest side squared: its height is then a millionth of that side or less,
@@ -18,6 +19,11 @@ constexpr double kFlatRatio = 1e-6;
 // A corner's sum shorter than this is taken for nothing (opposite faces
 // that cancel); a sum of unit vectors is otherwise far longer.
 constexpr double kNothing = 1e-9;
+// Sums kept from object to object up to this many doubles (a vertex takes
+// three); a larger object's are freed once its groups' normals are known.
+constexpr std::size_t kKeptSums = 3 * 4096;
+// atan2(y, +-0) for y > 0: pi/2 rounded to double, as C's atan2 returns it.
+constexpr double kHalfPi = 1.5707963267948966;
 
 struct Vec3d {
     double x, y, z;
@@ -32,11 +38,21 @@ Vec3d cross(const Vec3d& u, const Vec3d& v) {
 double dot(const Vec3d& u, const Vec3d& v) { return u.x * v.x + u.y * v.y + u.z * v.z; }
 double length(const Vec3d& u) { return std::sqrt(dot(u, u)); }
 
-// The unit normal and the three corner angles of face f; false for a
-// degenerate face, which then has neither.
-bool faceGeometry(const Vec3f* vertices, const Face& face, bool mirrored, double normal[3], double angle[3]) {
+// A face's plane: its edges (corner q to q + 1), twice its area and its
+// unit normal.
+struct FacePlane {
+    Vec3d edge[3];
+    double twiceArea;
+    double normal[3];
+};
+
+// The plane of a face; false for a degenerate face, which has no normal.
+[[nodiscard]] bool facePlane(const Vec3f* vertices, const Face& face, bool mirrored, FacePlane& plane) {
     const Vec3f p[3] = {vertices[face.a], vertices[face.b], vertices[face.c]};
-    const Vec3d e[3] = {difference(p[1], p[0]), difference(p[2], p[1]), difference(p[0], p[2])};
+    Vec3d* e = plane.edge;
+    e[0] = difference(p[1], p[0]);
+    e[1] = difference(p[2], p[1]);
+    e[2] = difference(p[0], p[2]);
     const Vec3d n = cross(e[0], Vec3d{-e[2].x, -e[2].y, -e[2].z});
     const double twiceArea = length(n);
     double longest = dot(e[0], e[0]);
@@ -44,22 +60,64 @@ bool faceGeometry(const Vec3f* vertices, const Face& face, bool mirrored, double
     if (dot(e[2], e[2]) > longest) longest = dot(e[2], e[2]);
     if (!(twiceArea > kFlatRatio * longest) || !std::isfinite(twiceArea) || !std::isfinite(longest)) return false;
     const double sign = mirrored ? -1.0 : 1.0;
-    normal[0] = sign * n.x / twiceArea;
-    normal[1] = sign * n.y / twiceArea;
-    normal[2] = sign * n.z / twiceArea;
-    // The angle at corner q lies between the edge leaving it and the edge
-    // arriving at it reversed; |u x w| is twice the area at every corner.
-    for (int q = 0; q < 3; ++q) {
-        const Vec3d& u = e[q];
-        const Vec3d& in = e[(q + 2) % 3];
-        angle[q] = std::atan2(twiceArea, -dot(u, in));
-    }
+    plane.twiceArea = twiceArea;
+    plane.normal[0] = sign * n.x / twiceArea;
+    plane.normal[1] = sign * n.y / twiceArea;
+    plane.normal[2] = sign * n.z / twiceArea;
     return true;
+}
+
+// The face's angle at corner q: between the edge leaving it and the edge
+// arriving at it reversed; |u x w| is twice the area at every corner. A
+// right angle (the edges' dot product exactly 0) is atan2's own pi/2.
+double cornerAngle(const FacePlane& plane, int q) {
+    const double across = -dot(plane.edge[q], plane.edge[(q + 2) % 3]);
+    return across == 0.0 ? kHalfPi : std::atan2(plane.twiceArea, across);
 }
 
 Normal normalOf(const double v[3]) {
     const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     return roundedNormal(v[0] / len, v[1] / len, v[2] / len);
+}
+
+// A face's own normal at its corners: its plane's, or straight up for a
+// degenerate face.
+Normal ownNormal(const Vec3f* vertices, const Face& face, bool mirrored) {
+    FacePlane plane;
+    return facePlane(vertices, face, mirrored, plane) ? normalOf(plane.normal) : kUp;
+}
+
+[[nodiscard]] bool inside(const Face& face, uint32_t vertexCount) {
+    return face.a < vertexCount && face.b < vertexCount && face.c < vertexCount;
+}
+
+// The group of mask m at vertex v: entry v for the first mask met there,
+// a chained entry for each further one. With `add`, a mask not met yet is
+// appended; without, it must be there.
+uint32_t groupAt(SmoothingWork& work, uint32_t v, uint32_t m, bool add) {
+    uint32_t g = v;
+    if (work.groupMask[g] == 0 && add) {
+        work.groupMask[g] = m;
+        return g;
+    }
+    for (;;) {
+        if (work.groupMask[g] == m) return g;
+        if (work.groupNext[g] == kNone) break;
+        g = work.groupNext[g];
+    }
+    const uint32_t added = static_cast<uint32_t>(work.groupMask.size());
+    work.groupMask.push_back(m);
+    work.groupNext.push_back(kNone);
+    work.groupSum.insert(work.groupSum.end(), 3, 0.0);
+    work.groupNext[g] = added;
+    return added;
+}
+
+// A group's normal from the sum of its shared groups' sums (added in the
+// order the groups were met), or the mark of nothing.
+Normal summedNormal(const double sum[3]) {
+    const bool something = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]) > kNothing;
+    return something ? normalOf(sum) : Normal{kNothingMark, 0, 0};
 }
 
 }  // namespace
@@ -74,85 +132,89 @@ Normal roundedNormal(double x, double y, double z) {
     return Normal{component(x), component(y), component(z)};
 }
 
+// Three passes over the faces in their order, so that every group's sum
+// adds its faces in face order: the faces' planes and angles into the
+// groups at their vertices; each group's normal once; each corner's normal
+// from its group. An object that is one group (no chunk, or one mask on
+// every face) has one group a vertex and skips the masks altogether.
 void smoothCornerNormals(const Vec3f* vertices, uint32_t vertexCount, const Face* faces, uint32_t faceCount,
                          const uint32_t* masks, bool mirrored, SmoothingWork& work, std::vector<Normal>& out) {
     out.assign(std::size_t(faceCount) * 3, kUp);
-    work.faceNormal.assign(std::size_t(faceCount) * 3, 0.0);
-    work.angle.assign(std::size_t(faceCount) * 3, 0.0);
-    work.flat.assign(faceCount, 1);
-    work.start.assign(std::size_t(vertexCount) + 1, 0);
+    bool oneGroup = true;
+    if (masks != nullptr) {
+        for (uint32_t f = 1; f < faceCount && oneGroup; ++f) oneGroup = masks[f] == masks[0];
+        if (faceCount != 0 && masks[0] == 0) oneGroup = false;
+    }
     auto maskOf = [masks](uint32_t f) { return masks != nullptr ? masks[f] : 1u; };
+    work.groupSum.assign(std::size_t(vertexCount) * 3, 0.0);
+    if (!oneGroup) {
+        work.groupMask.assign(vertexCount, 0);
+        work.groupNext.assign(vertexCount, kNone);
+    }
 
-    // The faces' own normals and angles, and the corners around each vertex.
     for (uint32_t f = 0; f < faceCount; ++f) {
         const Face& face = faces[f];
-        if (face.a >= vertexCount || face.b >= vertexCount || face.c >= vertexCount) continue;
-        ++work.start[face.a + 1];
-        ++work.start[face.b + 1];
-        ++work.start[face.c + 1];
-        if (faceGeometry(vertices, face, mirrored, &work.faceNormal[std::size_t(f) * 3], &work.angle[std::size_t(f) * 3])) {
-            work.flat[f] = 0;
+        if (!inside(face, vertexCount)) continue;
+        const uint32_t mask = maskOf(f);
+        FacePlane plane;
+        const bool area = facePlane(vertices, face, mirrored, plane);
+        Normal* corner = &out[std::size_t(f) * 3];
+        if (mask == 0) {
+            if (area) corner[0] = corner[1] = corner[2] = normalOf(plane.normal);
+            continue;
         }
-    }
-    for (uint32_t v = 0; v < vertexCount; ++v) work.start[v + 1] += work.start[v];
-    work.around.resize(work.start[vertexCount]);
-    {
-        std::vector<uint32_t>& fill = work.cornerGroup;  // a cursor per vertex while the lists are filled
-        fill.assign(work.start.begin(), work.start.end() - 1);
-        for (uint32_t f = 0; f < faceCount; ++f) {
-            const Face& face = faces[f];
-            if (face.a >= vertexCount || face.b >= vertexCount || face.c >= vertexCount) continue;
-            const uint16_t corner[3] = {face.a, face.b, face.c};
-            for (uint32_t q = 0; q < 3; ++q) work.around[fill[corner[q]]++] = f * 3 + q;
+        const uint16_t at[3] = {face.a, face.b, face.c};
+        for (int q = 0; q < 3; ++q) {
+            const uint32_t g = oneGroup ? at[q] : groupAt(work, at[q], mask, true);
+            if (!area) continue;
+            const double weight = cornerAngle(plane, q);
+            double* sum = &work.groupSum[std::size_t(g) * 3];
+            for (int k = 0; k < 3; ++k) sum[k] += weight * plane.normal[k];
         }
     }
 
-    // Corners whose faces are flat by their mask, or have no sum, take the
-    // face's own normal.
-    auto ownNormal = [&](uint32_t corner) {
-        const uint32_t f = corner / 3;
-        return work.flat[f] != 0 ? kUp : normalOf(&work.faceNormal[std::size_t(f) * 3]);
-    };
+    const std::size_t groups = work.groupSum.size() / 3;
+    work.groupNormal.resize(groups);
     for (uint32_t v = 0; v < vertexCount; ++v) {
-        const uint32_t first = work.start[v], last = work.start[v + 1];
-        if (first == last) continue;
-        // The distinct masks among the vertex's faces, each with the
-        // weighted normals of its faces that have an area.
-        work.groupMask.clear();
-        work.groupSum.clear();
-        work.cornerGroup.assign(last - first, kNoCorner);
-        for (uint32_t i = first; i < last; ++i) {
-            const uint32_t corner = work.around[i];
-            const uint32_t f = corner / 3;
-            const uint32_t mask = maskOf(f);
-            if (mask == 0) continue;
-            uint32_t g = 0;
-            while (g < work.groupMask.size() && work.groupMask[g] != mask) ++g;
-            if (g == work.groupMask.size()) {
-                work.groupMask.push_back(mask);
-                work.groupSum.insert(work.groupSum.end(), 3, 0.0);
-            }
-            work.cornerGroup[i - first] = g;
-            if (work.flat[f] != 0) continue;
-            const double weight = work.angle[corner];
-            for (int k = 0; k < 3; ++k) work.groupSum[g * 3 + k] += weight * work.faceNormal[std::size_t(f) * 3 + k];
+        if (oneGroup || work.groupNext[v] == kNone) {
+            const double* own = &work.groupSum[std::size_t(v) * 3];
+            const double sum[3] = {0.0 + own[0], 0.0 + own[1], 0.0 + own[2]};
+            work.groupNormal[v] = summedNormal(sum);
+            continue;
         }
-        // Each mask's normal: the sums of every mask it shares a bit with.
-        const std::size_t groups = work.groupMask.size();
-        work.groupNormal.assign(groups * 3, 0.0);
-        for (std::size_t g = 0; g < groups; ++g) {
-            for (std::size_t h = 0; h < groups; ++h) {
+        for (uint32_t g = v; g != kNone; g = work.groupNext[g]) {
+            double sum[3] = {0.0, 0.0, 0.0};
+            for (uint32_t h = v; h != kNone; h = work.groupNext[h]) {
                 if ((work.groupMask[g] & work.groupMask[h]) == 0) continue;
-                for (int k = 0; k < 3; ++k) work.groupNormal[g * 3 + k] += work.groupSum[h * 3 + k];
+                for (int k = 0; k < 3; ++k) sum[k] += work.groupSum[std::size_t(h) * 3 + k];
             }
+            work.groupNormal[g] = summedNormal(sum);
         }
-        for (uint32_t i = first; i < last; ++i) {
-            const uint32_t corner = work.around[i];
-            const uint32_t g = work.cornerGroup[i - first];
-            const double* sum = g != kNoCorner ? &work.groupNormal[std::size_t(g) * 3] : nullptr;
-            const bool something =
-                sum != nullptr && std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]) > kNothing;
-            out[corner] = something ? normalOf(sum) : ownNormal(corner);
+    }
+    // The sums are done with: a large object's are let go before the split
+    // and the plan take their own space.
+    if (work.groupSum.capacity() > kKeptSums) std::vector<double>().swap(work.groupSum);
+
+    for (uint32_t f = 0; f < faceCount; ++f) {
+        const Face& face = faces[f];
+        const uint32_t mask = maskOf(f);
+        if (mask == 0 || !inside(face, vertexCount)) continue;
+        const uint16_t at[3] = {face.a, face.b, face.c};
+        Normal* corner = &out[std::size_t(f) * 3];
+        bool own = false;
+        Normal faceOwn{};
+        for (int q = 0; q < 3; ++q) {
+            const uint32_t g = oneGroup ? at[q] : groupAt(work, at[q], mask, false);
+            const Normal n = work.groupNormal[g];
+            if (n.x != kNothingMark) {
+                corner[q] = n;
+                continue;
+            }
+            if (!own) {
+                faceOwn = ownNormal(vertices, face, mirrored);
+                own = true;
+            }
+            corner[q] = faceOwn;
         }
     }
 }

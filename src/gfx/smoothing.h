@@ -19,20 +19,15 @@
 namespace vorla {
 
 // Working space of smoothCornerNormals, kept by the caller from object to
-// object so that a warm run allocates nothing per object.
+// object so that a warm run allocates nothing per object. Its size follows
+// the vertices, not the corners: a few dozen bytes a vertex.
 struct SmoothingWork {
-    std::vector<double> faceNormal;  // 3 per face, unit length (0 for a degenerate face)
-    std::vector<double> angle;       // 3 per face: the face's angle at each corner
-    std::vector<uint8_t> flat;       // 1 per face: degenerate, or its corners past the vertices
-    std::vector<uint32_t> start;     // vertexCount + 1 offsets into `around`
-    std::vector<uint32_t> around;    // per vertex, its corners (3 * face + corner)
-    // While one vertex is worked: the distinct masks of its faces, per mask
-    // the weighted normals of its faces summed (3 each) and the sum over
-    // the masks it shares a bit with (3 each), and each corner's mask.
-    std::vector<uint32_t> groupMask;
-    std::vector<double> groupSum;
-    std::vector<double> groupNormal;
-    std::vector<uint32_t> cornerGroup;
+    // A smoothing group at one vertex: the group of the first mask met at
+    // vertex v is entry v, further masks are appended and chained.
+    std::vector<uint32_t> groupMask;  // 0: no face has reached the vertex
+    std::vector<uint32_t> groupNext;  // the vertex's next group, or none
+    std::vector<double> groupSum;     // 3 each: the weighted normals of its faces
+    std::vector<Normal> groupNormal;  // its normal once summed (x -128: nothing)
 };
 
 // The normal of every corner of faces[0 .. faceCount-1], three a face in

@@ -25,7 +25,7 @@ const TextureFormatInfo& formatInfo(TextureFormat format) {
     return kFormats[i < kTextureFormatCount ? i : 0];
 }
 
-bool textureFormatNamed(const char* name, TextureFormat& out) {
+[[nodiscard]] bool textureFormatNamed(const char* name, TextureFormat& out) {
     for (const TextureFormatInfo& info : kFormats) {
         if (sameLettersAnyCase(name, info.option)) {
             out = info.format;

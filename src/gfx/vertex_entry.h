@@ -51,7 +51,7 @@ inline VertexEntry vertexEntry(const Vec3f* positions, const MapCoord* uvs, cons
 
 // A mapping coordinate component the entry holds as it is: in texture units
 // within -32768..32767 once truncated (S10.5, UV -16 up to 16).
-inline bool textureUnitsFit(float value) {
+[[nodiscard]] inline bool textureUnitsFit(float value) {
     const double units = static_cast<double>(value) * 64.0 * 32.0;
     return units > -32769.0 && units < 32768.0;
 }

@@ -10,7 +10,10 @@ namespace {
 constexpr uint32_t kLast = UINT32_MAX;
 constexpr uint32_t kUnreached = UINT32_MAX - 1;
 
-bool sameNormal(const Normal& a, const Normal& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+// Chains kept from object to object up to this many split vertices.
+constexpr std::size_t kKeptChains = 4096;
+
+[[nodiscard]] bool sameNormal(const Normal& a, const Normal& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 }  // namespace
 
@@ -52,6 +55,9 @@ void splitVertices(const Face* faces, uint32_t faceCount, uint32_t vertexCount, 
             out.corners[std::size_t(f) * 3 + q] = k;
         }
     }
+    // The chains are done with: a large object's are let go before the plan
+    // takes its own space.
+    if (out.next.capacity() > kKeptChains) std::vector<uint32_t>().swap(out.next);
 }
 
 uint32_t usedSplitVertices(const SplitVertices& split) {

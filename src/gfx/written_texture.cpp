@@ -12,7 +12,7 @@ uint16_t grey(unsigned intensity, bool opaque) { return rgba16(intensity, intens
 
 // Texel i's value in its format's bits (4-bit texels two an element, the
 // left one high); false past the texels.
-bool packedTexel(const WrittenTexture& texture, std::size_t i, uint32_t& v) {
+[[nodiscard]] bool packedTexel(const WrittenTexture& texture, std::size_t i, uint32_t& v) {
     const std::vector<uint32_t>& e = texture.elements;
     const uint8_t bits = formatInfo(texture.format).bits;
     const std::size_t at = bits == 4 ? i / 2 : i;

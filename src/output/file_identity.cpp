@@ -11,14 +11,14 @@ FileIdentity identityOf(const struct stat& info) {
     return id;
 }
 
-bool identityOfPath(const char* path, FileIdentity& out) {
+[[nodiscard]] bool identityOfPath(const char* path, FileIdentity& out) {
     struct stat info;
     if (path == nullptr || ::stat(path, &info) != 0) return false;
     out = identityOf(info);
     return true;
 }
 
-bool identityOfDescriptor(int fd, FileIdentity& out) {
+[[nodiscard]] bool identityOfDescriptor(int fd, FileIdentity& out) {
     struct stat info;
     if (fd < 0 || ::fstat(fd, &info) != 0) return false;
     out = identityOf(info);

@@ -33,7 +33,7 @@ struct FileIdentity {
 class FileIdentitySet {
 public:
     void add(const FileIdentity& identity, const char* name);
-    bool contains(const FileIdentity& identity) const { return find(identity) != nullptr; }
+    [[nodiscard]] bool contains(const FileIdentity& identity) const { return find(identity) != nullptr; }
     // The name the file was first added under, or nullptr.
     const char* find(const FileIdentity& identity) const;
     std::size_t size() const { return entries_.size(); }

@@ -77,7 +77,7 @@ private:
     void unlock();
     // True when `fd` is the file `path` names now (a lock file removed by
     // its holder while this run waited no longer is).
-    static bool holdsNamedFile(int fd, const std::string& path);
+    [[nodiscard]] static bool holdsNamedFile(int fd, const std::string& path);
     // Records the held lock file, registered for removal on a signal.
     void take(int fd, const std::string& path);
 

@@ -17,14 +17,14 @@ FileStamp stampOf(const struct stat& info) {
 
 }  // namespace
 
-bool stampOfDescriptor(int fd, FileStamp& out) {
+[[nodiscard]] bool stampOfDescriptor(int fd, FileStamp& out) {
     struct stat info;
     if (fd < 0 || ::fstat(fd, &info) != 0) return false;
     out = stampOf(info);
     return true;
 }
 
-bool stampOfPath(const char* path, FileStamp& out) {
+[[nodiscard]] bool stampOfPath(const char* path, FileStamp& out) {
     struct stat info;
     if (path == nullptr || ::stat(path, &info) != 0) return false;
     out = stampOf(info);

@@ -43,7 +43,7 @@ public:
     // Takes the stamp of the scene open on `fd` under the name `path`; the
     // name is kept (not copied) and must live until check().
     [[nodiscard]] bool take(int fd, const char* path);
-    bool taken() const { return taken_; }
+    [[nodiscard]] bool taken() const { return taken_; }
     // The size the scene had when it was opened: a read that ends before it
     // means the file was cut meanwhile.
     std::uint64_t size() const { return atOpen_.size; }

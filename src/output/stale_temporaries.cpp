@@ -16,11 +16,11 @@ namespace {
 // The six characters mkstemp puts in place of "XXXXXX".
 constexpr std::size_t kRandomCharacters = 6;
 
-bool isLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+[[nodiscard]] bool isLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // The file is old and nobody holds it locked: a non-blocking lock succeeds
 // only when no other open file holds one.
-bool isLeftBehind(const std::string& path, std::time_t now) {
+[[nodiscard]] bool isLeftBehind(const std::string& path, std::time_t now) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info;
@@ -32,7 +32,7 @@ bool isLeftBehind(const std::string& path, std::time_t now) {
 
 }  // namespace
 
-bool isTemporaryName(const std::string& entry, const std::string& stem) {
+[[nodiscard]] bool isTemporaryName(const std::string& entry, const std::string& stem) {
     const std::size_t size = 1 + stem.size() + 1 + kRandomCharacters;
     if (stem.empty() || entry.size() != size || entry[0] != '.' || entry.compare(1, stem.size(), stem) != 0 ||
         entry[1 + stem.size()] != '.') {

@@ -61,7 +61,7 @@ public:
 
     [[nodiscard]] OpenResult open(const char* destination);
     std::FILE* file() const { return file_; }
-    bool isDirect() const { return kind_ == DestinationKind::direct; }
+    [[nodiscard]] bool isDirect() const { return kind_ == DestinationKind::direct; }
     const std::string& temporaryPath() const { return temporaryPath_; }
     const std::string& finalPath() const { return finalPath_; }
     // The file the rename would replace if it were made now (the final
@@ -81,7 +81,7 @@ public:
     // directory was removed).
     [[nodiscard]] CommitResult rename();
     // close() succeeded and rename() has not been called yet.
-    bool closedWhole() const { return closedWhole_; }
+    [[nodiscard]] bool closedWhole() const { return closedWhole_; }
     // Closes and removes the temporary file; the destination is as it was.
     void abandon();
 

@@ -17,9 +17,9 @@ void Bounds::add(double x, double y, double z) {
 Bounds sceneBounds(const PreviewScene& scene) {
     Bounds box;
     for (const PreviewTriangle& triangle : scene.triangles) {
-        for (const PreviewVertex& v : triangle.v) box.add(v.x, v.y, v.z);
+        for (const VertexEntry& v : triangle.v) box.add(v.x, v.y, v.z);
     }
-    for (const PreviewWaypoint& w : scene.waypoints) box.add(w.x, w.y, w.z);
+    for (const RecordedWaypoint& w : scene.waypoints) box.add(w.x, w.y, w.z);
     return box;
 }
 

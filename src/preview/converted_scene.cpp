@@ -2,46 +2,14 @@
 
 namespace vorla {
 
-PreviewVertex previewVertex(const VertexEntry& e) {
-    PreviewVertex v;
-    v.x = e.x;
-    v.y = e.y;
-    v.z = e.z;
-    v.s = e.s;
-    v.t = e.t;
-    v.nx = e.nx;
-    v.ny = e.ny;
-    v.nz = e.nz;
-    return v;
-}
-
-PreviewTexture loadedTexture(const SceneRecord& record, const SceneCommand& command) {
-    PreviewTexture texture;
-    const TextureLoad& load = command.load;
-    // The sides of a load are at most 256 (textureLoad); larger ones are
-    // cut there.
-    texture.width = static_cast<int>(load.width < 256 ? load.width : 256);
-    texture.height = static_cast<int>(load.height < 256 ? load.height : 256);
-    texture.maskS = load.maskS;
-    texture.maskT = load.maskT;
-    texture.shiftS = load.shiftS;
-    texture.shiftT = load.shiftT;
-    texture.clamp = load.clamp;
-    texture.mirror = load.mirror;
-    texture.texels.assign(static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height), 0);
-    if (command.index < record.textures.size()) {
-        // Every texel format as the texture unit reads it.
-        const WrittenTexture& written = record.textures[command.index];
-        texture.alpha.assign(texture.texels.size(), 0);
-        for (std::size_t i = 0; i < texture.texels.size(); ++i) {
-            texture.texels[i] = rgba16TexelAt(written, i);
-            texture.alpha[i] = texelAlphaAt(written, i);
-        }
-    }
+LoadedTexture loadedTexture(const SceneRecord& record, const SceneCommand& command) {
+    LoadedTexture texture;
+    texture.load = command.load;
+    if (command.index < record.textures.size()) texture.texels = &record.textures[command.index];
     return texture;
 }
 
-bool applyStateCommand(const SceneCommand& command, ListDrawState& state) {
+[[nodiscard]] bool applyStateCommand(const SceneCommand& command, ListDrawState& state) {
     switch (command.op) {
     case SceneOp::callList:
     case SceneOp::end: return false;
@@ -53,7 +21,7 @@ bool applyStateCommand(const SceneCommand& command, ListDrawState& state) {
     case SceneOp::combinePrimitive: state.combiner = PreviewCombiner::primitive; break;
     case SceneOp::combineShade: state.combiner = PreviewCombiner::shade; break;
     case SceneOp::primColour:
-        state.primColour = Rgb{command.r, command.g, command.b};
+        state.primColour = ColourRgb{command.r, command.g, command.b};
         state.primAlpha = command.a;
         break;
     case SceneOp::renderTranslucent: state.renderMode = PreviewRenderMode::translucent; break;
@@ -73,7 +41,7 @@ bool applyStateCommand(const SceneCommand& command, ListDrawState& state) {
 void paintTriangle(const ListDrawState& state, uint32_t texture, PreviewTriangle& triangle) {
     triangle.paint = Paint::unbound;
     triangle.texture = 0;
-    triangle.colour = Rgb{};
+    triangle.colour = ColourRgb{};
     triangle.alpha = 255;
     triangle.texelAlpha = false;
     triangle.renderMode = state.renderMode;
@@ -102,12 +70,10 @@ void paintTriangle(const ListDrawState& state, uint32_t texture, PreviewTriangle
     if (triangle.paint == Paint::texture) triangle.texture = texture;
 }
 
-PreviewWaypoint previewWaypoint(const RecordedWaypoint& call) { return PreviewWaypoint{call.x, call.y, call.z, call.type}; }
-
 void buildPreviewScene(const SceneRecord& record, PreviewScene& out) {
     out = PreviewScene{};
     walkSceneList(record, out.textures, [&out](const PreviewTriangle& triangle) { out.triangles.push_back(triangle); });
-    for (const RecordedWaypoint& call : record.waypoints) out.waypoints.push_back(previewWaypoint(call));
+    out.waypoints = record.waypoints;
 }
 
 }  // namespace vorla

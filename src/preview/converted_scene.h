@@ -33,7 +33,7 @@ struct ListDrawState {
     bool textureLoaded = false;
     bool textureOn = true;
     PreviewCombiner combiner = PreviewCombiner::unset;
-    Rgb primColour;
+    ColourRgb primColour;
     uint8_t primAlpha = 0;
     PreviewRenderMode renderMode = PreviewRenderMode::opaque;
 };
@@ -41,7 +41,7 @@ struct ListDrawState {
 // Applies a state command (pipe sync, texture on/off, combiner, primitive
 // colour, render mode; a texture load only marks a texture loaded). Returns
 // false for the commands that are not state: list calls and the end.
-bool applyStateCommand(const SceneCommand& command, ListDrawState& state);
+[[nodiscard]] bool applyStateCommand(const SceneCommand& command, ListDrawState& state);
 
 // What an object's triangles are drawn with under `state`, `texture` being
 // the index of the texture loaded last; the combiner decides, not the
@@ -61,13 +61,10 @@ bool applyStateCommand(const SceneCommand& command, ListDrawState& state);
 // leaves the depth as it was.
 void paintTriangle(const ListDrawState& state, uint32_t texture, PreviewTriangle& triangle);
 
-// The texture a load command makes the loaded one. A texel array shorter
-// than its load reads texels 0 past its end, as memory that does not belong
-// to the array would give nothing meaningful.
-PreviewTexture loadedTexture(const SceneRecord& record, const SceneCommand& command);
-
-// The vertex as the preview draws it.
-PreviewVertex previewVertex(const VertexEntry& e);
+// The texture a load command makes the loaded one: its load and the texel
+// array it names, kept in `record`. A texel array shorter than its load
+// reads texels 0 past its end (preview.h).
+LoadedTexture loadedTexture(const SceneRecord& record, const SceneCommand& command);
 
 // Walks the scene list as the console runs it, up to its end: each texture
 // load is appended to `textures`, and visit(paint, object) is called for each
@@ -76,7 +73,7 @@ PreviewVertex previewVertex(const VertexEntry& e);
 // `textures`; its vertices unset). An object whose list the replay found
 // faulty draws nothing and is not visited.
 template <typename Visit>
-void walkSceneObjects(const SceneRecord& record, std::vector<PreviewTexture>& textures, Visit&& visit) {
+void walkSceneObjects(const SceneRecord& record, std::vector<LoadedTexture>& textures, Visit&& visit) {
     ListDrawState state;
     PreviewTriangle paint;
     for (const SceneCommand& command : record.sceneList) {
@@ -100,19 +97,16 @@ inline std::size_t drawnCorners(const RecordedObject& object) { return object.co
 // The same walk, triangle by triangle: visit(triangle) is called for each
 // triangle drawn, in order, painted as above, with its vertices.
 template <typename Visit>
-void walkSceneList(const SceneRecord& record, std::vector<PreviewTexture>& textures, Visit&& visit) {
+void walkSceneList(const SceneRecord& record, std::vector<LoadedTexture>& textures, Visit&& visit) {
     walkSceneObjects(record, textures, [&visit](const PreviewTriangle& paint, const RecordedObject& object) {
         PreviewTriangle triangle = paint;
         const std::size_t corners = drawnCorners(object);
         for (std::size_t i = 0; i < corners; i += 3) {
-            for (int k = 0; k < 3; ++k) triangle.v[k] = previewVertex(object.entries[object.corners[i + k]]);
+            for (int k = 0; k < 3; ++k) triangle.v[k] = object.entries[object.corners[i + k]];
             visit(static_cast<const PreviewTriangle&>(triangle));
         }
     });
 }
-
-// The waypoint a recorded call puts where the preview draws it.
-PreviewWaypoint previewWaypoint(const RecordedWaypoint& call);
 
 // The whole scene walked as above, with the waypoints.
 void buildPreviewScene(const SceneRecord& record, PreviewScene& out);

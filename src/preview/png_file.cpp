@@ -74,7 +74,7 @@ int zlibStrategy(DeflateStrategy strategy) {
 
 // The header, every row straight from the picture's buffer, the end.
 // image was checked by the caller: width x height x 3 bytes, sides > 0.
-bool writeImage(png_structp png, png_infop info, const Image& image, ByteSink& sink, const PngEncoding& encoding) {
+[[nodiscard]] bool writeImage(png_structp png, png_infop info, const Image& image, ByteSink& sink, const PngEncoding& encoding) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &sink, onWrite, onFlush);
     png_set_compression_level(png, encoding.level < 0 ? 0 : encoding.level > 9 ? 9 : encoding.level);
@@ -94,7 +94,7 @@ bool writeImage(png_structp png, png_infop info, const Image& image, ByteSink& s
 
 }  // namespace
 
-bool encodePng(const Image& image, ByteSink& sink, const PngEncoding& encoding) {
+[[nodiscard]] bool encodePng(const Image& image, ByteSink& sink, const PngEncoding& encoding) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3) {
         return false;
@@ -104,13 +104,13 @@ bool encodePng(const Image& image, ByteSink& sink, const PngEncoding& encoding) 
     return writeImage(writer.png, writer.info, image, sink, encoding);
 }
 
-bool writePng(std::FILE* file, const Image& image) {
+[[nodiscard]] bool writePng(std::FILE* file, const Image& image) {
     if (file == nullptr) return false;
     FileSink sink(file);
     return encodePng(image, sink);
 }
 
-bool writePng(const std::string& path, const Image& image) {
+[[nodiscard]] bool writePng(const std::string& path, const Image& image) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
     const bool written = writePng(file, image);

@@ -1,44 +1,47 @@
-// What the preview draws, already resolved from the written C file: vertices
-// as the Vtx_tn entries hold them, textures as their texel arrays and load
-// commands declare them, triangles in drawing order with what they are drawn
-// with, and the waypoints with their type names.
+// What the preview draws, already resolved from the written C file: the
+// Vtx_tn entries as the vertex arrays hold them (gfx/vertex_entry.h), the
+// textures as their load commands and texel arrays give them, triangles in
+// drawing order with what they are drawn with, and the waypoint calls
+// (gfx/scene_record.h). The preview's own types are those of the screen:
+// what a triangle is painted with and the picture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
+
+#include "common/colour.h"
+#include "gfx/scene_record.h"
+#include "gfx/texture_load.h"
+#include "gfx/vertex_entry.h"
+#include "gfx/written_texture.h"
 
 namespace vorla {
 
-// One Vtx_tn entry: position in whole numbers, S and T in 10.5 fixed point,
-// the normal as signed bytes (127 is 1.0).
-struct PreviewVertex {
-    int16_t x = 0, y = 0, z = 0;
-    int16_t s = 0, t = 0;
-    int8_t nx = 0, ny = 0, nz = 0;
+// A texture as the texture unit reads it: the load that put it into texture
+// memory (its size, at most 256 a side, the masks and shifts of the tile, the
+// repeat) and the texel array it loaded, row 0 the first texels of the array
+// (the picture's bottom row); null for texture memory that holds no texel
+// array (texels 0, alpha 0). Texel i is read as loadedTexel and loadedAlpha
+// give it.
+struct LoadedTexture {
+    TextureLoad load;
+    const WrittenTexture* texels = nullptr;
 };
 
-// A texture as loaded into texture memory: texels are RGBA5551 (red in bits
-// 15-11, green 10-6, blue 5-1, bit 0 the alpha bit), width per row, row 0
-// being the first texels of the array (the picture's bottom row). `alpha`
-// holds each texel's alpha as the texture unit hands it to the combiner
-// (0..255, the intensity for an I format); when it is empty, a texel's alpha
-// is its alpha bit, 0 or 255. mask and shift are the tile's fields for S and
-// T; clamp and mirror its repeat, the same on both.
-struct PreviewTexture {
-    int width = 0, height = 0;
-    int maskS = 0, maskT = 0;
-    int shiftS = 0, shiftT = 0;
-    bool clamp = false, mirror = false;
-    std::vector<uint16_t> texels;
-    std::vector<uint8_t> alpha;
-};
-
-struct Rgb {
-    uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-    bool operator!=(const Rgb& o) const { return !(*this == o); }
-};
+// The loaded sides, cut at 256 as the load is.
+inline int loadedWidth(const LoadedTexture& texture) { return static_cast<int>(texture.load.width < 256 ? texture.load.width : 256); }
+inline int loadedHeight(const LoadedTexture& texture) { return static_cast<int>(texture.load.height < 256 ? texture.load.height : 256); }
+// Texel i in RGBA5551 (red in bits 15-11, green 10-6, blue 5-1, bit 0 the
+// alpha bit), and its alpha as the texture unit hands it to the combiner
+// (0..255, the intensity for an I format); both 0 past the texel array, as
+// memory that does not belong to the array gives nothing meaningful.
+inline uint16_t loadedTexel(const LoadedTexture& texture, std::size_t i) {
+    return texture.texels != nullptr ? rgba16TexelAt(*texture.texels, i) : 0;
+}
+inline uint8_t loadedAlpha(const LoadedTexture& texture, std::size_t i) {
+    return texture.texels != nullptr ? texelAlphaAt(*texture.texels, i) : 0;
+}
 
 enum class Paint : uint8_t {
     unbound,      // texels combined with the texture off, which read none: light grey
@@ -69,24 +72,21 @@ enum class PreviewRenderMode : uint8_t { opaque, cutOut, translucent };
 // translucent textured material take the primitive's in the shade's place).
 // The render mode decides what the alpha does.
 struct PreviewTriangle {
-    PreviewVertex v[3];  // drawing order; counter-clockwise on screen is the front
+    VertexEntry v[3] = {};  // drawing order; counter-clockwise on screen is the front
     Paint paint = Paint::unbound;
     uint32_t texture = 0;
-    Rgb colour;
+    ColourRgb colour;
     uint8_t alpha = 255;
     bool texelAlpha = true;
     PreviewRenderMode renderMode = PreviewRenderMode::opaque;
 };
 
-struct PreviewWaypoint {
-    int32_t x = 0, y = 0, z = 0;
-    std::string type;
-};
-
+// The textures refer to the texel arrays of the record the scene was made
+// from, which must outlive it.
 struct PreviewScene {
-    std::vector<PreviewTexture> textures;
+    std::vector<LoadedTexture> textures;
     std::vector<PreviewTriangle> triangles;
-    std::vector<PreviewWaypoint> waypoints;
+    std::vector<RecordedWaypoint> waypoints;
 };
 
 // A picture, 8-bit RGB, row 0 at the top.
@@ -94,9 +94,9 @@ struct Image {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
 
-    Rgb at(int x, int y) const {
+    ColourRgb at(int x, int y) const {
         const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-        return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
+        return ColourRgb{rgb[i], rgb[i + 1], rgb[i + 2]};
     }
 };
 

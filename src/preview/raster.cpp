@@ -22,7 +22,7 @@ int64_t edgeValue(const ScreenVertex& a, const ScreenVertex& b, int64_t px, int6
 // A centre on edge a->b of a counter-clockwise triangle belongs to it when
 // the inside lies below the edge (the edge runs towards -x); a vertical edge
 // (which never meets a centre) belongs when the inside is to its right.
-bool ownsEdge(const ScreenVertex& a, const ScreenVertex& b) {
+[[nodiscard]] bool ownsEdge(const ScreenVertex& a, const ScreenVertex& b) {
     return b.x < a.x || (b.x == a.x && b.y < a.y);
 }
 
@@ -68,7 +68,7 @@ int32_t snapToScreenUnits(double pixels) {
     return pixels < 0 ? -units : units;
 }
 
-FrameBuffers::FrameBuffers(int width, int height, Rgb background) {
+FrameBuffers::FrameBuffers(int width, int height, ColourRgb background) {
     image.width = width;
     image.height = height;
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -81,8 +81,8 @@ FrameBuffers::FrameBuffers(int width, int height, Rgb background) {
     depth.assign(pixels, 0.0f);
 }
 
-bool decodeTexel(uint16_t texel, Rgb& out) {
-    out = Rgb{expand5((texel >> 11) & 31u), expand5((texel >> 6) & 31u), expand5((texel >> 1) & 31u)};
+[[nodiscard]] bool decodeTexel(uint16_t texel, ColourRgb& out) {
+    out = ColourRgb{expand5((texel >> 11) & 31u), expand5((texel >> 6) & 31u), expand5((texel >> 1) & 31u)};
     return (texel & 1u) != 0;
 }
 
@@ -103,24 +103,20 @@ int tileCoordinate(double texels, int shift, int mask, int size, bool clamp, boo
     return i < size ? i : i % size;
 }
 
-uint8_t sampleTexture(const PreviewTexture& texture, double s, double t, Rgb& out) {
-    const std::size_t count = static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height);
-    if (texture.width <= 0 || texture.height <= 0 || texture.texels.size() < count) {
-        decodeTexel(0, out);
+uint8_t sampleTexture(const LoadedTexture& texture, double s, double t, ColourRgb& out) {
+    const int width = loadedWidth(texture), height = loadedHeight(texture);
+    if (width <= 0 || height <= 0) {
+        (void)decodeTexel(0, out);  // black; the 0 returned below is its alpha
         return 0;
     }
-    const int column =
-        tileCoordinate(s * kTexelsPerS, texture.shiftS, texture.maskS, texture.width, texture.clamp, texture.mirror);
-    const int row =
-        tileCoordinate(t * kTexelsPerS, texture.shiftT, texture.maskT, texture.height, texture.clamp, texture.mirror);
-    // Both indices are below the texture's sides (tileCoordinate), and the
-    // array holds width x height texels (checked above); the alphas are
-    // read only when there are as many.
-    const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(texture.width) +
-                          static_cast<std::size_t>(column);
-    const bool alphaBit = decodeTexel(texture.texels[i], out);
-    if (texture.alpha.size() >= count) return texture.alpha[i];
-    return alphaBit ? 255 : 0;
+    const TextureLoad& load = texture.load;
+    const int column = tileCoordinate(s * kTexelsPerS, load.shiftS, load.maskS, width, load.clamp, load.mirror);
+    const int row = tileCoordinate(t * kTexelsPerS, load.shiftT, load.maskT, height, load.clamp, load.mirror);
+    // Both indices are below the texture's sides (tileCoordinate); a texel
+    // past the array reads 0 (loadedTexel).
+    const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column);
+    (void)decodeTexel(loadedTexel(texture, i), out);  // the alpha is the texture unit's, below
+    return loadedAlpha(texture, i);
 }
 
 float vertexShade(int8_t nx, int8_t ny, int8_t nz) {
@@ -129,16 +125,16 @@ float vertexShade(int8_t nx, int8_t ny, int8_t nz) {
     return std::min(1.0f, kAmbient + std::max(0.0f, dot));
 }
 
-Rgb shaded(Rgb colour, float shade) {
+ColourRgb shaded(ColourRgb colour, float shade) {
     const float k = std::clamp(shade, 0.0f, 1.0f);
     auto channel = [k](uint8_t c) { return static_cast<uint8_t>(static_cast<float>(c) * k + 0.5f); };
-    return Rgb{channel(colour.r), channel(colour.g), channel(colour.b)};
+    return ColourRgb{channel(colour.r), channel(colour.g), channel(colour.b)};
 }
 
-Rgb blended(Rgb colour, Rgb behind, uint8_t alpha) {
+ColourRgb blended(ColourRgb colour, ColourRgb behind, uint8_t alpha) {
     const unsigned a = alpha;
     auto channel = [a](uint8_t c, uint8_t m) { return static_cast<uint8_t>((c * a + m * (255u - a) + 127u) / 255u); };
-    return Rgb{channel(colour.r, behind.r), channel(colour.g, behind.g), channel(colour.b, behind.b)};
+    return ColourRgb{channel(colour.r, behind.r), channel(colour.g, behind.g), channel(colour.b, behind.b)};
 }
 
 void drawTriangle(const ScreenVertex (&v)[3], const Surface& surface, FrameBuffers& fb) {
@@ -218,7 +214,7 @@ void drawTriangle(const ScreenVertex (&v)[3], const Surface& surface, FrameBuffe
             const std::size_t index = static_cast<std::size_t>(j) * static_cast<std::size_t>(width) + static_cast<std::size_t>(i);
             if (!(depth > fb.depth[index])) continue;
             const float shade = static_cast<float>(sortedSum(w0 * v[0].shade, w1 * v[1].shade, w2 * v[2].shade) / areaD);
-            Rgb colour = surface.colour;
+            ColourRgb colour = surface.colour;
             uint8_t alpha = surface.alpha;
             if (surface.texture != nullptr) {
                 const double perspective = invW * areaD;
@@ -227,7 +223,7 @@ void drawTriangle(const ScreenVertex (&v)[3], const Surface& surface, FrameBuffe
                 alpha = combinedAlpha(alpha, surface.texelAlpha, sampleTexture(*surface.texture, s, t, colour));
             }
             if (isHole(surface.renderMode, alpha)) continue;
-            Rgb out = shaded(colour, shade);
+            ColourRgb out = shaded(colour, shade);
             if (surface.renderMode == PreviewRenderMode::translucent) {
                 out = blended(out, fb.image.at(i, j), alpha);
             } else {

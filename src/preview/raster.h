@@ -60,8 +60,8 @@ struct ScreenVertex {
 // the depth; a cut-out one draws nothing where it is 0; the opaque one
 // ignores it. The others replace the pixel and its depth.
 struct Surface {
-    const PreviewTexture* texture = nullptr;
-    Rgb colour;
+    const LoadedTexture* texture = nullptr;
+    ColourRgb colour;
     uint8_t alpha = 255;
     bool texelAlpha = true;
     PreviewRenderMode renderMode = PreviewRenderMode::opaque;
@@ -78,7 +78,7 @@ inline uint8_t combinedAlpha(uint8_t alpha, bool texelAlpha, uint8_t texel) {
 // in it hold 0 and 255 alone) takes its coverage away; in the translucent
 // mode alpha 0 blends nothing in; the opaque mode draws every pixel in its
 // colour.
-inline bool isHole(PreviewRenderMode mode, uint8_t alpha) {
+[[nodiscard]] inline bool isHole(PreviewRenderMode mode, uint8_t alpha) {
     switch (mode) {
     case PreviewRenderMode::cutOut: return alpha < 128;
     case PreviewRenderMode::translucent: return alpha == 0;
@@ -91,7 +91,7 @@ struct FrameBuffers {
     Image image;
     std::vector<float> depth;  // 1/w per pixel, 0 where nothing is drawn
 
-    FrameBuffers(int width, int height, Rgb background);
+    FrameBuffers(int width, int height, ColourRgb background);
 };
 
 // Draws one triangle; vertices in drawing order.
@@ -99,7 +99,7 @@ void drawTriangle(const ScreenVertex (&v)[3], const Surface& surface, FrameBuffe
 
 // RGBA5551 to 8-bit colour (each 5-bit value c becomes c << 3 | c >> 2);
 // returns the alpha bit.
-bool decodeTexel(uint16_t texel, Rgb& out);
+[[nodiscard]] bool decodeTexel(uint16_t texel, ColourRgb& out);
 
 // The tile's rule for one texture coordinate, in the texture unit's order:
 // shift (0 none, 1..10 right by that, 11..15 left by 16 - shift), whole
@@ -112,9 +112,9 @@ int tileCoordinate(double texels, int shift, int mask, int size, bool clamp = fa
 
 // Point sample at S, T given in 10.5 fixed point as Vtx_tn holds them, with
 // the usual texture scale 0x8000 (0.5): texel = S x 0.5 / 32, so 0..2048
-// spans 32 texels. Returns the texel's alpha (texture.alpha, or 0 or 255 by
-// its alpha bit); an empty texture reads as texel 0, alpha 0.
-uint8_t sampleTexture(const PreviewTexture& texture, double s, double t, Rgb& out);
+// spans 32 texels. Returns the texel's alpha (loadedAlpha); a texture of no
+// texels reads as texel 0, alpha 0.
+uint8_t sampleTexture(const LoadedTexture& texture, double s, double t, ColourRgb& out);
 
 // The light of a vertex, N64 style: ambient + max(0, n.l), clamped to 1,
 // with n the normal bytes / 127 and one directional light from above and in
@@ -123,10 +123,10 @@ constexpr float kAmbient = 0.375f;
 float vertexShade(int8_t nx, int8_t ny, int8_t nz);
 
 // A colour times a shade 0..1, rounded.
-Rgb shaded(Rgb colour, float shade);
+ColourRgb shaded(ColourRgb colour, float shade);
 
 // The blender's translucent mix: colour x alpha + behind x (255 - alpha),
 // divided by 255 and rounded, per channel in integers.
-Rgb blended(Rgb colour, Rgb behind, uint8_t alpha);
+ColourRgb blended(ColourRgb colour, ColourRgb behind, uint8_t alpha);
 
 }  // namespace vorla

@@ -64,7 +64,7 @@ ScreenVertex project(const Camera& camera, const Corner& c) {
 // What a triangle is drawn with; false when it draws nothing at all (blank
 // texels, of alpha 0, in a mode and under a combiner where that makes them
 // holes).
-bool surfaceOf(const std::vector<PreviewTexture>& textures, const PreviewTriangle& triangle, Surface& surface) {
+[[nodiscard]] bool surfaceOf(const std::vector<LoadedTexture>& textures, const PreviewTriangle& triangle, Surface& surface) {
     surface = Surface{};
     surface.colour = kUnboundGrey;
     surface.alpha = triangle.alpha;
@@ -75,14 +75,14 @@ bool surfaceOf(const std::vector<PreviewTexture>& textures, const PreviewTriangl
     case Paint::shade: surface.colour = kLightColour; break;
     case Paint::texture:
         if (triangle.texture < textures.size()) {
-            surface.colour = Rgb{255, 255, 255};
+            surface.colour = ColourRgb{255, 255, 255};
             surface.texture = &textures[triangle.texture];
             surface.texelAlpha = triangle.texelAlpha;
             break;
         }
         [[fallthrough]];  // a texture that is not there reads as blank texels
     case Paint::blankTexels: {
-        Rgb blank;
+        ColourRgb blank;
         surface.alpha = combinedAlpha(triangle.alpha, triangle.texelAlpha, decodeTexel(0, blank) ? 255 : 0);
         if (isHole(triangle.renderMode, surface.alpha)) return false;
         surface.colour = blank;
@@ -93,7 +93,7 @@ bool surfaceOf(const std::vector<PreviewTexture>& textures, const PreviewTriangl
 }
 
 // A vertex as the camera sees it, with what is interpolated along it.
-Corner cornerOf(const Camera& camera, const PreviewVertex& v) {
+Corner cornerOf(const Camera& camera, const VertexEntry& v) {
     Corner c;
     c.p = toView(camera, v.x, v.y, v.z);
     c.s = v.s;
@@ -127,7 +127,7 @@ struct ProjectedEntry {
     bool inFront = false;
 };
 
-void putPixel(Image& image, int x, int y, Rgb colour) {
+void putPixel(Image& image, int x, int y, ColourRgb colour) {
     if (x < 0 || y < 0 || x >= image.width || y >= image.height) return;
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 3;
     image.rgb[i] = colour.r;
@@ -135,13 +135,13 @@ void putPixel(Image& image, int x, int y, Rgb colour) {
     image.rgb[i + 2] = colour.b;
 }
 
-void drawWaypoint(const Camera& camera, const PreviewWaypoint& waypoint, Image& image) {
+void drawWaypoint(const Camera& camera, const RecordedWaypoint& waypoint, Image& image) {
     const ViewPoint p = toView(camera, waypoint.x, waypoint.y, waypoint.z);
     if (!(p.w >= camera.nearW)) return;
     const int column = pixelColumn(snapToScreenUnits(screenX(camera, p)), image.width);
     const int row = pixelRow(snapToScreenUnits(screenY(camera, p)), image.height);
     const int arm = std::max(2, std::min(image.width, image.height) / 80);
-    const Rgb colour = waypointColour(waypoint.type);
+    const ColourRgb colour = waypointColour(waypoint.type);
     for (int d = -arm; d <= arm; ++d) {
         putPixel(image, column + d, row, colour);
         putPixel(image, column, row + d, colour);
@@ -150,8 +150,8 @@ void drawWaypoint(const Camera& camera, const PreviewWaypoint& waypoint, Image& 
 
 }  // namespace
 
-Rgb waypointColour(const std::string& type) {
-    static constexpr Rgb kPalette[8] = {
+ColourRgb waypointColour(const std::string& type) {
+    static constexpr ColourRgb kPalette[8] = {
         {255, 64, 64}, {64, 220, 64}, {80, 140, 255}, {255, 220, 40},
         {255, 64, 255}, {40, 230, 230}, {255, 150, 40}, {180, 110, 255},
     };
@@ -162,7 +162,7 @@ Rgb waypointColour(const std::string& type) {
 
 namespace {
 
-bool sidesInRange(int width, int height) {
+[[nodiscard]] bool sidesInRange(int width, int height) {
     return width >= 1 && height >= 1 && width <= kPreviewMaxSide && height <= kPreviewMaxSide;
 }
 
@@ -177,7 +177,7 @@ struct SceneDrawer {
     SceneDrawer(const Bounds& bounds, int width, int height)
         : camera(frameCamera(bounds, width, height)), fb(width, height, kBackground) {}
 
-    void draw(const std::vector<PreviewTexture>& textures, const PreviewTriangle& triangle) {
+    void draw(const std::vector<LoadedTexture>& textures, const PreviewTriangle& triangle) {
         if (surfaceOf(textures, triangle, surface)) drawSceneTriangle(camera, surface, triangle, fb);
     }
 
@@ -185,11 +185,11 @@ struct SceneDrawer {
     // draws each: every entry is seen through the camera once, and a
     // triangle wholly in front of the near distance is drawn from its
     // entries' screen vertices; another is clipped from its corners.
-    void drawObject(const std::vector<PreviewTexture>& textures, const PreviewTriangle& paint, const RecordedObject& object) {
+    void drawObject(const std::vector<LoadedTexture>& textures, const PreviewTriangle& paint, const RecordedObject& object) {
         if (!surfaceOf(textures, paint, surface)) return;
         projected.resize(object.entries.size());
         for (std::size_t e = 0; e < object.entries.size(); ++e) {
-            const Corner c = cornerOf(camera, previewVertex(object.entries[e]));
+            const Corner c = cornerOf(camera, object.entries[e]);
             projected[e].inFront = c.p.w >= camera.nearW;
             if (projected[e].inFront) projected[e].screen = project(camera, c);
         }
@@ -201,34 +201,34 @@ struct SceneDrawer {
                 const ScreenVertex triangle[3] = {projected[a].screen, projected[b].screen, projected[c].screen};
                 drawTriangle(triangle, surface, fb);
             } else {
-                const Corner cut[3] = {cornerOf(camera, previewVertex(object.entries[a])),
-                                       cornerOf(camera, previewVertex(object.entries[b])),
-                                       cornerOf(camera, previewVertex(object.entries[c]))};
+                const Corner cut[3] = {cornerOf(camera, object.entries[a]),
+                                       cornerOf(camera, object.entries[b]),
+                                       cornerOf(camera, object.entries[c])};
                 drawCorners(camera, surface, cut, fb);
             }
         }
     }
-    void finish(const PreviewWaypoint& waypoint) { drawWaypoint(camera, waypoint, fb.image); }
+    void finish(const RecordedWaypoint& waypoint) { drawWaypoint(camera, waypoint, fb.image); }
 };
 
 }  // namespace
 
-bool renderPreview(const PreviewScene& scene, int width, int height, Image& out) {
+[[nodiscard]] bool renderPreview(const PreviewScene& scene, int width, int height, Image& out) {
     out = Image{};
     if (!sidesInRange(width, height)) return false;
     SceneDrawer drawer(sceneBounds(scene), width, height);
     for (const PreviewTriangle& triangle : scene.triangles) drawer.draw(scene.textures, triangle);
-    for (const PreviewWaypoint& waypoint : scene.waypoints) drawer.finish(waypoint);
+    for (const RecordedWaypoint& waypoint : scene.waypoints) drawer.finish(waypoint);
     out = std::move(drawer.fb.image);
     return true;
 }
 
-bool renderRecordedScene(const SceneRecord& record, int width, int height, Image& out) {
+[[nodiscard]] bool renderRecordedScene(const SceneRecord& record, int width, int height, Image& out) {
     out = Image{};
     if (!sidesInRange(width, height)) return false;
     // Two walks of the scene list: the box the camera frames, then the
     // triangles, none of them kept.
-    std::vector<PreviewTexture> textures;
+    std::vector<LoadedTexture> textures;
     Bounds box;
     walkSceneObjects(record, textures, [&box](const PreviewTriangle&, const RecordedObject& object) {
         const std::size_t corners = drawnCorners(object);
@@ -237,17 +237,13 @@ bool renderRecordedScene(const SceneRecord& record, int width, int height, Image
             box.add(e.x, e.y, e.z);
         }
     });
-    std::vector<PreviewWaypoint> waypoints;
-    for (const RecordedWaypoint& call : record.waypoints) {
-        waypoints.push_back(previewWaypoint(call));
-        box.add(waypoints.back().x, waypoints.back().y, waypoints.back().z);
-    }
+    for (const RecordedWaypoint& call : record.waypoints) box.add(call.x, call.y, call.z);
     textures.clear();
     SceneDrawer drawer(box, width, height);
     walkSceneObjects(record, textures, [&drawer, &textures](const PreviewTriangle& paint, const RecordedObject& object) {
         drawer.drawObject(textures, paint, object);
     });
-    for (const PreviewWaypoint& waypoint : waypoints) drawer.finish(waypoint);
+    for (const RecordedWaypoint& waypoint : record.waypoints) drawer.finish(waypoint);
     out = std::move(drawer.fb.image);
     return true;
 }

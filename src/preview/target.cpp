@@ -6,7 +6,7 @@ namespace {
 
 // A side: 1 to 5 decimal digits (enough for 4096 with leading zeros, and no
 // overflow), then the range.
-bool parseSide(const std::string& text, int& side) {
+[[nodiscard]] bool parseSide(const std::string& text, int& side) {
     if (text.empty() || text.size() > 5) return false;
     int value = 0;
     for (const char c : text) {

@@ -29,7 +29,7 @@ struct SubChunk {
 class SubChunks {
 public:
     SubChunks(const uint8_t* body, std::size_t size) : body_(body), size_(body == nullptr ? 0 : size) {}
-    bool next(SubChunk& chunk) {
+    [[nodiscard]] bool next(SubChunk& chunk) {
         if (size_ - at_ < kHeaderBytes) return false;
         const uint8_t* header = body_ + at_;
         const uint32_t length = loadU32(header + 2);
@@ -47,7 +47,7 @@ private:
 
 // The colour of one sub-chunk of the given kinds (24-bit, float); false
 // when it is of another kind or too short for its own.
-bool colourOf(const SubChunk& c, uint16_t bytesId, uint16_t floatsId, ColourRgb& out) {
+[[nodiscard]] bool colourOf(const SubChunk& c, uint16_t bytesId, uint16_t floatsId, ColourRgb& out) {
     if (c.id == bytesId && c.size >= 3) {
         out = ColourRgb{c.payload[0], c.payload[1], c.payload[2]};
         return true;

@@ -16,14 +16,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/colour.h"
 #include "gfx/material_state.h"
 
 namespace vorla {
-
-struct ColourRgb {
-    uint8_t r, g, b;
-    bool operator==(const ColourRgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
 
 // A material without a colour chunk (or without a usable colour in it).
 constexpr ColourRgb kMidGrey{kMidGreyLevel, kMidGreyLevel, kMidGreyLevel};

@@ -61,22 +61,23 @@ DecodedTexture decodeTextureFile(ConversionState& st, TextureKind kind, const ch
     return failedDecode(TextureStatus::wrongMagic);
 }
 
+// Fails the conversion, with the cause, when the texture was not decoded.
 void reportFailure(ConversionState& st, const char* fileName, const DecodedTexture& decoded) {
     switch (decoded.status) {
     case TextureStatus::ok: return;
     case TextureStatus::notFound:
-        report(st, LineKind::error, "\nError \"%s\" can't be located\n", fileName);
+        fail(st, "\nError \"%s\" can't be located\n", fileName);
         return;
     case TextureStatus::tooLarge:
-        report(st, LineKind::error, "\nError \"%s\" is too large (%ux%u)\n", fileName,
-                                   static_cast<unsigned>(decoded.width), static_cast<unsigned>(decoded.height));
+        fail(st, "\nError \"%s\" is too large (%ux%u)\n", fileName, static_cast<unsigned>(decoded.width),
+             static_cast<unsigned>(decoded.height));
         return;
     case TextureStatus::wrongMagic:
     case TextureStatus::cutShort:
     case TextureStatus::unsupportedLayout:
     case TextureStatus::badHeader:
     case TextureStatus::damaged:
-        report(st, LineKind::error, "\nError \"%s\" is wrong Ver.\n", fileName);
+        fail(st, "\nError \"%s\" is wrong Ver.\n", fileName);
         return;
     }
 }
@@ -95,7 +96,7 @@ void readMappingFilename(ConversionState& st) {
     FormatRequest request;
     request.forced = st.options.formatForced;
     request.format = st.options.forcedFormat;
-    const FormatRequest* formats = st.profile.textureFormats ? &request : nullptr;
+    const FormatRequest* formats = st.profile.textureFormats() ? &request : nullptr;
 
     DecodedTexture decoded;
     if (kind == TextureKind::none) {
@@ -113,7 +114,6 @@ void readMappingFilename(ConversionState& st) {
     }
     const bool ok = decoded.status == TextureStatus::ok;
     emitTextureArray(st, material, record.name, ok ? &decoded.texture : nullptr);
-    if (!ok) st.walk.errorFlag = 1;
 
     // A decoded picture shows its own size; the blank texture and a failed
     // decode show the size shown last. A decoded texture is loaded at its

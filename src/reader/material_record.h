@@ -20,14 +20,14 @@ constexpr std::size_t kFaceMaterialNameMax = 64;
 // less the header) into `out`: at most capacity - 1 characters are kept, the
 // field is NUL-filled behind the name, and the rest of the data is read
 // over. False, with the error reported, when the input ends first.
-bool readChunkName(ConversionState& st, char* out, std::size_t capacity);
+[[nodiscard]] bool readChunkName(ConversionState& st, char* out, std::size_t capacity);
 
-// True, with the message printed and errorFlag raised, when all material
+// True, failed with its message (fail()), when all material
 // records are complete and no further one can be filled.
-bool materialTableFull(ConversionState& st);
+[[nodiscard]] bool materialTableFull(ConversionState& st);
 
 // Names equal up to and including their terminator within 32 positions.
-bool sameName32(const char* a, const char* b);
+[[nodiscard]] bool sameName32(const char* a, const char* b);
 
 // The mapping file name chunk's part of record materialCount (the record in
 // work): reads the file name and prints it, renames the record when its name

@@ -16,7 +16,7 @@
 
 namespace vorla {
 
-bool readChunkName(ConversionState& st, char* out, std::size_t capacity) {
+[[nodiscard]] bool readChunkName(ConversionState& st, char* out, std::size_t capacity) {
     // The data length counts on the low 16 bits of the length field.
     const uint16_t count = static_cast<uint16_t>(static_cast<uint16_t>(st.walk.chunkLength) - 6);
     const std::size_t keep = count < capacity - 1 ? count : capacity - 1;
@@ -31,10 +31,9 @@ bool readChunkName(ConversionState& st, char* out, std::size_t capacity) {
     return true;
 }
 
-bool materialTableFull(ConversionState& st) {
+[[nodiscard]] bool materialTableFull(ConversionState& st) {
     if (st.registry.materialCount < kMaxMaterials) return false;
-    report(st, LineKind::error, "\nScene has too many materials (MAX:64)\n");
-    st.walk.errorFlag = 1;
+    fail(st, "\nScene has too many materials (MAX:64)\n");
     return true;
 }
 
@@ -68,13 +67,13 @@ void completeRecord(ConversionState& st, const TextureLoad& load, TextureSize pi
     record.textured = textured;
     st.registry.materialInWork = false;
     ++st.registry.materialCount;
-    if (st.profile.invisibleMaterialsWarned) warnIfInvisible(st, record);
+    if (st.profile.invisibleMaterialsWarned()) warnIfInvisible(st, record);
 }
 
 }  // namespace
 
 void finishMaterialInWork(ConversionState& st) {
-    if (!st.profile.materialState || !st.registry.materialInWork || st.registry.materialCount >= kMaxMaterials) return;
+    if (!st.profile.materialState() || !st.registry.materialInWork || st.registry.materialCount >= kMaxMaterials) return;
     completeRecord(st, textureLoad(kDefaultTextureSize), TextureSize{0, 0}, false, TextureAlpha::opaque);
 }
 
@@ -106,33 +105,42 @@ namespace {
 // no colour worth reading and is skipped.
 constexpr int32_t kMaxColourBody = 256;
 
-// Reads the body of the chunk the input stands in into `body` and returns
-// its size; -1 when the chunk was skipped instead (not `wanted`, which is
-// the profile's choice, no material entry being read, a body too large) or
-// the read failed (reported).
-int32_t readMaterialBody(ConversionState& st, uint8_t (&body)[kMaxColourBody], bool wanted) {
+enum class BodyRead : uint8_t {
+    read,     // the body is in `body`, `size` bytes
+    skipped,  // not `wanted` (the profile's choice), no material entry being read, or a body too large
+    failed,   // the input ended (reported; the conversion failed)
+};
+
+struct MaterialBody {
+    BodyRead result;
+    std::size_t size;
+    [[nodiscard]] bool read() const { return result == BodyRead::read; }
+};
+
+// Reads the body of the chunk the input stands in into `body`, or skips it.
+MaterialBody readMaterialBody(ConversionState& st, uint8_t (&body)[kMaxColourBody], bool wanted) {
     // A length field below 6 is skipped (and reported) before the body's
     // size is worked out from it.
     if (!wanted || st.walk.chunkLength < 6 || st.walk.chunkLength - 6 > kMaxColourBody ||
         st.registry.currentMaterial < 0 || st.registry.currentMaterial >= kMaxMaterials) {
         skipChunkBody(st);
-        return -1;
+        return {st.walk.failed ? BodyRead::failed : BodyRead::skipped, 0};
     }
-    const int32_t size = st.walk.chunkLength - 6;
-    if (!st.streams.input.readExact(body, static_cast<std::size_t>(size))) {
+    const std::size_t size = static_cast<std::size_t>(st.walk.chunkLength - 6);
+    if (!st.streams.input.readExact(body, size)) {
         reportUnexpectedEnd(st);
-        return -1;
+        return {BodyRead::failed, 0};
     }
-    return size;
+    return {BodyRead::read, size};
 }
 
 }  // namespace
 
 void readDiffuseColour(ConversionState& st) {
     uint8_t body[kMaxColourBody];
-    const int32_t size = readMaterialBody(st, body, st.profile.coloursRead);
-    if (size < 0) return;
-    const ColourRgb colour = diffuseColour(body, static_cast<std::size_t>(size));
+    const MaterialBody read = readMaterialBody(st, body, st.profile.coloursRead());
+    if (!read.read()) return;
+    const ColourRgb colour = diffuseColour(body, read.size);
     MaterialRecord& record = st.tables.materials[st.registry.currentMaterial];
     record.r = colour.r;
     record.g = colour.g;
@@ -141,23 +149,23 @@ void readDiffuseColour(ConversionState& st) {
 
 void readTransparency(ConversionState& st) {
     uint8_t body[kMaxColourBody];
-    const int32_t size = readMaterialBody(st, body, st.profile.coloursRead);
-    if (size < 0) return;
+    const MaterialBody read = readMaterialBody(st, body, st.profile.coloursRead());
+    if (!read.read()) return;
     MaterialRecord& record = st.tables.materials[st.registry.currentMaterial];
     const uint8_t before = record.alpha;
-    record.alpha = transparencyAlpha(body, static_cast<std::size_t>(size));
+    record.alpha = transparencyAlpha(body, read.size);
     // A record completed already (its texture file came first) was checked
     // with the alpha it had then.
-    if (st.profile.invisibleMaterialsWarned && st.registry.currentMaterial < st.registry.materialCount && before != 0) {
+    if (st.profile.invisibleMaterialsWarned() && st.registry.currentMaterial < st.registry.materialCount && before != 0) {
         warnIfInvisible(st, record);
     }
 }
 
 void readMapTiling(ConversionState& st) {
     uint8_t body[kMaxColourBody];
-    const int32_t size = readMaterialBody(st, body, st.profile.mapParameters);
+    const MaterialBody read = readMaterialBody(st, body, st.profile.mapParameters());
     // The word is the body's first two bytes; a shorter body sets nothing.
-    if (size < 2) return;
+    if (!read.read() || read.size < 2) return;
     st.tables.materials[st.registry.currentMaterial].map.tiling = loadU16(body);
 }
 
@@ -167,8 +175,8 @@ namespace {
 // body, or a value that is not finite, sets nothing.
 void readMapValue(ConversionState& st, float MapParameters::*field) {
     uint8_t body[kMaxColourBody];
-    const int32_t size = readMaterialBody(st, body, st.profile.mapParameters);
-    if (size < 4) return;
+    const MaterialBody read = readMaterialBody(st, body, st.profile.mapParameters());
+    if (!read.read() || read.size < 4) return;
     const float value = loadF32(body);
     if (std::isfinite(value)) st.tables.materials[st.registry.currentMaterial].map.*field = value;
 }
@@ -186,7 +194,7 @@ struct NameContext {
     const ConversionState* st;
 };
 
-bool nameOfCompleteRecord(const char* candidate, const void* context) {
+[[nodiscard]] bool nameOfCompleteRecord(const char* candidate, const void* context) {
     const ConversionState& st = *static_cast<const NameContext*>(context)->st;
     return findMaterial(st, candidate) != kNoMaterial;
 }
@@ -276,7 +284,7 @@ void readFaceMaterials(ConversionState& st) {
     report(st, LineKind::trace, "\n");
 }
 
-bool sameName32(const char* a, const char* b) {
+[[nodiscard]] bool sameName32(const char* a, const char* b) {
     for (int i = 0; i < 32; ++i) {
         if (a[i] != b[i]) return false;
         if (a[i] == '\0') return true;

@@ -17,16 +17,15 @@ const DispatchEntry* findEntry(const DispatchEntry* table, std::size_t entries, 
 
 // The scene file changed under the walk (see SceneStamp). A scene in memory
 // never changes.
-bool sceneChanged(const ConversionState& st) {
+[[nodiscard]] bool sceneChanged(const ConversionState& st) {
     if (!st.streams.sceneStamp.taken()) return false;
     return st.streams.input.cutShort() || st.streams.sceneStamp.check() != SceneChange::same;
 }
 
-// Says that the scene changed under the walk and raises errorFlag.
-bool reportSceneChange(ConversionState& st) {
+// Fails the walk when the scene changed under it.
+[[nodiscard]] bool reportSceneChange(ConversionState& st) {
     if (!sceneChanged(st)) return false;
-    report(st, LineKind::error, "\nError: the scene changed while it was read\n");
-    st.walk.errorFlag = 1;
+    fail(st, "\nError: the scene changed while it was read\n");
     return true;
 }
 
@@ -44,16 +43,14 @@ void skipChunkBody(ConversionState& st) {
 }
 
 void reportUnexpectedEnd(ConversionState& st) {
-    report(st, LineKind::error, "\nError: unexpected end of file\n");
-    st.walk.errorFlag = 1;
+    fail(st, "\nError: unexpected end of file\n");
 }
 
 void reportBadChunkLength(ConversionState& st) {
-    report(st, LineKind::error, "\nError: bad chunk length %ld\n", static_cast<long>(st.walk.chunkLength));
-    st.walk.errorFlag = 1;
+    fail(st, "\nError: bad chunk length %ld\n", static_cast<long>(st.walk.chunkLength));
 }
 
-bool walkSkips(const ConversionState& st, uint16_t id) {
+[[nodiscard]] bool walkSkips(const ConversionState& st, uint16_t id) {
     return st.walk.table != nullptr && findEntry(st.walk.table, st.walk.tableEntries, id) == nullptr;
 }
 
@@ -63,15 +60,14 @@ void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t ent
     for (;;) {
         uint8_t header[6];
         const std::size_t got = st.streams.input.read(header, sizeof header);
-        if (got == 0 && st.walk.errorFlag == 0) {
+        if (got == 0 && !st.walk.failed) {
             // A clean end without a keyframer chunk: the scene is complete,
             // unless the file was cut meanwhile or ends before the bytes its
             // main chunk holds (a download or copy cut short).
             const uint64_t end = st.streams.input.tell();
             if (!sceneChanged(st) && end < st.walk.mainChunkEnd) {
-                report(st, LineKind::error, "\nError: the scene ends at %u of the %u bytes its main chunk holds\n",
-                                           static_cast<unsigned>(end), static_cast<unsigned>(st.walk.mainChunkEnd));
-                st.walk.errorFlag = 1;
+                fail(st, "\nError: the scene ends at %u of the %u bytes its main chunk holds\n",
+                     static_cast<unsigned>(end), static_cast<unsigned>(st.walk.mainChunkEnd));
                 reportError(st);
                 return;
             }
@@ -95,8 +91,8 @@ void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t ent
                 return;
             }
         }
-        if (st.walk.errorFlag != 0) {
-            reportSceneChange(st);
+        if (st.walk.failed) {
+            (void)reportSceneChange(st);  // the walk has failed already; a change is said as well
             reportError(st);
             return;
         }

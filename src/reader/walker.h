@@ -34,7 +34,7 @@ void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t ent
 // its table (a length below 6 is reported).
 void skipChunkBody(ConversionState& st);
 
-// Failures shared by the handlers: each prints its line and raises errorFlag.
+// Failures shared by the handlers, each through fail().
 void reportUnexpectedEnd(ConversionState& st);
 void reportBadChunkLength(ConversionState& st);
 

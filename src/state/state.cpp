@@ -15,7 +15,7 @@ template <typename T>
 void obtain(ConversionState& st, T*& table, std::size_t bytes) {
     void* block = st.tables.allocator.obtain(bytes);
     if (block == nullptr) {
-        ++st.walk.errorFlag;
+        ++st.tables.failedRequests;
         table = nullptr;
         return;
     }
@@ -40,10 +40,18 @@ void report(const ConversionState& st, LineKind kind, const char* format, ...) {
     va_end(args);
 }
 
+void fail(ConversionState& st, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    st.streams.console->vreport(LineKind::error, format, args);
+    va_end(args);
+    st.walk.failed = true;
+}
+
 const TableAllocator kHeapAllocator = {heapObtain, heapRelease};
 
 void allocateTables(ConversionState& st) {
-    const std::size_t entries = st.profile.tableEntries;
+    const std::size_t entries = st.profile.tableEntries();
     st.tables.capacity = static_cast<uint32_t>(entries);
     obtain(st, st.tables.vertices, sizeof(Vec3f) * entries);
     obtain(st, st.tables.faces, sizeof(Face) * entries);
@@ -54,6 +62,7 @@ void allocateTables(ConversionState& st) {
     obtain(st, st.tables.normals, sizeof(Normal) * entries);
     obtain(st, st.tables.materials, sizeof(MaterialRecord) * kMaxMaterials);
     obtain(st, st.tables.objectMaterial, kMaxObjects);
+    if (st.tables.objectMaterial != nullptr) std::memset(st.tables.objectMaterial, kNoMaterial, kMaxObjects);
 }
 
 void releaseTables(ConversionState& st) {

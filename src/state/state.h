@@ -149,7 +149,9 @@ struct WalkState {
     // The byte the main chunk at the start of the file says it ends at: a
     // walk that finds the input ending before it read a scene cut short.
     uint32_t mainChunkEnd = 0;
-    int16_t errorFlag = 0;
+    // The conversion failed (fail()): the walk stops and only the C text
+    // written until then is kept.
+    bool failed = false;
     bool walkEnded = false;  // the scene list has been written; nothing more is read
 };
 
@@ -206,6 +208,10 @@ struct Registries {
     // Registered objects that the scene list does not call: a face list
     // without its vertex list, left out with -g.
     bool leftOut[kMaxObjects] = {};
+
+    Registries() {
+        for (int16_t& w : registeredWaypoint) w = -1;
+    }
 };
 
 // The nine working tables, obtained together at the start of a conversion
@@ -225,8 +231,10 @@ struct Tables {
     // Entries of each of vertices, faces, uvs and normals: the profile's
     // tableEntries.
     uint32_t capacity = kMaxVertices;
-    // Which allocator obtained the tables.
+    // Which allocator obtained the tables, and how many of its requests
+    // failed.
     TableAllocator allocator = kHeapAllocator;
+    int failedRequests = 0;
 };
 
 // What the texture handler keeps from one material to the next.
@@ -261,9 +269,13 @@ struct ConversionState {
 // Writes console text of `kind` (common/console.h): the one way the run's
 // stages print for the user.
 void report(const ConversionState& st, LineKind kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// Writes an error line and fails the conversion: the one way a stage fails.
+void fail(ConversionState& st, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Requests the nine working tables in order, each zero-filled; every failed
-// request adds 1 to errorFlag. Every request is made even after a failure.
+// Requests the nine working tables in order, each zero-filled but
+// objectMaterial, which holds kNoMaterial for every object; every failed
+// request adds 1 to Tables::failedRequests. Every request is made even
+// after a failure.
 void allocateTables(ConversionState& st);
 // Releases the tables in reverse order; a table never obtained is passed over.
 void releaseTables(ConversionState& st);

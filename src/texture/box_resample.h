@@ -96,7 +96,7 @@ private:
     // Spreads the finished source row's horizontal sums over the output rows
     // it overlaps; true when that completed an output row, whose sums are
     // then in columnSums_ until the next call.
-    bool spreadSourceRow();
+    [[nodiscard]] bool spreadSourceRow();
     const uint8_t* rounded(const uint64_t* sums);
 
     template <typename EmitSums>

@@ -107,13 +107,13 @@ void skipInputData(j_decompress_ptr cinfo, long count) {
 void termSource(j_decompress_ptr) {}
 
 // Fails only when the library cannot allocate its first block.
-bool create(j_decompress_ptr cinfo, std::jmp_buf& jump) {
+[[nodiscard]] bool create(j_decompress_ptr cinfo, std::jmp_buf& jump) {
     if (setjmp(jump)) return false;
     jpeg_create_decompress(cinfo);
     return true;
 }
 
-bool readHeader(j_decompress_ptr cinfo, std::jmp_buf& jump) {
+[[nodiscard]] bool readHeader(j_decompress_ptr cinfo, std::jmp_buf& jump) {
     if (setjmp(jump)) return false;
     return jpeg_read_header(cinfo, TRUE) == JPEG_HEADER_OK;
 }
@@ -121,7 +121,7 @@ bool readHeader(j_decompress_ptr cinfo, std::jmp_buf& jump) {
 // The settings that come closest to stb_image's decoder: the accurate
 // integer IDCT, the triangle-filter ("fancy") chroma upsampling, and no
 // smoothing of coarse progressive blocks (stb does none).
-bool start(j_decompress_ptr cinfo, std::jmp_buf& jump) {
+[[nodiscard]] bool start(j_decompress_ptr cinfo, std::jmp_buf& jump) {
     if (setjmp(jump)) return false;
     cinfo->out_color_space = JCS_EXT_RGBA;
     cinfo->dct_method = JDCT_ISLOW;
@@ -130,14 +130,14 @@ bool start(j_decompress_ptr cinfo, std::jmp_buf& jump) {
     return jpeg_start_decompress(cinfo) == TRUE;
 }
 
-bool readOneRow(j_decompress_ptr cinfo, std::jmp_buf& jump, uint8_t* rgba) {
+[[nodiscard]] bool readOneRow(j_decompress_ptr cinfo, std::jmp_buf& jump, uint8_t* rgba) {
     if (setjmp(jump)) return false;
     JSAMPROW row = rgba;
     return jpeg_read_scanlines(cinfo, &row, 1) == 1;
 }
 
 // The markers after the last scan, through EOI.
-bool finish(j_decompress_ptr cinfo, std::jmp_buf& jump) {
+[[nodiscard]] bool finish(j_decompress_ptr cinfo, std::jmp_buf& jump) {
     if (setjmp(jump)) return false;
     return jpeg_finish_decompress(cinfo) == TRUE;
 }

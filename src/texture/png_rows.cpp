@@ -59,7 +59,7 @@ void onRead(png_structp png, png_bytep data, std::size_t count) {
     if (source->read(data, count) != count) png_error(png, "unexpected end of data");
 }
 
-bool readHeader(png_structp png, png_infop info) {
+[[nodiscard]] bool readHeader(png_structp png, png_infop info) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
     return true;
@@ -78,20 +78,20 @@ int setUpRgba(png_structp png, png_infop info) {
     return passes;
 }
 
-bool readOneRow(png_structp png, uint8_t* rgba) {
+[[nodiscard]] bool readOneRow(png_structp png, uint8_t* rgba) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_row(png, rgba, nullptr);
     return true;
 }
 
-bool readImage(png_structp png, png_bytepp rows) {
+[[nodiscard]] bool readImage(png_structp png, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_image(png, rows);
     return true;
 }
 
 // The chunks after the image data, through IEND (their CRCs included).
-bool readEnd(png_structp png) {
+[[nodiscard]] bool readEnd(png_structp png) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_end(png, nullptr);
     return true;

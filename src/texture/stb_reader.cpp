@@ -65,14 +65,15 @@ int readCallback(void* user, char* data, int size) {
     return static_cast<int>(got);
 }
 
-// stb skips forward by n, or steps back by -n; the move is cut at the ends.
+// stb skips forward by n, or steps back by -n; the move is cut at the ends,
+// so it stays within the file and cannot fail.
 void skipCallback(void* user, int n) {
     InputFile& file = static_cast<Source*>(user)->file;
     if (n >= 0) {
-        file.skip(static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(n), file.remaining())));
+        (void)file.skip(static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(n), file.remaining())));
     } else {
         const uint64_t back = std::min<uint64_t>(static_cast<uint64_t>(-static_cast<int64_t>(n)), file.tell());
-        file.skip(-static_cast<int64_t>(back));
+        (void)file.skip(-static_cast<int64_t>(back));
     }
 }
 

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kPathMax = 4096;
 
 // base + "/" + name with every '\' as '/'; false when it does not fit.
-bool joinPath(const char* base, const char* name, char* out) {
+[[nodiscard]] bool joinPath(const char* base, const char* name, char* out) {
     std::size_t n = 0;
     if (name[0] != '/' && name[0] != '\\' && base[0] != '\0') {
         const std::size_t b = std::strlen(base);
@@ -30,7 +30,7 @@ bool joinPath(const char* base, const char* name, char* out) {
 }
 
 // Each opener leaves the name it opened the file under in `opened`.
-bool openCaseInsensitive(const char* path, InputFile& file, char* opened) {
+[[nodiscard]] bool openCaseInsensitive(const char* path, InputFile& file, char* opened) {
     char directory[kPathMax];
     std::strcpy(directory, path);
     char* slash = std::strrchr(directory, '/');
@@ -61,14 +61,14 @@ bool openCaseInsensitive(const char* path, InputFile& file, char* opened) {
     return found;
 }
 
-bool openUnder(const char* base, const char* upperName, const char* originalName, InputFile& file, char* opened) {
+[[nodiscard]] bool openUnder(const char* base, const char* upperName, const char* originalName, InputFile& file, char* opened) {
     if (joinPath(base, upperName, opened) && file.open(opened)) return true;
     if (joinPath(base, originalName, opened) && file.open(opened)) return true;
     char path[kPathMax];
     return joinPath(base, originalName, path) && openCaseInsensitive(path, file, opened);
 }
 
-bool locateTextureFile(const ConversionState& st, const char* upperName, const char* originalName, InputFile& file,
+[[nodiscard]] bool locateTextureFile(const ConversionState& st, const char* upperName, const char* originalName, InputFile& file,
                        char* opened) {
     if (upperName[0] == '\0' && originalName[0] == '\0') return false;
     if (openUnder("", upperName, originalName, file, opened)) return true;
@@ -85,7 +85,7 @@ bool locateTextureFile(const ConversionState& st, const char* upperName, const c
 
 }  // namespace
 
-bool openTextureFile(ConversionState& st, const char* upperName, const char* originalName, InputFile& file) {
+[[nodiscard]] bool openTextureFile(ConversionState& st, const char* upperName, const char* originalName, InputFile& file) {
     char opened[kPathMax];
     if (!locateTextureFile(st, upperName, originalName, file, opened)) return false;
     FileIdentity identity;

@@ -12,6 +12,6 @@ namespace vorla {
 // match of its file name within its directory. A '\' counts as '/'. The
 // file opened is remembered in st.streams.textureFiles under `upperName`,
 // and the name it was opened under in st.streams.texturePaths.
-bool openTextureFile(ConversionState& st, const char* upperName, const char* originalName, InputFile& file);
+[[nodiscard]] bool openTextureFile(ConversionState& st, const char* upperName, const char* originalName, InputFile& file);
 
 }  // namespace vorla

@@ -6,7 +6,7 @@ namespace {
 
 // True when the extension's first three characters are `upper` (three
 // capital letters) in either case; the extension has at least three.
-bool sameLetters(std::string_view extension, const char* upper) {
+[[nodiscard]] bool sameLetters(std::string_view extension, const char* upper) {
     for (std::size_t i = 0; i < 3; ++i) {
         char c = extension[i];
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

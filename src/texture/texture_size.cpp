@@ -4,7 +4,7 @@ namespace vorla {
 
 namespace {
 
-bool isPowerOfTwo(uint32_t n) { return n != 0 && (n & (n - 1)) == 0; }
+[[nodiscard]] bool isPowerOfTwo(uint32_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
 // The power of two nearest to n on the linear scale, a tie rounding up,
 // limited to 4..256. Sides are compared in 64 bits: 3 x 2^31 does not fit in
@@ -16,7 +16,7 @@ uint32_t nearestLimitedSide(uint32_t n) {
     return nearest >= kMaxTextureSide ? kMaxTextureSide : static_cast<uint32_t>(nearest);
 }
 
-bool powersWithinLimits(uint32_t width, uint32_t height) {
+[[nodiscard]] bool powersWithinLimits(uint32_t width, uint32_t height) {
     return isPowerOfTwo(width) && isPowerOfTwo(height) && width >= kMinTextureSide && height >= kMinTextureSide &&
            width <= kMaxTextureSide && height <= kMaxTextureSide;
 }
@@ -41,7 +41,7 @@ TextureSize roundedTextureSize(uint32_t width, uint32_t height) {
     return TextureSize{nearestLimitedSide(width), nearestLimitedSide(height)};
 }
 
-bool fitsUnhalved(uint32_t width, uint32_t height, uint32_t capacity) {
+[[nodiscard]] bool fitsUnhalved(uint32_t width, uint32_t height, uint32_t capacity) {
     const TextureSize rounded = roundedTextureSize(width, height);
     return rounded.width * rounded.height <= capacity;
 }
@@ -54,7 +54,7 @@ TextureSize writtenTextureSize(uint32_t width, uint32_t height, TextureFormat fo
     return halvedToFit(roundedTextureSize(width, height), formatInfo(format).capacity, minimumWidth(format));
 }
 
-bool textureResized(uint32_t width, uint32_t height) {
+[[nodiscard]] bool textureResized(uint32_t width, uint32_t height) {
     return resizedFrom(writtenTextureSize(width, height), width, height);
 }
 

@@ -21,8 +21,6 @@ public:
     Harness() : state_(new vorla::ConversionState()) {
         vorla::ConversionState& s = *state_;
         vorla::allocateTables(s);
-        if (s.tables.objectMaterial != nullptr) std::memset(s.tables.objectMaterial, vorla::kNoMaterial, vorla::kMaxObjects);
-        for (int16_t& w : s.registry.registeredWaypoint) w = -1;
         consoleFile_ = std::tmpfile();
         outputFile_ = std::tmpfile();
         console_.attach(consoleFile_);

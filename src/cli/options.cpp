@@ -1,0 +1,222 @@
+#include "cli/options.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "common/names.h"
+#include "geometry/orientation.h"
+#include "preview/target.h"
+
+namespace vorla {
+
+namespace {
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+void copyCut(char* out, const char* text, std::size_t limit) {
+    std::size_t n = 0;
+    while (n < limit && text[n] != '\0') {
+        out[n] = text[n];
+        ++n;
+    }
+    out[n] = '\0';
+}
+
+}  // namespace
+
+bool isQuietOption(const char* arg) { return arg[0] == '-' && lowerAscii(arg[1]) == 'q'; }
+
+ParseResult parseArguments(int argc, const char* const* argv, Options& options, OutputProfile& profile,
+                           const char*& offending) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        offending = arg;
+        if (arg[0] != '-') {
+            // The first names the scene, the last the destination; the
+            // names between them are kept to be warned of.
+            if (options.sourcePath == nullptr) {
+                options.sourcePath = arg;
+            } else {
+                if (options.destinationPath != nullptr) options.ignoredPaths.push_back(options.destinationPath);
+                options.destinationPath = arg;
+            }
+            continue;
+        }
+        if (std::strcmp(arg, "--help") == 0) return ParseResult::help;
+        if (std::strcmp(arg, "--version") == 0) return ParseResult::version;
+        switch (lowerAscii(arg[1])) {
+        case 'c':
+            options.flags |= kOptionCentre;
+            break;
+        case 'r':
+            options.swapAxes = true;
+            break;
+        case 't':
+            options.convertModernTextures = true;
+            break;
+        case 'q':
+            options.quiet = true;
+            break;
+        case 'h':
+            return ParseResult::help;
+        case 'g': {
+            // -g:NAME; a missing or unknown NAME is reported with the whole argument.
+            Microcode microcode = Microcode::none;
+            if (arg[2] != ':' || !microcodeNamed(arg + 3, microcode)) return ParseResult::invalidName;
+            profile = outputProfileOf(microcode);
+            break;
+        }
+        case 'f':
+            // -f:NAME, like -g: a missing or unknown NAME is reported whole.
+            if (arg[2] != ':') return ParseResult::invalidName;
+            options.formatOption = arg;
+            if (sameLettersAnyCase(arg + 3, "auto")) {
+                options.formatForced = false;
+            } else if (textureFormatNamed(arg + 3, options.forcedFormat)) {
+                options.formatForced = true;
+            } else {
+                return ParseResult::invalidName;
+            }
+            break;
+        case 'd':
+            if (arg[2] != ':' || arg[3] == '\0') return ParseResult::syntaxError;
+            options.headerPath = arg + 3;
+            break;
+        case 'm':
+            if (arg[2] != ':' || arg[3] == '\0') return ParseResult::syntaxError;
+            options.depfilePath = arg + 3;
+            break;
+        case 'v': {
+            if (arg[2] != ':') return ParseResult::syntaxError;
+            const std::optional<PreviewTarget> target = parsePreviewTarget(arg + 3);
+            if (!target) return ParseResult::syntaxError;
+            options.previewPath = target->path;
+            options.previewWidth = target->width;
+            options.previewHeight = target->height;
+            break;
+        }
+        case 'p':
+            if (arg[2] != ':') return ParseResult::syntaxError;
+            options.prefixGiven = true;
+            copyCut(options.prefix, arg + 3, 32);
+            makeIdentifier(options.prefix);
+            break;
+        case 's': {
+            if (arg[2] == ':') {
+                float value;
+                if (!parseNumber(arg, 3, value)) return ParseResult::syntaxError;
+                options.flags |= kOptionScaleAny;
+                options.scaleX = options.scaleY = options.scaleZ = value;
+                break;
+            }
+            if (arg[2] == '\0' || arg[3] != ':') return ParseResult::syntaxError;
+            const char axis = lowerAscii(arg[2]);
+            if (axis != 'x' && axis != 'y' && axis != 'z') return ParseResult::syntaxError;
+            float value;
+            if (!parseNumber(arg, 4, value)) return ParseResult::syntaxError;
+            if (axis == 'x') {
+                options.flags |= kOptionScaleX;
+                options.scaleX = value;
+            } else if (axis == 'y') {
+                options.flags |= kOptionScaleY;
+                options.scaleY = value;
+            } else {
+                options.flags |= kOptionScaleZ;
+                options.scaleZ = value;
+            }
+            break;
+        }
+        default:
+            return ParseResult::invalidParameter;
+        }
+    }
+    options.mirrored = mirrorsMesh(options.scaleX, options.scaleY, options.scaleZ, options.swapAxes);
+    if (options.formatOption != nullptr && !profile.textureFormats()) {
+        offending = options.formatOption;
+        return ParseResult::formatWithoutMicrocode;
+    }
+    return ParseResult::ok;
+}
+
+namespace {
+
+// One file of the settings echo, when it was named: "\n<label>:[<name>]".
+void echoFile(Console& con, const char* label, const char* path) {
+    if (path != nullptr) report(con, LineKind::trace, "\n%s:[%s]", label, echoedName(path).c_str());
+}
+
+}  // namespace
+
+void echoSettings(const Options& options, const OutputProfile& profile, Console& con) {
+    echoFile(con, "SRC", options.sourcePath);
+    echoFile(con, "DEST", options.destinationPath);
+    echoFile(con, "Header", options.headerPath);
+    echoFile(con, "Depfile", options.depfilePath);
+    if (!options.previewPath.empty()) echoFile(con, "Preview", options.previewPath.c_str());
+    if (options.prefixGiven) report(con, LineKind::trace, "\nPREFIX:[%s]", options.prefix);
+    if (options.flags & kOptionCentre) report(con, LineKind::trace, "\nAuto-Center Mode");
+    if (options.flags & kOptionScaleX) report(con, LineKind::trace, "\nScale-X:%f", static_cast<double>(options.scaleX));
+    if (options.flags & kOptionScaleY) report(con, LineKind::trace, "\nScale-Y:%f", static_cast<double>(options.scaleY));
+    if (options.flags & kOptionScaleZ) report(con, LineKind::trace, "\nScale-Z:%f", static_cast<double>(options.scaleZ));
+    if (options.swapAxes) report(con, LineKind::trace, "\nRotate Mesh (-90)");
+    if (options.convertModernTextures) report(con, LineKind::trace, "\nConvert PNG/TGA/JPG Textures");
+    if (profile.echoesMicrocode()) report(con, LineKind::trace, "\nDisplay lists for %s", microcodeName(profile.microcode));
+    report(con, LineKind::trace, "\n");
+}
+
+void printUsage(Console& con, const char* programName, bool paramsMissing) {
+    if (paramsMissing) report(con, LineKind::report, "\nInsufficient Params:\n\n");
+    report(con, LineKind::report, "\tUsage: %s [options] <mesh.3ds> <mesh.c>\n", programName);
+    report(con, LineKind::report, "\n\toptions:-\n");
+    report(con, LineKind::report, "\t-p:NAME Prefix every generated identifier with NAME\n");
+    report(con, LineKind::report, "\t-c Center each object on the average of its vertices\n");
+    report(con, LineKind::report, "\t-s:N Scale X, Y and Z by N\n");
+    report(con, LineKind::report, "\t-sx:N Scale X by N\n");
+    report(con, LineKind::report, "\t-sy:N Scale Y by N\n");
+    report(con, LineKind::report, "\t-sz:N Scale Z by N\n");
+    report(con, LineKind::report, "\t-r Swap the Y and Z axes (3ds axes to the game's)\n");
+    report(con, LineKind::report, "\t-t Convert PNG/TGA/JPG textures too\n");
+    report(con, LineKind::report, "\t-g:%s Batched display lists for that microcode (for a new game)\n", microcodeWords().c_str());
+    report(con, LineKind::report, "\t-f:auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4 Texel format with -g (default auto)\n");
+    report(con, LineKind::report, "\t-d:FILE.h Also write a header declaring what the C file defines\n");
+    report(con, LineKind::report, "\t-M:FILE.d Also write a make rule naming the scene and its textures\n");
+    report(con, LineKind::report, "\t-v:FILE.png[,WxH] Also write a picture of the converted scene (640x480 by default)\n");
+    report(con, LineKind::report, "\t-q Print only warnings and errors\n");
+    report(con, LineKind::report, "\t-h, --help Print this text\n");
+    report(con, LineKind::report, "\t--version Print the version\n");
+    if (!paramsMissing) report(con, LineKind::report, "\n\tMIT License, Copyright (c) 2026 The VORLA developers (see LICENSE)\n");
+}
+
+std::string echoedName(const char* argument) { return std::string(argument, ::strnlen(argument, kEchoedNameMax)); }
+
+bool parseNumber(const char* text, int start, float& value) {
+    const char* p = text + start;
+    for (int skipped = 0; skipped < 32 && *p == ' '; ++skipped) ++p;
+    const char* numberStart = p;
+    if (*p == '-' || *p == '+') ++p;
+    const char* integerStart = p;
+    while (*p >= '0' && *p <= '9') ++p;
+    const char* integerEnd = p;
+    // The '.' may end the number ("2." is 2.0) but not stand alone.
+    bool fractionDigits = false;
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') {
+            ++p;
+            fractionDigits = true;
+        }
+    }
+    if (*p != '\0') return false;
+    // No digit at all ("", "   ", "-", "."): no number.
+    if (integerEnd == integerStart && !fractionDigits) return false;
+    // The integer part must stay below 2,147,483,648.
+    while (integerStart < integerEnd - 1 && *integerStart == '0') ++integerStart;
+    const std::size_t digits = static_cast<std::size_t>(integerEnd - integerStart);
+    if (digits > 10 || (digits == 10 && std::strncmp(integerStart, "2147483648", 10) >= 0)) return false;
+    value = std::strtof(numberStart, nullptr);
+    if (value == 0.0f) value = 0.0f;  // +0.0 whatever the sign
+    return true;
+}
+
+}  // namespace vorla
