@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/declarations_header.h"
+#include "emit/c_file.h"
 #include "cli/dispatch.h"
 #include "cli/make_rule.h"
 #include "cli/preview_output.h"
@@ -176,7 +177,13 @@ int convert(ConversionState& st, Console& con, const RunSettings& settings) {
     st.streams.output.attach(outputs.find(OutputRole::destination)->file.file());
     writeOutputHeader(st.streams.output, st.options.destinationPath, st.profile.microcode);
 
+    // Room for every object the scene may register, taken once.
+    st.registry.objects.reserve(kMaxObjects);
+    CFileWriter file(st.streams.output, st.streams.declarations, st.options.prefix, st.options.destinationPath,
+                     st.profile.outputBaseNameMax());
+    st.streams.file = &file;
     walkScene(st);
+    st.streams.file = nullptr;
 
     printSummary(st, con);
     const int status = finishOutputs(st, con, outputs, declarations, settings);

@@ -1,10 +1,10 @@
 // The mapping file name chunk of a texture map: the material's texture,
-// decoded from the file whose extension selects the decoder, written as its
-// texel array between the beginning and the completion of the material
-// record in work.
-#include "emit/emit.h"
+// decoded from the file whose extension selects the decoder, handed to the
+// run's texture stage between the beginning and the completion of the
+// material record in work.
 #include "reader/material_record.h"
 #include "reader/reader.h"
+#include "reader/walker.h"
 #include "texture/picture_reader.h"
 #include "texture/texture_decoders.h"
 #include "texture/texture_file.h"
@@ -113,7 +113,7 @@ void readMappingFilename(ConversionState& st) {
         reportFailure(st, record.fileName, decoded);
     }
     const bool ok = decoded.status == TextureStatus::ok;
-    emitTextureArray(st, material, record.name, ok ? &decoded.texture : nullptr);
+    handTextureDecoded(st, MaterialTexture{material, record.name, ok ? &decoded.texture : nullptr});
 
     // A decoded picture shows its own size; the blank texture and a failed
     // decode show the size shown last. A decoded texture is loaded at its

@@ -275,7 +275,8 @@ void readFaceMaterials(ConversionState& st) {
     }
     finishMaterialInWork(st);
     const uint8_t found = findMaterial(st, name);
-    if (st.registry.objectCount > 0 && st.registry.objectCount <= kMaxObjects) st.tables.objectMaterial[st.registry.objectCount - 1] = found;
+    // The face list registered last is the one these faces belong to.
+    if (!st.registry.objects.empty()) st.registry.objects.back().material = found;
     if (found == kNoMaterial) {
         report(st, LineKind::trace, "Couldn't Find Material.");
     } else if (!st.tables.materials[found].textured) {
