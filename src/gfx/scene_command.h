@@ -32,13 +32,17 @@ enum class SceneOp : uint8_t {
     // (white, the material's alpha) in the combiner's alpha.
     combineTexelPrimAlpha,      // texel x shade, alpha texel x primitive
     combineIntensityPrimAlpha,  // intensity x shade, alpha the primitive's
+    // The scene's lights (-l): index is their number n of directional lights.
+    setLights,      // gsSPSetLights<n>(Lights_<output name>)
+    lightingOff,    // gsSPClearGeometryMode(G_LIGHTING): the vertices carry their colours
+    lightingOn,     // gsSPSetGeometryMode(G_LIGHTING)
 };
 
 struct SceneCommand {
     SceneOp op = SceneOp::end;
     // textureLoad, paletteLoad: the material; callList: the object called
     // (in a scene list the registered object, in planMaterialStates' plan
-    // the index into its draws).
+    // the index into its draws); setLights: the number of directional lights.
     uint16_t index = 0;
     TextureLoad load;                    // textureLoad, paletteLoad
     uint8_t r = 0, g = 0, b = 0, a = 0;  // primColour

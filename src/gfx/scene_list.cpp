@@ -37,4 +37,16 @@ void planMaterialSceneList(const SceneObject* objects, uint16_t count, const Dra
     }
 }
 
+void addLightCommands(std::vector<SceneCommand>& plan, SceneLightCommands which, uint16_t lightCount) {
+    if (which == SceneLightCommands::directional) {
+        plan.insert(plan.begin(), SceneCommand{SceneOp::setLights, lightCount, TextureLoad{}});
+        return;
+    }
+    plan.insert(plan.begin(), SceneCommand{SceneOp::lightingOff, 0, TextureLoad{}});
+    // The list leaves the lighting on, as the game set it before the call.
+    auto end = plan.end();
+    if (end != plan.begin() && (end - 1)->op == SceneOp::end) --end;
+    plan.insert(end, SceneCommand{SceneOp::lightingOn, 0, TextureLoad{}});
+}
+
 }  // namespace vorla
