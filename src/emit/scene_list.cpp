@@ -64,6 +64,14 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
     case SceneOp::end:
         out.str("gsSPEndDisplayList(),\n");
         break;
+    case SceneOp::pushMatrix:
+        // objectName: the matrix array's identifier.
+        out.printf("gsSPMatrix(&%s[%u], G_MTX_MODELVIEW | G_MTX_MUL | G_MTX_PUSH),\n", objectName,
+                   static_cast<unsigned>(command.matrix));
+        break;
+    case SceneOp::popMatrix:
+        out.str("gsSPPopMatrix(G_MTX_MODELVIEW),\n");
+        break;
     case SceneOp::pipeSync:
         out.str("gsDPPipeSync(),\n");
         break;
@@ -116,7 +124,7 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
         out.str("gsDPSetRenderMode(G_RM_AA_ZB_OPA_SURF, G_RM_AA_ZB_OPA_SURF2),\n");
         break;
     case SceneOp::setLights:
-        out.printf("gsSPSetLights%u(Lights_%s%s),\n", static_cast<unsigned>(command.index), prefix, objectName);
+        out.printf("gsSPSetLights%u(Lights_%s%s),\n", static_cast<unsigned>(command.lightCount), prefix, objectName);
         break;
     case SceneOp::lightingOff:
         out.str("gsSPClearGeometryMode(G_LIGHTING),\n");
@@ -154,15 +162,16 @@ void emitLightsArray(CFileWriter& file, const DirectionalLights& lights) {
 }
 
 void emitSceneList(CFileWriter& file, const std::vector<SceneCommand>& plan, const char* const* materialNames,
-                   const char* const* objectNames) {
+                   const char* const* objectNames, const char* matrixName) {
     TextWriter& out = file.output();
     out.printf("Gfx Wtx_%s%s_dl[] = {\n", file.prefix(), file.baseName());
     file.declareArray("Gfx", "Wtx_", file.baseName(), "_dl");
     for (const SceneCommand& command : plan) {
         const bool namesMaterial = command.op == SceneOp::textureLoad || command.op == SceneOp::paletteLoad;
-        const char* materialName = namesMaterial ? materialNames[command.index] : "";
-        const char* objectName = command.op == SceneOp::callList    ? objectNames[command.index]
-                                 : command.op == SceneOp::setLights ? file.baseName()
+        const char* materialName = namesMaterial ? materialNames[command.material] : "";
+        const char* objectName = command.op == SceneOp::callList     ? objectNames[command.object]
+                                 : command.op == SceneOp::setLights  ? file.baseName()
+                                 : command.op == SceneOp::pushMatrix ? matrixName
                                                                      : "";
         writeSceneCommand(out, file.prefix(), command, materialName, objectName);
     }

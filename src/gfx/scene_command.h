@@ -32,23 +32,61 @@ enum class SceneOp : uint8_t {
     // (white, the material's alpha) in the combiner's alpha.
     combineTexelPrimAlpha,      // texel x shade, alpha texel x primitive
     combineIntensityPrimAlpha,  // intensity x shade, alpha the primitive's
-    // The scene's lights (-l): index is their number n of directional lights.
+    // The scene's lights (-l): lightCount is their number n of directional lights.
     setLights,      // gsSPSetLights<n>(Lights_<output name>)
     lightingOff,    // gsSPClearGeometryMode(G_LIGHTING): the vertices carry their colours
     lightingOn,     // gsSPSetGeometryMode(G_LIGHTING)
+    // -k: the drawing's matrix multiplied onto the modelview stack and
+    // pushed, and the stack popped after its list.
+    pushMatrix,  // gsSPMatrix(&Mtx_<name>[matrix], G_MTX_MODELVIEW | G_MTX_MUL | G_MTX_PUSH)
+    popMatrix,   // gsSPPopMatrix(G_MTX_MODELVIEW)
 };
 
 struct SceneCommand {
     SceneOp op = SceneOp::end;
-    // textureLoad, paletteLoad: the material; callList: the object called
-    // (in a scene list the registered object, in planMaterialStates' plan
-    // the index into its draws); setLights: the number of directional lights.
-    uint16_t index = 0;
+    uint16_t material = 0;               // textureLoad, paletteLoad: the material record loaded
+    uint16_t object = 0;                 // callList: the registered object called
+    uint16_t lightCount = 0;             // setLights: the number of directional lights
+    uint16_t matrix = 0;                 // pushMatrix: the matrix pushed
     TextureLoad load;                    // textureLoad, paletteLoad
     uint8_t r = 0, g = 0, b = 0, a = 0;  // primColour
 
+    // A command of no argument.
+    static SceneCommand of(SceneOp op) {
+        SceneCommand c;
+        c.op = op;
+        return c;
+    }
+    // A texture or palette load of material record `material`.
+    static SceneCommand loadOf(SceneOp op, uint16_t material, const TextureLoad& load) {
+        SceneCommand c = of(op);
+        c.material = material;
+        c.load = load;
+        return c;
+    }
+    // The lights' setting, of `count` directional lights.
+    static SceneCommand setLightsOf(uint16_t count) {
+        SceneCommand c = of(SceneOp::setLights);
+        c.lightCount = count;
+        return c;
+    }
+    // The push of matrix `m` (-k).
+    static SceneCommand pushOf(uint16_t m) {
+        SceneCommand c = of(SceneOp::pushMatrix);
+        c.matrix = m;
+        return c;
+    }
+    // The call of registered object `object`'s list.
+    static SceneCommand callOf(uint16_t object) {
+        SceneCommand c = of(SceneOp::callList);
+        c.object = object;
+        return c;
+    }
+
     bool operator==(const SceneCommand& o) const {
-        return op == o.op && index == o.index && load == o.load && r == o.r && g == o.g && b == o.b && a == o.a;
+        return op == o.op && material == o.material && object == o.object && lightCount == o.lightCount &&
+               matrix == o.matrix &&
+               load == o.load && r == o.r && g == o.g && b == o.b && a == o.a;
     }
 };
 

@@ -15,6 +15,7 @@
 #include "gfx/scene_list.h"
 #include "gfx/vertex_entry.h"
 #include "gfx/written_texture.h"
+#include "keyframe/fixed_matrix.h"
 
 namespace vorla {
 
@@ -43,19 +44,17 @@ struct RecordedWaypoint {
 
 struct SceneRecord {
     bool active = false;
-    std::vector<RecordedObject> objects;            // by registered object
+    // By registered object, as the scene list's calls name them; made when
+    // the scene list is written.
+    std::vector<RecordedObject> objects;
     std::vector<WrittenTexture> textures;           // by material record
     std::vector<SceneCommand> sceneList;
+    std::vector<FixedMatrix> matrices;  // -k: the matrices the scene list pushes, as written
     // The lights the list's setLights command sets (-l).
     DirectionalLights lights;
     std::vector<RecordedWaypoint> waypoints;
     ReplayResult replay;  // the scratch of recordDrawnTriangles
 
-    // Record k, grown to hold it.
-    RecordedObject& object(std::size_t k) {
-        if (objects.size() <= k) objects.resize(k + 1);
-        return objects[k];
-    }
     // The texture of material record m, grown to hold it.
     WrittenTexture& texture(std::size_t m) {
         if (textures.size() <= m) textures.resize(m + 1);
