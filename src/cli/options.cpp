@@ -76,6 +76,9 @@ ParseResult parseArguments(int argc, const char* const* argv, Options& options, 
         case 't':
             options.convertModernTextures = true;
             break;
+        case 'b':
+            options.goOnPastTextures = true;
+            break;
         case 'q':
             options.quiet = true;
             break;
@@ -225,6 +228,7 @@ void printUsage(Console& con, const char* programName, bool paramsMissing) {
     report(con, LineKind::report, "\t-sz:N Scale Z by N\n");
     report(con, LineKind::report, "\t-r Swap the Y and Z axes (3ds axes to the game's)\n");
     report(con, LineKind::report, "\t-t Convert PNG/TGA/JPG textures too\n");
+    report(con, LineKind::report, "\t-b Go on past a texture that can't be found or read: blank, with a warning\n");
     report(con, LineKind::report, "\t-g:%s Batched display lists for that microcode (for a new game)\n", microcodeWords().c_str());
     report(con, LineKind::report, "\t-f:auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4 Texel format with -g (default auto)\n");
     report(con, LineKind::report, "\t-k[:N] With -g, read the keyframer: each object drawn through its node's matrix, posed at frame N\n");
