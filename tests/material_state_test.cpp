@@ -26,7 +26,7 @@ std::string describe(const std::vector<SceneCommand>& commands) {
             case SceneOp::textureOn: text += "tex+"; break;
             case SceneOp::textureOff: text += "tex-"; break;
             case SceneOp::textureLoad:
-                text += "load" + n(c.index) + "(" +
+                text += "load" + n(c.material) + "(" +
                         (c.load.format == vorla::TextureFormat::rgba16
                              ? std::string()
                              : std::string(vorla::formatInfo(c.load.format).name) + " ") +
@@ -35,7 +35,7 @@ std::string describe(const std::vector<SceneCommand>& commands) {
                 break;
             case SceneOp::lutRgba16: text += "lut+"; break;
             case SceneOp::lutNone: text += "lut-"; break;
-            case SceneOp::paletteLoad: text += "pal" + n(c.index) + "(" + vorla::formatInfo(c.load.format).name + ")"; break;
+            case SceneOp::paletteLoad: text += "pal" + n(c.material) + "(" + vorla::formatInfo(c.load.format).name + ")"; break;
             case SceneOp::combineTexel: text += "ccTexel"; break;
             case SceneOp::combineIntensity: text += "ccI"; break;
             case SceneOp::combineIntensityAlpha: text += "ccIA"; break;
@@ -47,7 +47,7 @@ std::string describe(const std::vector<SceneCommand>& commands) {
             case SceneOp::combineShade: text += "ccShade"; break;
             case SceneOp::renderTranslucent: text += "xlu"; break;
             case SceneOp::renderOpaque: text += "opa"; break;
-            case SceneOp::callList: text += "draw" + n(c.index); break;
+            case SceneOp::callList: text += "draw" + n(c.object); break;
             case SceneOp::end: text += "end"; break;
         }
     }

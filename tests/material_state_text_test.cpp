@@ -142,8 +142,8 @@ std::string sceneFile(const std::string& extraLine = "") {
     text += testutil::captureWriter([&](vorla::TextWriter& w) {
         for (const SceneCommand& c : vorla::planMaterialStates(draws)) {
             const bool names = c.op == SceneOp::textureLoad || c.op == SceneOp::paletteLoad;
-            const uint16_t m = names ? c.index : 0;
-            const uint16_t o = c.op == SceneOp::callList ? c.index : 0;
+            const uint16_t m = names ? c.material : 0;
+            const uint16_t o = c.op == SceneOp::callList ? c.object : 0;
             vorla::writeSceneCommand(w, "p", c, materials[m < 12 ? m : 0], objects[o < 12 ? o : 0]);
         }
     });

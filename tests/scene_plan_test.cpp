@@ -25,13 +25,13 @@ std::string describe(const std::vector<SceneCommand>& plan) {
         if (!text.empty()) text += ' ';
         switch (c.op) {
         case SceneOp::textureLoad:
-            text += "L" + std::to_string(c.index) + ":" + std::to_string(c.load.width) + "x" +
+            text += "L" + std::to_string(c.material) + ":" + std::to_string(c.load.width) + "x" +
                     std::to_string(c.load.height) + "/" + std::to_string(c.load.maskS) + "," +
                     std::to_string(c.load.maskT) + "/" + std::to_string(c.load.shiftS) + "," +
                     std::to_string(c.load.shiftT);
             break;
         case SceneOp::callList:
-            text += "C" + std::to_string(c.index);
+            text += "C" + std::to_string(c.object);
             break;
         case SceneOp::end:
             text += "end";
@@ -45,7 +45,7 @@ std::string describe(const std::vector<SceneCommand>& plan) {
 }
 
 constexpr uint8_t kNone = 255;
-const SceneObject kDoor{true, 1};
+const SceneObject kDoor{false, 1};  // a waypoint: not drawn
 
 TEST(ScenePlan, LoadsWhenTheMaterialChangesAndCallsByRegisteredIndex) {
     // Material 0 at 32 x 32, 1 at 64 x 32, 2 at 16 x 16; only three materials.
@@ -57,20 +57,35 @@ TEST(ScenePlan, LoadsWhenTheMaterialChangesAndCallsByRegisteredIndex) {
         std::string plan;
     } cases[] = {
         {"no object", {}, "end"},
-        {"one material twice", {{false, 0}, {false, 0}}, m0 + " C0 C1 end"},
-        {"back and forth", {{false, 0}, {false, 1}, {false, 0}}, m0 + " C0 " + m1 + " C1 " + m0 + " C2 end"},
-        {"no material keeps the last load", {{false, kNone}, {false, 2}, {false, kNone}, {false, 2}},
+        {"one material twice", {{true, 0}, {true, 0}}, m0 + " C0 C1 end"},
+        {"back and forth", {{true, 0}, {true, 1}, {true, 0}}, m0 + " C0 " + m1 + " C1 " + m0 + " C2 end"},
+        {"no material keeps the last load", {{true, kNone}, {true, 2}, {true, kNone}, {true, 2}},
          "C0 " + m2 + " C1 C2 C3 end"},
-        {"a waypoint neither draws nor loads", {{false, 0}, kDoor, {false, 0}, {false, 1}},
+        {"a waypoint neither draws nor loads", {{true, 0}, kDoor, {true, 0}, {true, 1}},
          m0 + " C0 C2 " + m1 + " C3 end"},
-        {"index past the materials loads nothing", {{false, 3}, {false, 63}, {false, 0}}, "C0 C1 " + m0 + " C2 end"},
+        {"index past the materials loads nothing", {{true, 3}, {true, 63}, {true, 0}}, "C0 C1 " + m0 + " C2 end"},
         {"only waypoints", {kDoor, kDoor}, "end"},
     };
-    std::vector<SceneCommand> plan{SceneCommand{SceneOp::callList, 9, {}}};  // cleared before planning
+    std::vector<SceneCommand> plan{SceneCommand{SceneOp::callList, 0, 9, {}}};  // cleared before planning
     for (const auto& c : cases) {
         vorla::planSceneList(c.objects.data(), static_cast<uint16_t>(c.objects.size()), sizes, 3, plan);
         EXPECT_EQ(describe(plan), c.plan) << c.what;
     }
+}
+
+// With -g the calls go to the registered objects too, past the waypoints
+// and the objects left out, each in its material's state.
+TEST(ScenePlan, TheMaterialStatesCallByRegisteredIndex) {
+    const vorla::DrawnMaterial materials[1] = {vorla::DrawnMaterial::colour(0, 10, 20, 30)};
+    const SceneObject objects[] = {kDoor, {true, 0}, kDoor, {true, kNone}, {true, 0}};
+    std::vector<SceneCommand> plan;
+    vorla::planMaterialSceneList(objects, 5, materials, 1, plan);
+    std::string calls;
+    for (const SceneCommand& c : plan) {
+        if (c.op == SceneOp::callList) calls += "C" + std::to_string(c.object) + " ";
+    }
+    EXPECT_EQ(calls, "C1 C3 C4 ");
+    EXPECT_EQ(describe(plan).substr(describe(plan).size() - 3), "end");
 }
 
 std::string text(const SceneCommand& command) {
@@ -94,16 +109,16 @@ TEST(ScenePlan, EachCommandsText) {
         SceneCommand command;
         const char* text;
     } cases[] = {
-        {{SceneOp::textureLoad, 0, vorla::textureLoad({32, 32})},
+        {{SceneOp::textureLoad, 0, 0, vorla::textureLoad({32, 32})},
          "gsDPLoadTextureBlock(Text_p_Wood, G_IM_FMT_RGBA, G_IM_SIZ_16b,\n"
          "\t\t32,32, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n"
          "\t\t5,5, G_TX_NOLOD, G_TX_NOLOD),\n"},
-        {{SceneOp::textureLoad, 0, vorla::textureLoad({256, 8})},
+        {{SceneOp::textureLoad, 0, 0, vorla::textureLoad({256, 8})},
          "gsDPLoadTextureBlock(Text_p_Wood, G_IM_FMT_RGBA, G_IM_SIZ_16b,\n"
          "\t\t256,8, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n"
          "\t\t8,3, 13, 2),\n"},
-        {{SceneOp::callList, 4, {}}, "gsSPDisplayList(Vtx_p_Box_dl),\n"},
-        {{SceneOp::end, 0, {}}, "gsSPEndDisplayList(),\n"},
+        {{SceneOp::callList, 0, 4, {}}, "gsSPDisplayList(Vtx_p_Box_dl),\n"},
+        {{SceneOp::end, 0, 0, {}}, "gsSPEndDisplayList(),\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(text(c.command), c.text);
 }

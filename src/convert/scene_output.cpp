@@ -41,7 +41,7 @@ void writeSceneList(ConversionState& st) {
     forEachRegisteredName(st, [&](const char* name, int k) {
         const bool waypoint = isWaypointName(name);
         // An object left out draws nothing, as a waypoint does.
-        objects[count] = SceneObject{waypoint || st.registry.leftOut[k], st.tables.objectMaterial[k]};
+        objects[count] = SceneObject{!waypoint && !st.registry.leftOut[k], st.tables.objectMaterial[k]};
         names[count++] = name;
         waypoints = waypoints || waypoint;
     });

@@ -53,8 +53,8 @@ void emitTextureArray(ConversionState& st, uint16_t material, const char* materi
                       const WrittenTexture* texture);
 // The scene display list "Gfx Wtx_<prefix><output name>_dl[]", a line per
 // command of `plan`, and its declaration for -d. A texture load names
-// material record command.index, a call the registered object
-// objectNames[command.index].
+// material record command.material, a call the registered object
+// objectNames[command.object].
 void emitSceneList(ConversionState& st, const std::vector<SceneCommand>& plan, const char* const* objectNames);
 
 }  // namespace vorla

@@ -126,8 +126,8 @@ void emitSceneList(ConversionState& st, const std::vector<SceneCommand>& plan, c
     declareArray(st, "Gfx", "Wtx_", base, "_dl");
     for (const SceneCommand& command : plan) {
         const bool namesMaterial = command.op == SceneOp::textureLoad || command.op == SceneOp::paletteLoad;
-        const char* materialName = namesMaterial ? st.tables.materials[command.index].name : "";
-        const char* objectName = command.op == SceneOp::callList ? objectNames[command.index] : "";
+        const char* materialName = namesMaterial ? st.tables.materials[command.material].name : "";
+        const char* objectName = command.op == SceneOp::callList ? objectNames[command.object] : "";
         writeSceneCommand(out, st.options.prefix, command, materialName, objectName);
     }
     out.str("};\n\n");

@@ -50,7 +50,7 @@ SceneOp combinerOf(TextureFormat format, bool primAlpha) {
 
 }  // namespace
 
-std::vector<SceneCommand> planMaterialStates(const std::vector<DrawnMaterial>& draws) {
+std::vector<SceneCommand> planMaterialStates(const std::vector<DrawnMaterial>& draws, const uint16_t* objects) {
     std::vector<SceneCommand> out;
     // 0x100 is no material index: the first object always sets its state.
     unsigned lastMaterial = 0x100;
@@ -71,7 +71,7 @@ std::vector<SceneCommand> planMaterialStates(const std::vector<DrawnMaterial>& d
                         lutOn = indexed;
                     }
                     SceneCommand load = command(SceneOp::textureLoad);
-                    load.index = m.material;
+                    load.material = m.material;
                     load.load = m.load;
                     if (indexed) {
                         load.op = SceneOp::paletteLoad;
@@ -115,7 +115,7 @@ std::vector<SceneCommand> planMaterialStates(const std::vector<DrawnMaterial>& d
             }
         }
         SceneCommand call = command(SceneOp::callList);
-        call.index = static_cast<uint16_t>(i);
+        call.object = objects != nullptr ? objects[i] : static_cast<uint16_t>(i);
         out.push_back(call);
     }
     if (textureOn || lutOn || mode != RenderMode::opaque) {

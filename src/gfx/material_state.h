@@ -84,8 +84,9 @@ struct DrawnMaterial {
 
 // The scene list's commands for the drawn objects in order: each object's
 // state commands (when its material index differs from the previous
-// object's), its callList (index: the draw's position in `draws`), then the
-// closing commands and end. There are at most 65,535 draws.
-std::vector<SceneCommand> planMaterialStates(const std::vector<DrawnMaterial>& draws);
+// object's), its callList of objects[i], the registered object draw i calls
+// (i itself when `objects` is null), then the closing commands and end.
+// There are at most 65,535 draws.
+std::vector<SceneCommand> planMaterialStates(const std::vector<DrawnMaterial>& draws, const uint16_t* objects = nullptr);
 
 }  // namespace vorla

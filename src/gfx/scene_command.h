@@ -36,15 +36,13 @@ enum class SceneOp : uint8_t {
 
 struct SceneCommand {
     SceneOp op = SceneOp::end;
-    // textureLoad, paletteLoad: the material; callList: the object called
-    // (in a scene list the registered object, in planMaterialStates' plan
-    // the index into its draws).
-    uint16_t index = 0;
+    uint16_t material = 0;  // textureLoad, paletteLoad: the material record
+    uint16_t object = 0;    // callList: the registered object called
     TextureLoad load;                    // textureLoad, paletteLoad
     uint8_t r = 0, g = 0, b = 0, a = 0;  // primColour
 
     bool operator==(const SceneCommand& o) const {
-        return op == o.op && index == o.index && load == o.load && r == o.r && g == o.g && b == o.b && a == o.a;
+        return op == o.op && material == o.material && object == o.object && load == o.load && r == o.r && g == o.g && b == o.b && a == o.a;
     }
 };
 

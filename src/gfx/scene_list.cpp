@@ -9,15 +9,15 @@ void planSceneList(const SceneObject* objects, uint16_t count, const TextureSize
     uint32_t lastLoaded = kNothingLoaded;
     for (uint16_t k = 0; k < count; ++k) {
         const SceneObject& object = objects[k];
-        if (object.waypoint) continue;
+        if (!object.drawn) continue;
         const uint8_t m = object.material;
         if (m < materialCount && m != lastLoaded) {
-            out.push_back(SceneCommand{SceneOp::textureLoad, m, textureLoad(materialSizes[m])});
+            out.push_back(SceneCommand{SceneOp::textureLoad, m, 0, textureLoad(materialSizes[m])});
             lastLoaded = m;
         }
-        out.push_back(SceneCommand{SceneOp::callList, k, TextureLoad{}});
+        out.push_back(SceneCommand{SceneOp::callList, 0, k, TextureLoad{}});
     }
-    out.push_back(SceneCommand{SceneOp::end, 0, TextureLoad{}});
+    out.push_back(SceneCommand{SceneOp::end, 0, 0, TextureLoad{}});
 }
 
 void planMaterialSceneList(const SceneObject* objects, uint16_t count, const DrawnMaterial* materials,
@@ -27,14 +27,11 @@ void planMaterialSceneList(const SceneObject* objects, uint16_t count, const Dra
     std::vector<uint16_t> drawnObjects;  // the registered object of each draw
     for (uint16_t k = 0; k < count; ++k) {
         const SceneObject& object = objects[k];
-        if (object.waypoint) continue;
+        if (!object.drawn) continue;
         draws.push_back(object.material < materialCount ? materials[object.material] : DrawnMaterial::unboundObject());
         drawnObjects.push_back(k);
     }
-    out = planMaterialStates(draws);
-    for (SceneCommand& command : out) {
-        if (command.op == SceneOp::callList) command.index = drawnObjects[command.index];
-    }
+    out = planMaterialStates(draws, drawnObjects.data());
 }
 
 }  // namespace vorla

@@ -17,7 +17,7 @@ namespace vorla {
 // A registered object as the scene list sees it. A material at or above the
 // plan's material count (kNoMaterial for none) loads nothing.
 struct SceneObject {
-    bool waypoint;  // waypoints draw nothing
+    bool drawn;  // false for a waypoint and an object left out: no call
     uint8_t material;
 };
 
@@ -29,8 +29,7 @@ void planSceneList(const SceneObject* objects, uint16_t count, const TextureSize
                    uint16_t materialCount, std::vector<SceneCommand>& out);
 
 // The same with -g: every drawn object in its material's state, as
-// planMaterialStates decides it, each call of a draw turned into the call of
-// its registered object. materials[m] is what material m draws with,
+// planMaterialStates decides it. materials[m] is what material m draws with,
 // for m below materialCount; an object of any other material is unbound.
 void planMaterialSceneList(const SceneObject* objects, uint16_t count, const DrawnMaterial* materials,
                            uint16_t materialCount, std::vector<SceneCommand>& out);

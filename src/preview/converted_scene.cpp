@@ -5,7 +5,7 @@ namespace vorla {
 LoadedTexture loadedTexture(const SceneRecord& record, const SceneCommand& command) {
     LoadedTexture texture;
     texture.load = command.load;
-    if (command.index < record.textures.size()) texture.texels = &record.textures[command.index];
+    if (command.material < record.textures.size()) texture.texels = &record.textures[command.material];
     return texture;
 }
 

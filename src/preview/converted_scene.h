@@ -80,8 +80,8 @@ void walkSceneObjects(const SceneRecord& record, std::vector<LoadedTexture>& tex
         if (command.op == SceneOp::end) break;
         if (command.op == SceneOp::textureLoad) textures.push_back(loadedTexture(record, command));
         if (applyStateCommand(command, state)) continue;
-        if (command.index >= record.objects.size()) continue;
-        const RecordedObject& object = record.objects[command.index];
+        if (command.object >= record.objects.size()) continue;
+        const RecordedObject& object = record.objects[command.object];
         if (object.faulty) continue;
         // A texture is loaded whenever state.textureLoaded holds.
         paintTriangle(state, textures.empty() ? 0 : static_cast<uint32_t>(textures.size() - 1), paint);
