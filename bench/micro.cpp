@@ -208,11 +208,12 @@ BENCHMARK(BM_InputByteReads);
 struct MeshObject {
     std::unique_ptr<vorla::ConversionState> state{new vorla::ConversionState()};
     std::FILE* file = std::fopen("/dev/null", "wb");
+    std::unique_ptr<vorla::CFileWriter> cFile;
     MeshObject() {
         vorla::ConversionState& st = *state;
         vorla::allocateTables(st);
         st.streams.output.attach(file);
-        std::strcpy(st.object.name, "Sheet_000");
+        cFile.reset(new vorla::CFileWriter(st.streams.output, nullptr, "", "scene.c"));
         uint32_t noise = 0x1234567u;
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 32; ++x) {
@@ -280,7 +281,7 @@ void BM_WriteVertexArray(benchmark::State& state) {
     for (auto _ : state) {
         st.stats.badVertexCount += vorla::vertexEntries(st.tables.vertices, st.tables.uvs, st.tables.normals, nullptr,
                                                         st.object.vertexCount, st.object.entries);
-        vorla::emitVertexArray(st, st.object.entries, vorla::VertexRows::flat);
+        vorla::emitVertexArray(*mesh.cFile, "Sheet_000", st.object.entries, vorla::VertexRows::flat);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * mesh.state->object.vertexCount);
 }
@@ -291,7 +292,7 @@ void BM_WriteDisplayList(benchmark::State& state) {
     vorla::ConversionState& st = *mesh.state;
     for (auto _ : state) {
         vorla::planCachedList(st.tables.faces, st.object.faceCount, st.options.mirrored, st.object.list);
-        vorla::emitObjectList(st, st.object.list);
+        vorla::emitObjectList(*mesh.cFile, "Sheet_000", st.object.list);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * mesh.state->object.faceCount);
 }

@@ -35,12 +35,13 @@ int main(int argc, char** argv) {
         // A picture of the converted scene: drawn textured, with waypoints,
         // mirrored and clamped, and not written after a failed run.
         if (f.name == "waypoints" || f.name == "bmp_texture" || f.name == "missing_texture" || f.name == "box_options" ||
-            f.name == "map_parameters") {
+            f.name == "map_parameters" || f.name == "texture_as_picture") {
             put(f.name + "_preview", fuzzinput::encode(f.options, f.scene, f.texture, false, true));
         }
         // A make rule naming the scene and its texture, and one that is not
         // written after a failed run.
-        if (f.name == "bmp_texture" || f.name == "missing_texture" || f.name == "drawn_materials") {
+        if (f.name == "bmp_texture" || f.name == "missing_texture" || f.name == "drawn_materials" ||
+            f.name == "colon_texture" || f.name == "semicolon_texture") {
             put(f.name + "_depfile", fuzzinput::encode(f.options, f.scene, f.texture, false, false, true));
         }
         // With -g, every texel format of -f and the auto choice, drawn.

@@ -452,7 +452,7 @@ TEST_F(CommandLine, TablesThatCannotBeObtained) {
         unsigned mask;
         int refused;
     };
-    for (const Case& c : {Case{1u << 0, 1}, Case{(1u << 3) | (1u << 8), 2}, Case{0x1FF, 9}}) {
+    for (const Case& c : {Case{1u << 0, 1}, Case{(1u << 3) | (1u << 6), 2}, Case{0x7F, 7}}) {
         SCOPED_TRACE(c.mask);
         CountingAllocator::refuseMask = c.mask;
         CountingAllocator::request = 0;
@@ -462,7 +462,7 @@ TEST_F(CommandLine, TablesThatCannotBeObtained) {
         EXPECT_EQ(r.console, kBanner + "\nSRC:[box.3ds]\nDEST:[out.c]\nNot enough CONV MEM (" +
                                  std::to_string(c.refused) + ")3ds size:18\n\n\n***Encountered an ERROR***\n");
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(CountingAllocator::request, 9);  // every request is made
+        EXPECT_EQ(CountingAllocator::request, 7);  // every request is made
         EXPECT_EQ(CountingAllocator::live, 0);     // and every table obtained is released
         const std::string out = readFile("out.c");
         EXPECT_EQ(out.substr(0, 51), std::string(50, '/') + "\n");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture_scenes.h"
 #include "generated_c.h"
 #include "scene_builder.h"
 #include "test_util.h"
@@ -66,6 +67,51 @@ TEST(GeneratedNames, CollidingNamesAreRenamedAndTheFileCompiles) {
 
         std::string diagnostics;
         EXPECT_EQ(generated::compile(dir.file("DOOR.c"), diagnostics, dir.file("DOOR.h")), 0) << diagnostics;
+    }
+}
+
+// A textured material writes its texel array Text_<prefix><name> and, in
+// the default form, the aligner list Text_<prefix><name>_C_dummy_aligner
+// before it: a material whose array would take another's aligner name (or
+// the other way round) is renamed like any duplicate, and the file
+// compiles. With -g there are no aligners and both names stay.
+TEST(GeneratedNames, MaterialNamesMeetingAnAlignerListAreRenamed) {
+    using namespace scene;
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> materials;  // in the scene's order
+        std::string renamed, written;        // the warning's names; empty: none
+    };
+    const std::vector<Case> cases = {
+        {{}, {"m", "m_C_dummy_aligner"}, "m_C_dummy_aligner", "m_C_dummy_aligner_2"},
+        {{}, {"m_C_dummy_aligner", "m"}, "m", "m_2"},
+        {{"-p:lv"}, {"m", "m_C_dummy_aligner"}, "m_C_dummy_aligner", "m_C_dummy_aligner_2"},
+        {{"-g:f3dex2"}, {"m", "m_C_dummy_aligner"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.materials.front() + (c.options.empty() ? "" : " " + c.options.front()));
+        testutil::TempDir dir;
+        std::vector<Chunk> chunks;
+        for (const std::string& m : c.materials) chunks.push_back(material(m, "wood.bmp"));
+        const std::vector<V3> triangle = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+        const std::vector<UV> uvs = {{0, 0}, {1, 0}, {0, 1}};
+        for (std::size_t i = 0; i < c.materials.size(); ++i) {
+            chunks.push_back(meshObject("obj" + std::to_string(i), triangle, {{0, 1, 2, 7}}, uvs,
+                                        {faceMaterial(c.materials[i], {0})}));
+        }
+        ASSERT_TRUE(writeFile(dir.file("s.3ds"), mainChunk({editor(chunks), keyframer()}).bytes()));
+        ASSERT_TRUE(writeFile(dir.file("wood.bmp"), fixtures::checkerBmp(4, 4)));
+        std::vector<std::string> args = c.options;
+        for (const std::string& a : {dir.file("s.3ds"), "-d:" + dir.file("s.h"), dir.file("s.c")}) args.push_back(a);
+        const testutil::RunResult r = testutil::runInProcess(args);
+        ASSERT_EQ(r.status, 0) << r.console;
+        if (c.renamed.empty()) {
+            EXPECT_EQ(r.console.find("is a duplicate name"), std::string::npos) << r.console;
+        } else {
+            EXPECT_NE(r.console.find(warning(c.renamed, c.written)), std::string::npos) << r.console;
+        }
+        std::string diagnostics;
+        EXPECT_EQ(generated::compile(dir.file("s.c"), diagnostics, dir.file("s.h")), 0) << diagnostics;
     }
 }
 

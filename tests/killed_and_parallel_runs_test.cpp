@@ -445,6 +445,8 @@ TEST(WholeOutput, OutputsThatNameOneFileAreRefused) {
     ASSERT_EQ(::symlink("out.c", dir.file("link.h").c_str()), 0);       // to a file not made yet
     ASSERT_EQ(::symlink("sub/new.c", dir.file("deep.c").c_str()), 0);  // the same, in a directory
     ASSERT_EQ(::symlink("TEX1.BMP", dir.file("tex.png").c_str()), 0);
+    // An absolute target, to a file not made yet: the name restarts there.
+    ASSERT_EQ(::symlink(dir.file("out.c").c_str(), dir.file("abs.h").c_str()), 0);
     const std::string header = "\nError: the header is the source or the destination file\n";
     const std::string preview = "\nError: the preview is the source, the destination or the header file\n";
     struct Case {
@@ -456,6 +458,7 @@ TEST(WholeOutput, OutputsThatNameOneFileAreRefused) {
         {{"-d:./out.c", "in.3ds", "out.c"}, 2, header},
         {{"-v:./out.c", "in.3ds", "out.c"}, 2, preview},
         {{"-d:link.h", "in.3ds", "out.c"}, 2, header},
+        {{"-d:abs.h", "in.3ds", "out.c"}, 2, header},
         {{"-v:./h.h", "-d:h.h", "in.3ds", "out.c"}, 2, preview},
         {{"-d:sub/../out.c", "in.3ds", "out.c"}, 2, header},
         {{"-d:sub/new.c", "in.3ds", "deep.c"}, 2, header},
@@ -496,10 +499,16 @@ TEST(WholeOutput, StaleTemporariesAreRemoved) {
         bool old;
         bool removed;
     };
+    // Names without the mark are the user's, whatever their age: a backup,
+    // a date, the lock file of an older version or of a wrapping flock.
     const std::vector<Leftover> leftovers = {
-        {".out.c.Ab3dE9", true, true},   {".h.h.zZ09yx", true, true},     {".out.c.Fresh1", false, false},
-        {".out.c.Locked", true, false},  {".out.c.Ab3dE", true, false},   {".out.c.Ab3dE9x", true, false},
-        {".other.c.Ab3dE9", true, false}, {".out.c.Ab-dE9", true, false}, {"out.c.Ab3dE9", true, false},
+        {".out.c.vorla-Ab3dE9", true, true},    {".h.h.vorla-zZ09yx", true, true},
+        {".out.c.vorla-Fresh1", false, false},  {".out.c.vorla-Locked", true, false},
+        {".out.c.vorla-Ab3dE", true, false},    {".out.c.vorla-Ab3dE9x", true, false},
+        {".other.c.vorla-Ab3dE9", true, false}, {".out.c.vorla-Ab-dE9", true, false},
+        {"out.c.vorla-Ab3dE9", true, false},    {".out.c.backup", true, false},
+        {".out.c.202601", true, false},         {".h.h.before", true, false},
+        {".out.c.lock", true, false},           {".out.c.vorla-kept-Ab3dE9", true, false},
     };
     for (const Leftover& l : leftovers) {
         testutil::writeText(dir.file(l.name), "left");
@@ -508,7 +517,7 @@ TEST(WholeOutput, StaleTemporariesAreRemoved) {
         }
     }
     // Held locked by this process, as a run that is still writing holds its file.
-    const int locked = ::open(dir.file(".out.c.Locked").c_str(), O_RDONLY);
+    const int locked = ::open(dir.file(".out.c.vorla-Locked").c_str(), O_RDONLY);
     ASSERT_GE(locked, 0);
     ASSERT_EQ(::flock(locked, LOCK_EX), 0);
     const testutil::RunResult r =
@@ -523,6 +532,12 @@ TEST(WholeOutput, StaleTemporariesAreRemoved) {
         if (!l.removed) expected.insert(l.name);
     }
     EXPECT_EQ(listing(dir.path()), expected);
+    // Their text too.
+    for (const Leftover& l : leftovers) {
+        if (!l.removed) {
+            EXPECT_EQ(testutil::readFile(dir.file(l.name)), "left") << l.name;
+        }
+    }
 }
 
 // The file a conversion replaces or creates: an existing file keeps its
@@ -681,3 +696,262 @@ TEST(WholeOutput, ReadsCutShortByAnotherWriter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The four outputs of a run with -d, -v and -M, in the order they are
+// renamed, and each one's text before a run ("" for none).
+const std::vector<std::string> kFourNames = {"out.c", "h.h", "p.png", "d.d"};
+std::vector<std::string> fourOutputArgs(const testutil::TempDir& dir) {
+    return {"-q", dir.file("in.3ds"), "-d:" + dir.file("h.h"), "-v:" + dir.file("p.png") + ",64x48", "-M:" + dir.file("d.d"),
+            dir.file("out.c")};
+}
+using FourFiles = std::vector<std::string>;
+FourFiles readFour(const testutil::TempDir& dir) {
+    FourFiles files;
+    for (const std::string& name : kFourNames) {
+        files.push_back(testutil::fileExists(dir.file(name)) ? readFile(dir.file(name)) : "");
+    }
+    return files;
+}
+void writeFour(const testutil::TempDir& dir, const FourFiles& files) {
+    for (std::size_t i = 0; i < kFourNames.size(); ++i) {
+        std::remove(dir.file(kFourNames[i]).c_str());
+        if (!files[i].empty()) testutil::writeText(dir.file(kFourNames[i]), files[i]);
+    }
+}
+// The names in `dir` once a run has ended: the scene, its texture and the
+// outputs that exist, nothing of the program's own.
+std::set<std::string> namesOf(const FourFiles& files) {
+    std::set<std::string> names = {"in.3ds", "skin.bmp"};
+    for (std::size_t i = 0; i < kFourNames.size(); ++i) {
+        if (!files[i].empty()) names.insert(kFourNames[i]);
+    }
+    return names;
+}
+void writeTexturedScene(const testutil::TempDir& dir) {
+    ASSERT_TRUE(scene::writeFile(dir.file("in.3ds"), texturedScene("skin.bmp")));
+    ASSERT_TRUE(scene::writeFile(dir.file("skin.bmp"), image::bmp(4, 4, [](int x, int) {
+                                     return image::Rgb{static_cast<uint8_t>(x * 60), 9, 200};
+                                 })));
+}
+const std::vector<FourFiles> kBefore = {
+    {"old c", "old h", "old png", "old d"},
+    {"old c", "", "old png", ""},
+    {"", "", "", ""},
+};
+
+}  // namespace
+
+// A rename that fails (EIO from the run's rename, at each of the four) has
+// the renames before it undone: exit 1, every output as it was before the
+// run (old, or none where there was none), no temporary, kept or lock file.
+TEST(WholeOutput, FailedRenameLeavesTheOldSet) {
+    testutil::TempDir dir;
+    writeTexturedScene(dir);
+    const std::vector<std::string> args = fourOutputArgs(dir);
+    for (const FourFiles& before : kBefore) {
+        for (std::size_t failing = 0; failing < kFourNames.size(); ++failing) {
+            SCOPED_TRACE(before[0] + "/" + before[1] + ", rename " + std::to_string(failing + 1) + " fails");
+            writeFour(dir, before);
+            vorla::RunSettings settings;
+            std::size_t calls = 0;
+            settings.renameFile = [&](const char* from, const char* to) {
+                if (calls++ != failing) return ::rename(from, to);
+                errno = EIO;
+                return -1;
+            };
+            const testutil::RunResult r = testutil::runInProcess(args, settings);
+            EXPECT_EQ(r.status, 1);
+            const std::string verb = kFourNames[failing] == "p.png" ? "created" : "written";
+            EXPECT_TRUE(endsWith(r.console, "\nError \"" + dir.file(kFourNames[failing]) + "\" can't be " + verb + "\n"))
+                << r.console;
+            EXPECT_EQ(readFour(dir), before);
+            EXPECT_EQ(listing(dir.path()), namesOf(before));
+        }
+    }
+}
+
+// A run killed between two renames (SIGKILL, before the second, third or
+// fourth) leaves a mixed set, and its journal in the lock file: the next run
+// into the destination puts the old set back before anything else (seen by
+// the run's hook once its files are open), says so, and commits its own.
+// The same when a failed rename could not be undone either.
+TEST(WholeOutput, TheNextRunPutsBackTheSetOfAKilledRun) {
+    testutil::TempDir dir;
+    writeTexturedScene(dir);
+    const std::vector<std::string> args = fourOutputArgs(dir);
+    ASSERT_EQ(testutil::runInProcess(args).status, 0);
+    const FourFiles converted = readFour(dir);
+    for (const FourFiles& before : kBefore) {
+        for (std::size_t stop = 1; stop < kFourNames.size(); ++stop) {
+            for (const bool killed : {true, false}) {
+                SCOPED_TRACE(before[0] + "/" + before[1] + (killed ? ", killed before rename " : ", renames failing from ") +
+                             std::to_string(stop + 1));
+                writeFour(dir, before);
+                vorla::RunSettings stopping;
+                std::size_t calls = 0;
+                if (killed) {
+                    stopping.betweenRenames = [&] {
+                        if (++calls == stop) ::kill(::getpid(), SIGKILL);
+                    };
+                    const pid_t pid = forkRun(dir.path(), args, stopping);
+                    int status = 0;
+                    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+                    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+                } else {
+                    stopping.renameFile = [&](const char* from, const char* to) {
+                        if (calls++ < stop) return ::rename(from, to);
+                        errno = EIO;
+                        return -1;
+                    };
+                    EXPECT_EQ(testutil::runInProcess(args, stopping).status, 1);
+                }
+                if (killed) {
+                    FourFiles mixed = before;
+                    for (std::size_t i = 0; i < stop; ++i) mixed[i] = converted[i];
+                    ASSERT_EQ(readFour(dir), mixed);
+                    EXPECT_TRUE(testutil::fileExists(dir.file(".out.c.vorla-lock")));
+                }
+
+                vorla::RunSettings next;
+                FourFiles seen;
+                next.afterFilesOpened = [&] { seen = readFour(dir); };
+                const testutil::RunResult r = testutil::runInProcess(args, next);
+                EXPECT_EQ(r.status, 0) << r.console;
+                EXPECT_EQ(seen, before);
+                if (killed) {
+                    for (std::size_t i = 0; i < stop; ++i) {
+                        const std::string line =
+                            "\nWarning \"" + dir.file(kFourNames[i]) + "\" is put back as it was before a stopped run\n";
+                        EXPECT_NE(r.console.find(line), std::string::npos) << r.console;
+                    }
+                }
+                EXPECT_EQ(readFour(dir), converted);
+                EXPECT_EQ(listing(dir.path()), namesOf(converted));
+            }
+        }
+    }
+}
+
+// Without -t a PNG texture is not read, but no output may replace it all
+// the same: found as the lookup finds it (another case than the scene
+// writes, "./", a link), each output naming it is refused after the walk
+// with exit 1, and nothing is written.
+TEST(WholeOutput, TextureNotReadIsNeverAnOutput) {
+    testutil::TempDir dir;
+    ASSERT_TRUE(scene::writeFile(dir.file("in.3ds"), texturedScene("Skin.Png")));
+    image::Picture picture{2, 2, std::vector<image::Rgba>(4, image::Rgba{0, 200, 200, 255})};
+    ASSERT_TRUE(scene::writeFile(dir.file("skin.png"), image::png(picture)));
+    ASSERT_EQ(::symlink("skin.png", dir.file("pic.png").c_str()), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string tail;
+    };
+    const std::vector<Case> cases = {
+        {{"in.3ds", "skin.png"}, "\nError: destination \"skin.png\" is the texture \"SKIN.PNG\"\n"},
+        {{"-d:./skin.png", "in.3ds", "out.c"}, "\nError: header \"./skin.png\" is the texture \"SKIN.PNG\"\n"},
+        {{"-v:skin.png", "in.3ds", "out.c"}, "\nError: preview \"skin.png\" is the texture \"SKIN.PNG\"\n"},
+        {{"-M:pic.png", "in.3ds", "out.c"}, "\nError: dependency file \"pic.png\" is the texture \"SKIN.PNG\"\n"},
+    };
+    const std::string texture = readFile(dir.file("skin.png"));
+    const std::set<std::string> before = listing(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "-q");
+        const testutil::RunResult r = runProcess(testutil::vorlaBinary(), args, dir.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(endsWith(r.console, c.tail)) << r.console;
+        EXPECT_EQ(listing(dir.path()), before);
+        EXPECT_EQ(readFile(dir.file("skin.png")), texture);
+    }
+}
+
+// A run that finds another run's lock on its destination (here one that
+// this process holds) says so once after a second, with -q too, and gives up
+// after VORLA_LOCK_WAIT seconds with exit 1 and nothing written; a run that
+// gets the lock within the limit goes on. A lock file of that name that the
+// program did not make (it lacks the program's first line) is never
+// removed, and its text stays.
+TEST(WholeOutput, WaitingForAnotherRunSaysSoAndHasALimit) {
+    testutil::TempDir dir;
+    ASSERT_TRUE(scene::writeFile(dir.file("in.3ds"), texturedScene("")));
+    testutil::writeText(dir.file(".out.c.vorla-lock"), "held\n");
+    const int held = ::open(dir.file(".out.c.vorla-lock").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const auto run = [&](const std::string& limit) {
+        const std::string command = "VORLA_LOCK_WAIT=" + limit + " exec '" + testutil::vorlaBinary() + "' -q in.3ds out.c";
+        return runProcess("/bin/sh", {"-c", command}, dir.path(), 60);
+    };
+    const std::string waiting = "\nWaiting for another VORLA run on \"out.c\"\u2026\n";
+    const auto started = std::chrono::steady_clock::now();
+    const testutil::RunResult gaveUp = run("2");
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(gaveUp.status, 1);
+    EXPECT_EQ(gaveUp.console, waiting + "\nError: gave up waiting for another VORLA run on \"out.c\" after 2 seconds\n");
+    EXPECT_GE(waited, std::chrono::seconds(2));
+    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{".out.c.vorla-lock", "in.3ds"}));
+    EXPECT_EQ(run("0").console, "\nError: gave up waiting for another VORLA run on \"out.c\" after 0 seconds\n");
+
+    // Let go after 1.5 and after 0.2 seconds: the first wait is said, the second is not.
+    for (const int ms : {1500, 200}) {
+        SCOPED_TRACE(ms);
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            ::flock(held, LOCK_UN);
+        });
+        const testutil::RunResult r = run("30");
+        release.join();
+        EXPECT_EQ(r.status, 0) << r.console;
+        EXPECT_EQ(r.console.compare(0, waiting.size(), waiting) == 0, ms > 1000) << r.console;
+        EXPECT_EQ(r.console.find("Waiting", 2), std::string::npos) << r.console;  // once at most
+        EXPECT_EQ(readFile(dir.file(".out.c.vorla-lock")), "held\n");
+        EXPECT_EQ(listing(dir.path()), (std::set<std::string>{".out.c.vorla-lock", "in.3ds", "out.c"}));
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    }
+    ::close(held);
+}
+
+TEST(WholeOutput, LockWaitLimitIsWholeSeconds) {
+    const std::vector<std::pair<const char*, long>> cases = {
+        {"0", 0}, {"7", 7}, {"86400", 86400}, {"86401", -1}, {"", -1}, {"-1", -1}, {"1.5", -1}, {" 3", -1}, {"3s", -1},
+        {"99999999999999999999", -1},
+    };
+    for (const auto& [text, expected] : cases) {
+        unsigned seconds = 42;
+        EXPECT_EQ(vorla::parseLockWait(text, seconds), expected >= 0) << text;
+        EXPECT_EQ(seconds, expected >= 0 ? static_cast<unsigned>(expected) : 42u) << text;
+    }
+}
+
+// A process that runs a conversion, sets SIGTERM back to its default and
+// runs a second one is killed by SIGTERM while the second has its files
+// open: the handlers are in place again for the second run, so it leaves
+// no temporary and no lock file, only the first run's outputs.
+TEST(WholeOutput, SecondRunOfAProcessAfterItsSignalWasResetIsCleanedUp) {
+    testutil::TempDir dir;
+    writeTexturedScene(dir);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(60);
+        const std::vector<std::string> first = {"-q", dir.file("in.3ds"), "-d:" + dir.file("h.h"), dir.file("out.c")};
+        std::FILE* console = std::fopen("/dev/null", "w");
+        std::vector<const char*> argv{"vorla"};
+        for (const std::string& a : first) argv.push_back(a.c_str());
+        if (vorla::runVorla(static_cast<int>(argv.size()), argv.data(), console) != 0) ::_exit(3);
+        std::signal(SIGTERM, SIG_DFL);
+        vorla::RunSettings killed;
+        killed.afterFilesOpened = [] { ::kill(::getpid(), SIGTERM); };
+        const std::string second = dir.file("second.c");
+        argv.back() = second.c_str();
+        vorla::runVorla(static_cast<int>(argv.size()), argv.data(), console, killed);
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"h.h", "in.3ds", "out.c", "skin.bmp"}));
+}

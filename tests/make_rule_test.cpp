@@ -3,11 +3,14 @@
 // rule; names as make reads them back; written only with exit status 0.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "cli/make_rule.h"
 #include "fixture_scenes.h"
+#include "generated_c.h"
 #include "scene_builder.h"
 #include "test_util.h"
 
@@ -24,7 +27,7 @@ TEST(MakeRule, NamesAsMakeReadsThem) {
         {"scene.c", "scene.c"},          {"dir/a b.bmp", "dir/a\\ b.bmp"}, {"tab\there", "tab\\\there"},
         {"#1.cel", "\\#1.cel"},          {"$x.bmp", "$$x.bmp"},            {"..\\win.bmp", "..\\win.bmp"},
         {"line\nfeed.bmp", nullptr},     {"bell\x07.bmp", nullptr},        {"del\x7f.bmp", nullptr},
-        {"", nullptr},
+        {"", nullptr},                   {"a:b.BMP", "a\\:b.BMP"},        {"a;b.BMP", nullptr},
     };
     for (const Case& c : cases) {
         std::string word;
@@ -116,6 +119,45 @@ TEST_F(Depfile, OnlyAfterACompleteConversionAndNeverAnotherFileOfTheRun) {
             << r.console;
     }
     EXPECT_EQ(run({"scenes/level.3ds", "-M:", "level.c"}).status, 2);  // a syntax error
+}
+
+// make itself reads the rule of a texture whose name holds a ':' (escaped)
+// and converts the scene again when the texture changes; a name with a ';'
+// (make takes the rest of the line for a recipe whatever stands before it)
+// is refused and leaves the old dependency file.
+TEST(DepfileInMake, NamesWithAColonOrASemicolon) {
+    std::string version;
+    if (generated::shell("make --version", version) != 0) GTEST_SKIP() << "no make";
+    using namespace scene;
+    testutil::TempDir dir;
+    const auto writeScene = [&](const std::string& texture) {
+        const Chunk box = meshObject("Box", fixtures::boxVertices(20), fixtures::boxFaces());
+        ASSERT_TRUE(scene::writeFile(dir.file("s.3ds"), fixtures::wrap({material("Wood", texture), box})));
+        ASSERT_TRUE(scene::writeFile(dir.file(texture), fixtures::checkerBmp(4, 4)));
+    };
+    testutil::writeText(dir.file("Makefile"), "s.c: s.3ds\n\t@echo converting\n-include s.d\n");
+    writeScene("a:b.BMP");
+    const testutil::RunResult r = testutil::runProcess(testutil::vorlaBinary(), {"-q", "-M:s.d", "s.3ds", "s.c"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(readFile(dir.file("s.d")), "s.c: s.3ds a\\:b.BMP\n\na\\:b.BMP:\n");
+    std::string made;
+    EXPECT_EQ(generated::shell("make -C '" + dir.path() + "' -s s.c 2>&1", made), 0) << made;
+    EXPECT_EQ(made, "") << "s.c is newer than the scene and the texture";
+    const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    for (const char* name : {"s.3ds", "s.c"}) ASSERT_EQ(::utimensat(AT_FDCWD, dir.file(name).c_str(), hourAgo, 0), 0);
+    EXPECT_EQ(generated::shell("make -C '" + dir.path() + "' -s s.c 2>&1", made), 0) << made;
+    EXPECT_EQ(made, "converting\n");
+    ASSERT_EQ(std::remove(dir.file("a:b.BMP").c_str()), 0);
+    EXPECT_EQ(generated::shell("make -C '" + dir.path() + "' -s s.c 2>&1", made), 0) << made;
+
+    writeScene("a;b.BMP");
+    const testutil::RunResult refused =
+        testutil::runProcess(testutil::vorlaBinary(), {"-q", "-M:s.d", "s.3ds", "s.c"}, dir.path());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.console.find("\nError: \"a;b.BMP\" cannot stand in a make rule\n"), std::string::npos)
+        << refused.console;
+    EXPECT_EQ(readFile(dir.file("s.d")), "s.c: s.3ds a\\:b.BMP\n\na\\:b.BMP:\n");
+    EXPECT_EQ(generated::shell("make -C '" + dir.path() + "' -s s.c 2>&1", made), 0) << made;
 }
 
 }  // namespace

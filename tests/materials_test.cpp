@@ -53,8 +53,8 @@ TEST(FaceMaterialBinding, TheLastListOfTheObjectRegisteredLastDecides) {
         h.registerObject("Earlier", 7);
         h.registerObject("Box");
         h.walk(c.chunks);
-        EXPECT_EQ(h.st().tables.objectMaterial[1], c.bound) << c.what;
-        EXPECT_EQ(h.st().tables.objectMaterial[0], 7) << c.what;
+        EXPECT_EQ(h.st().registry.objects[1].material, c.bound) << c.what;
+        EXPECT_EQ(h.st().registry.objects[0].material, 7) << c.what;
         EXPECT_EQ(h.st().walk.failed, false) << c.what << "\n" << h.console();
     }
 }
@@ -69,14 +69,14 @@ TEST(FaceMaterialBinding, TraceTakesTwoLines) {
     EXPECT_NE(trace.find("Applying \"Nope\" to:\n0 FacesCouldn't Find Material.\n"), std::string::npos) << trace;
     // The count prints as a signed 16-bit value; every index is read over.
     EXPECT_NE(trace.find("Applying \"Wood\" to:\n-25536 Faces\n"), std::string::npos) << trace;
-    EXPECT_EQ(h.st().tables.objectMaterial[0], 0);
+    EXPECT_EQ(h.st().registry.objects[0].material, 0);
 }
 
 TEST(FaceMaterialBinding, NoObjectRegisteredBindsNothing) {
     Harness h;
     h.walk({textured("Wood"), scene::faceMaterial("Wood", {0})});
     EXPECT_NE(h.console().find("Applying \"Wood\" to:\n1 Faces\n"), std::string::npos);
-    for (int k = 0; k < vorla::kMaxObjects; ++k) ASSERT_EQ(h.st().tables.objectMaterial[k], 255) << k;
+    EXPECT_TRUE(h.st().registry.objects.empty());
     EXPECT_EQ(h.st().walk.failed, false);
 }
 
@@ -148,7 +148,7 @@ TEST(MaterialName, OverLongNamesKeep31Characters) {
     EXPECT_NE(trace.find("Name:" + cut + "\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("Filename:" + std::string(31, 'f') + "\n"), std::string::npos) << trace;
     EXPECT_STREQ(h.st().tables.materials[0].name, cut.c_str());
-    EXPECT_EQ(h.st().tables.objectMaterial[1], 255) << "a name of 32 or more characters is never found";
+    EXPECT_EQ(h.st().registry.objects[1].material, 255) << "a name of 32 or more characters is never found";
     EXPECT_EQ(h.st().walk.failed, false);
 }
 
@@ -209,7 +209,7 @@ TEST(DuplicateMaterialName, RenamedToTheFirstFreeNumber) {
     EXPECT_STREQ(h.st().tables.materials[1].name, "Same");
     EXPECT_STREQ(h.st().tables.materials[2].name, "Same_3");
     EXPECT_STREQ(h.st().tables.materials[3].name, "Same_4");
-    EXPECT_EQ(h.st().tables.objectMaterial[0], 1) << "the old name finds the first record";
+    EXPECT_EQ(h.st().registry.objects[0].material, 1) << "the old name finds the first record";
     const std::string trace = h.console();
     EXPECT_NE(trace.find("Name:Same\nFilename:plain.tga\n\nWarning \"Same\" is a duplicate name, written as "
                          "\"Same_3\"\n\nWarning \"PLAIN.TGA\""),
@@ -231,7 +231,7 @@ TEST(DuplicateMaterialName, LongNameIsCutToFitItsNumber) {
 
 TEST(MaterialChunks, PrefixLeadsTheTexelArrayNames) {
     Harness h;
-    std::strcpy(h.st().options.prefix, "lvl1_");
+    h.nameOutput(nullptr, "lvl1_");
     h.walk({textured("Wood")});
     const std::string opening =
         "static Gfx Text_lvl1_Wood_C_dummy_aligner[] = { gsSPEndDisplayList() };\n\n"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/geometry.h"
+#include "geometry/object_registry.h"
 #include "handler_harness.h"
 
 using namespace scene;
@@ -46,10 +47,12 @@ TEST(FaceList, RegistersTheObjectAndWritesArrayThenList) {
     loadMesh(h, "BOX", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     vorla::ConversionState& st = h.st();
     h.call(vorla::readFaceList, faceList({{0, 1, 2}, {0, 2, 3}}));
-    EXPECT_EQ(st.registry.objectCount, 1);
-    EXPECT_EQ(st.registry.nameListLength, 4);
-    EXPECT_EQ(std::string(st.tables.nameList, 4), std::string("BOX\0", 4));
-    EXPECT_EQ(st.registry.registeredWaypoint[0], -1);
+    ASSERT_EQ(st.registry.objects.size(), 1u);
+    EXPECT_STREQ(st.registry.objects[0].name, "BOX");
+    EXPECT_EQ(st.registry.objects[0].waypoint, -1);
+    EXPECT_EQ(st.registry.objects[0].material, vorla::kNoMaterial);
+    EXPECT_FALSE(st.registry.objects[0].leftOut);
+    EXPECT_EQ(st.registry.objectNameBytes, 4);
     const std::string out = h.output();
     EXPECT_EQ(out.find("Vtx_tn Vtx_BOX[] VORLA_ALIGN8 = {\n"), 0u) << out;
     EXPECT_NE(out.find("};\n\nGfx Vtx_BOX_dl[] = {\n"), std::string::npos) << out;
@@ -67,7 +70,7 @@ TEST(FaceList, WithoutVertexListWritesOnlyTheDisplayList) {
               "gsSP1Triangle(0,1,2,0),\n"
               "gsSPEndDisplayList(),\n"
               "};\n\n");
-    EXPECT_EQ(h.st().registry.objectCount, 1);
+    EXPECT_EQ(h.st().registry.objects.size(), 1u);
 }
 
 TEST(FaceList, ZeroFacesStillRegisterAndWriteAnEmptyList) {
@@ -78,7 +81,7 @@ TEST(FaceList, ZeroFacesStillRegisterAndWriteAnEmptyList) {
     EXPECT_EQ(h.output(),
               "Vtx_tn Vtx_Flat[] VORLA_ALIGN8 = {\n{1,2,3,0,0,0,0,0,0,255},\n};\n\n"
               "Gfx Vtx_Flat_dl[] = {\ngsSPEndDisplayList(),\n};\n\n");
-    EXPECT_EQ(h.st().registry.objectCount, 1);
+    EXPECT_EQ(h.st().registry.objects.size(), 1u);
 }
 
 TEST(FaceList, WaypointObjectIsRegisteredWithNormalsButWritesNothing) {
@@ -95,9 +98,12 @@ TEST(FaceList, WaypointObjectIsRegisteredWithNormalsButWritesNothing) {
     h.call(vorla::readFaceList, faceList({{2, 1, 0}}));
     EXPECT_EQ(h.console(), "Creating WayPoint:\nConstructing Normals:\n");
     EXPECT_EQ(h.output(), "");
-    EXPECT_EQ(st.registry.objectCount, 2);
-    EXPECT_EQ(std::string(st.tables.nameList, st.registry.nameListLength), std::string("Mesh\0#Lamp\0", 11));
-    EXPECT_EQ(st.registry.registeredWaypoint[1], 0);
+    ASSERT_EQ(st.registry.objects.size(), 2u);
+    EXPECT_STREQ(st.registry.objects[0].name, "Mesh");
+    EXPECT_STREQ(st.registry.objects[1].name, "#Lamp");
+    EXPECT_TRUE(st.registry.objects[1].isWaypoint());
+    EXPECT_EQ(st.registry.objects[1].waypoint, 0);
+    EXPECT_EQ(st.registry.objectNameBytes, 11);
     // The normals come from the mesh vertices still in the table.
     EXPECT_EQ(normalAt(st, 0), (N3{0, 0, -128}));
 }
@@ -143,7 +149,6 @@ class RepeatedNames : public ::testing::TestWithParam<DuplicateCase> {};
 TEST_P(RepeatedNames, MeshNamesGetTheSmallestFreeSuffix) {
     const DuplicateCase& c = GetParam();
     harness::Harness h;
-    std::string list, warnings;
     for (std::size_t i = 0; i < c.names.size(); ++i) {
         h.call(vorla::readObjectBlock, object(c.names[i], {}));
         const std::string stored = h.st().object.name;
@@ -155,15 +160,13 @@ TEST_P(RepeatedNames, MeshNamesGetTheSmallestFreeSuffix) {
         }
         expected += "Constructing Normals:\n";
         EXPECT_EQ(h.console(), expected) << i;
-        EXPECT_EQ(std::string(h.st().object.name), c.registered[i]) << i;
+        ASSERT_EQ(h.st().registry.objects.size(), i + 1);
+        EXPECT_EQ(std::string(h.st().registry.objects[i].name), c.registered[i]) << i;
         const std::string out = h.output();
         if (c.names[i][0] != '#') {
             EXPECT_EQ(out.find("Gfx Vtx_" + c.registered[i] + "_dl[] = {\n"), 0u) << out;
         }
-        list += c.registered[i];
-        list += '\0';
     }
-    EXPECT_EQ(std::string(h.st().tables.nameList, h.st().registry.nameListLength), list);
 }
 
 const std::string k64(64, 'L');
@@ -195,26 +198,32 @@ TEST(Registry, TwoHundredFiftySeventhObjectIsAnError) {
                              "\n\n***Encountered an ERROR***\n";
     ASSERT_GE(console.size(), tail.size());
     EXPECT_EQ(console.substr(console.size() - tail.size()), tail);
-    EXPECT_EQ(h.st().registry.objectCount, 256);
+    EXPECT_EQ(h.st().registry.objects.size(), 256u);
 }
 
-TEST(Registry, NameBytesBeyondTheListAreAnError) {
-    harness::Harness h;
+// `count` objects of empty face lists, each with a name of 64 characters.
+std::vector<Chunk> longNamedObjects(int count) {
     std::vector<Chunk> objects;
-    // 126 names of 64 characters take 8,190 bytes; the 127th does not fit.
-    for (int i = 0; i < 127; ++i) {
+    for (int i = 0; i < count; ++i) {
         std::string name = std::to_string(i);
         name.insert(0, 64 - name.size(), 'N');
         objects.push_back(object(name, {triMesh({faceList({})})}));
     }
+    return objects;
+}
+
+TEST(Registry, NameBytesBeyondTheListAreAnError) {
+    harness::Harness h;
+    // 126 names of 64 characters take 8,190 bytes; the 127th does not fit.
+    const std::vector<Chunk> objects = longNamedObjects(127);
     h.walk(mainChunk({editor(objects), keyframer()}).bytes());
     const std::string console = h.console();
     const std::string tail = "Creating 0 DLS:\n\nScene has too many object name bytes (MAX:8192)\n"
                              "\n\n***Encountered an ERROR***\n";
     ASSERT_GE(console.size(), tail.size());
     EXPECT_EQ(console.substr(console.size() - tail.size()), tail);
-    EXPECT_EQ(h.st().registry.objectCount, 126);
-    EXPECT_EQ(h.st().registry.nameListLength, 8190);
+    EXPECT_EQ(h.st().registry.objects.size(), 126u);
+    EXPECT_EQ(h.st().registry.objectNameBytes, 8190);
 }
 
 TEST(Registry, EachObjectRemembersTheWaypointItsOwnBlockStored) {
@@ -231,11 +240,69 @@ TEST(Registry, EachObjectRemembersTheWaypointItsOwnBlockStored) {
                .bytes());
     const vorla::ConversionState& st = h.st();
     ASSERT_EQ(st.walk.failed, false);
-    ASSERT_EQ(st.registry.objectCount, 5);
-    EXPECT_EQ(st.registry.waypointCount, 4);
+    ASSERT_EQ(st.registry.objects.size(), 5u);
+    EXPECT_EQ(st.registry.storedWaypoints, 4);
     const int16_t expected[5] = {0, 1, -1, -1, 3};
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(st.registry.registeredWaypoint[k], expected[k]) << k;
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(st.registry.objects[k].waypoint, expected[k]) << k;
     EXPECT_EQ(st.tables.waypoints[3].x, 5.0f);
 }
 
 }  // namespace
+
+TEST(Registry, NamesFillTheirBytesToTheLastOne) {
+    harness::Harness h;
+    // 126 names of 64 characters and one of 1 take 8,192 bytes; one more
+    // name of 1 character does not fit, and nothing of it is registered.
+    std::vector<Chunk> objects = longNamedObjects(126);
+    objects.push_back(object("a", {triMesh({faceList({})})}));
+    objects.push_back(object("b", {triMesh({faceList({})})}));
+    h.walk(mainChunk({editor(objects), keyframer()}).bytes());
+    const std::string console = h.console();
+    EXPECT_NE(console.find("Object:\"a\"\nSize:22\nCreating 0 DLS:\nConstructing Normals:\n"), std::string::npos);
+    EXPECT_NE(console.find("Object:\"b\"\nSize:22\nCreating 0 DLS:\n\nScene has too many object name bytes (MAX:8192)\n"),
+              std::string::npos);
+    ASSERT_EQ(h.st().registry.objects.size(), 127u);
+    EXPECT_STREQ(h.st().registry.objects.back().name, "a");
+    EXPECT_EQ(h.st().registry.objectNameBytes, 8192);
+}
+
+// A block with two face lists registers two objects; the second starts from
+// the name the first is written with, and the block's later messages name
+// it so.
+TEST(Registry, ASecondFaceListOfABlockStartsFromTheNameWritten) {
+    harness::Harness h;
+    h.walk(mainChunk({editor({meshObject("Box", {{0, 0, 0}}, {{0, 0, 0}}),
+                              object("Box", {triMesh({faceList({{0, 0, 0}}), faceList({{0, 0, 0}}),
+                                                      vertexList({{40000, 0, 0}})})})}),
+                      keyframer()})
+               .bytes());
+    const std::string console = h.console();
+    EXPECT_NE(console.find("\nWarning \"Box\" is a duplicate name, written as \"Box_2\"\n"), std::string::npos) << console;
+    EXPECT_NE(console.find("\nWarning \"Box_2\" is a duplicate name, written as \"Box_2_2\"\n"), std::string::npos)
+        << console;
+    EXPECT_NE(console.find("\nWarning \"Box_2_2\" has 1 vertices outside -32768..32767; they are clamped\n"),
+              std::string::npos)
+        << console;
+    const std::vector<vorla::RegisteredObject>& objects = h.st().registry.objects;
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_STREQ(objects[1].name, "Box_2");
+    EXPECT_STREQ(objects[2].name, "Box_2_2");
+    EXPECT_STREQ(h.st().object.name, "Box") << "the block keeps the name it was read with";
+    EXPECT_EQ(std::string(vorla::currentObjectName(h.st())), "Box_2_2");
+}
+
+TEST(RegisteredObject, DrawsNothingWhenAWaypointOrLeftOut) {
+    const struct {
+        const char* name;
+        bool leftOut;
+        bool drawsNothing;
+    } cases[] = {{"Box", false, false}, {"Box", true, true}, {"#door", false, true}, {"_#door", false, false}};
+    for (const auto& c : cases) {
+        vorla::RegisteredObject object;
+        std::strcpy(object.name, c.name);
+        object.leftOut = c.leftOut;
+        EXPECT_EQ(object.drawsNothing(), c.drawsNothing) << c.name << " " << c.leftOut;
+        EXPECT_EQ(object.material, vorla::kNoMaterial);
+        EXPECT_EQ(object.waypoint, -1);
+    }
+}

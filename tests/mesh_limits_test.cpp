@@ -52,7 +52,7 @@ TEST_P(ListLimits, LargestCountFitsLargerOneStopsTheWalk) {
     const bool refused = c.count > 1024;
     EXPECT_EQ(st.walk.failed, refused);
     EXPECT_EQ(st.object.flags, refused || c.list == List::faces ? 0 : c.list == List::vertices ? 1 : 2);
-    EXPECT_EQ(st.registry.objectCount, c.list == List::faces && !refused ? 1 : 0);
+    EXPECT_EQ(st.registry.objects.size(), c.list == List::faces && !refused ? 1u : 0u);
     if (refused) {
         EXPECT_EQ(h.output(), "");
     }

@@ -22,7 +22,7 @@ TEST_P(ObjectNames, StoresNamePrintsTraceAndLeavesInputAtFirstSubChunk) {
     vorla::ConversionState& st = h.st();
     st.object.flags = 0xFF;
     st.object.waypoint = 3;
-    st.registry.objectCount = 5;
+    for (int k = 0; k < 5; ++k) h.registerObject("o" + std::to_string(k));
     Bytes payload(c.raw.begin(), c.raw.end());
     payload.push_back(0);
     const Chunk chunk(kObject, payload);

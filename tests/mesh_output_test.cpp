@@ -82,15 +82,14 @@ std::string displayList(const std::vector<std::array<uint16_t, 3>>& faces, bool 
                         const char* prefix = "") {
     harness::Harness h;
     vorla::ConversionState& st = h.st();
-    std::strcpy(st.object.name, "BOX");
-    std::strcpy(st.options.prefix, prefix);
+    h.nameOutput(nullptr, prefix);
     st.options.mirrored = mirrored;
     st.object.faceCount = static_cast<uint16_t>(faces.size());
     for (std::size_t f = 0; f < faces.size(); ++f) st.tables.faces[f] = vorla::Face{faces[f][0], faces[f][1], faces[f][2], 7};
     // Whatever the last object left in the list is replaced. No vertex list
     // was read: only the list is written.
     vorla::planCachedList(st.tables.faces, 1, !mirrored, st.object.list);
-    vorla::writeObject(st);
+    vorla::writeObject(st, h.registerObject("BOX"));
     return h.output();
 }
 

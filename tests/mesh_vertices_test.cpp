@@ -43,7 +43,7 @@ TEST_P(VertexTransform, StoresTransformedVerticesInSinglePrecision) {
         EXPECT_EQ(st.tables.vertices[i].y, c.expected[i].y) << i;
         EXPECT_EQ(st.tables.vertices[i].z, c.expected[i].z) << i;
     }
-    EXPECT_EQ(st.registry.waypointCount, 0);
+    EXPECT_EQ(st.registry.storedWaypoints, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,12 +95,12 @@ TEST_P(WaypointVertices, AppendTheirAverageUntransformed) {
     st.options.scaleX = st.options.scaleY = st.options.scaleZ = 10.0f;
     st.options.swapAxes = true;
     st.tables.vertices[0] = vorla::Vec3f{7, 8, 9};
-    st.registry.waypointCount = 2;
+    st.registry.storedWaypoints = 2;
 
     h.call(vorla::readVertexList, vertexList(c.in));
 
     EXPECT_EQ(h.console(), c.console);
-    EXPECT_EQ(st.registry.waypointCount, 3);
+    EXPECT_EQ(st.registry.storedWaypoints, 3);
     EXPECT_EQ(st.object.waypoint, 2);
     EXPECT_EQ(st.tables.waypoints[2].x, c.expected.x);
     EXPECT_EQ(st.tables.waypoints[2].y, c.expected.y);
@@ -123,11 +123,11 @@ TEST(VertexList, FiveHundredThirteenthWaypointIsAnError) {
     harness::Harness h;
     vorla::ConversionState& st = h.st();
     std::strcpy(st.object.name, "#Tree");
-    st.registry.waypointCount = 512;
+    st.registry.storedWaypoints = 512;
     h.call(vorla::readVertexList, vertexList({{1, 1, 1}}));
     EXPECT_EQ(h.console(), "Creating 1 VTXS:\n\nScene has too many waypoints (MAX:512)\n");
     EXPECT_EQ(st.walk.failed, true);
-    EXPECT_EQ(st.registry.waypointCount, 512);
+    EXPECT_EQ(st.registry.storedWaypoints, 512);
     EXPECT_EQ(st.object.waypoint, -1);
     EXPECT_EQ(st.object.flags & 0x01, 0);
 }

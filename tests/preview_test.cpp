@@ -311,6 +311,28 @@ TEST(PreviewRaster, TranslucentTrianglesBlendAndLeaveTheDepth) {
     EXPECT_EQ(blended(ColourRgb{255, 0, 1}, ColourRgb{0, 255, 0}, 128), (ColourRgb{128, 127, 1}));
 }
 
+// A texel's own alpha times the material's, rounded: an RGBA32 texel of
+// alpha 200 under a material of alpha 200 is drawn at 157 / 255
+// (200 x 200 / 255 = 156.9), red over blue (157, 0, 98).
+TEST(PreviewRaster, TexelAlphaTimesMaterialAlphaIsRounded) {
+    TestTexture red = testTexture(2, 1, {});
+    red.written.packed = true;
+    red.written.format = TextureFormat::rgba32;
+    red.written.elements.assign(4, 0xff0000c8u);  // red, alpha 200
+    const LoadedTexture texture = red.loaded();
+    Surface surface;
+    surface.texture = &texture;
+    surface.colour = ColourRgb{255, 255, 255};
+    surface.alpha = 200;
+    surface.renderMode = PreviewRenderMode::translucent;
+    FrameBuffers fb(16, 16, ColourRgb{0, 0, 255});
+    draw(fb, at(-8, -8, 1.0f, 0, 0), at(8, -8, 1.0f, 128, 0), at(8, 8, 1.0f, 128, 128), surface);
+    EXPECT_EQ(fb.image.at(12, 12), (ColourRgb{157, 0, 98}));
+    EXPECT_EQ(combinedAlpha(200, true, 200), 157);
+    EXPECT_EQ(combinedAlpha(255, true, 1), 1);
+    EXPECT_EQ(combinedAlpha(1, true, 127), 0);
+}
+
 TEST(PreviewRaster, TexelsDecodeToEightBits) {
     ColourRgb c;
     EXPECT_TRUE(decodeTexel(0xffff, c));

@@ -54,7 +54,7 @@ TEST(SceneList, LoadsATextureOnlyWhenTheMaterialChanges) {
     };
     for (const auto& c : cases) {
         Harness h;
-        h.st().options.destinationPath = "level.c";
+        h.nameOutput("level.c", "");
         h.addMaterial("Wood");
         h.addMaterial("Stone");
         for (const Registered& r : c.objects) h.registerObject(r.name, r.material);
@@ -67,7 +67,7 @@ TEST(SceneList, LoadsATextureOnlyWhenTheMaterialChanges) {
 
 TEST(SceneList, WaypointBetweenObjectsOfOneMaterialChangesNothing) {
     Harness h;
-    h.st().options.destinationPath = "map.c";
+    h.nameOutput("map.c", "");
     h.addMaterial("Wood");
     h.addMaterial("Stone");
     h.registerObject("A", 0);
@@ -80,8 +80,7 @@ TEST(SceneList, WaypointBetweenObjectsOfOneMaterialChangesNothing) {
 
 TEST(SceneList, PrefixOnListCallsAndLoads) {
     Harness h;
-    std::strcpy(h.st().options.prefix, "p1_");
-    h.st().options.destinationPath = "mesh.c";
+    h.nameOutput("mesh.c", "p1_");
     h.addMaterial("Wood");
     h.registerObject("Box", 0);
     vorla::writeSceneList(h.st());
@@ -96,7 +95,7 @@ TEST(SceneList, NoWaypointsNoSection) {
     EXPECT_EQ(h.output(), sceneList("", call("Box")));
 }
 
-TEST(SceneList, NamesAreFoundAcrossTheWholeNameList) {
+TEST(SceneList, EveryRegisteredObjectIsCalledUnderItsName) {
     Harness h;
     std::vector<std::string> names;
     for (int i = 0; i < 200; ++i) names.push_back("object_with_a_long_name_" + std::to_string(i));
@@ -105,15 +104,14 @@ TEST(SceneList, NamesAreFoundAcrossTheWholeNameList) {
         h.registerObject(n);
         body += call(n);
     }
-    ASSERT_GT(h.st().registry.nameListLength, 4096);
+    ASSERT_EQ(h.st().registry.objects.size(), names.size());
     vorla::writeSceneList(h.st());
     EXPECT_EQ(h.output(), sceneList("", body));
 }
 
 TEST(Waypoints, WorkedExample) {
     Harness h;
-    h.st().options.destinationPath = "MESH.c";
-    std::strcpy(h.st().options.prefix, "pre_");
+    h.nameOutput("MESH.c", "pre_");
     h.registerObject("Box");
     h.registerObject("#door1", 255, h.storeWaypoint(10.7f, -3.2f, 5.9f));
     h.registerObject("#lamp", 255, h.storeWaypoint(0.5f, 2.0f, 100.0f));
@@ -129,7 +127,6 @@ TEST(Waypoints, WorkedExample) {
                               "Way_LAMP(0,100,2);\n"
                               "Way_DOOR(-1,0,0);\n"
                               "}\n");
-    EXPECT_EQ(h.st().registry.waypointCount, 3);
     EXPECT_EQ(h.st().registry.waypointNameCount, 2);
 }
 
@@ -154,7 +151,7 @@ TEST(Waypoints, TypeNames) {
 
 TEST(Waypoints, OneDeclarationPerTypeInOrderOfFirstAppearance) {
     Harness h;
-    h.st().options.destinationPath = "w.c";
+    h.nameOutput("w.c", "");
     const std::string long32 = "#" + std::string(32, 'q');
     for (const std::string& n : {std::string("#Door1"), std::string("#DOORWAY"), std::string("#DOOR2"), long32,
                                  std::string("#2"), std::string("#doorway7"), long32, std::string("#")}) {
@@ -196,7 +193,7 @@ TEST(Waypoints, PositionsTruncateTowardZeroAndSaturate) {
 
 TEST(Waypoints, EachWaypointUsesItsOwnPosition) {
     Harness h;
-    h.st().options.destinationPath = "s.c";
+    h.nameOutput("s.c", "");
     // A waypoint object with a vertex list but no face list took a place in
     // the table without being registered.
     h.storeWaypoint(99, 99, 99);
@@ -212,7 +209,7 @@ TEST(Waypoints, EachWaypointUsesItsOwnPosition) {
 TEST(Waypoints, PairedWithTheirOwnVertexListsThroughTheWalk) {
     using namespace scene;
     Harness h;
-    h.st().options.destinationPath = "walk.c";
+    h.nameOutput("walk.c", "");
     h.walk({mainChunk({editor({
         object("#a", {triMesh({vertexList({{10, 0, 0}})})}),  // a position, never registered
         meshObject("#b", {{1, 2, 3}}, {{0, 0, 0}}),
@@ -248,7 +245,7 @@ TEST(SceneListAtEndOfWalk, WrittenAtTheKeyframerOrACleanEndButNotAfterAnError) {
     };
     for (const auto& c : cases) {
         Harness h;
-        h.st().options.destinationPath = "x.c";
+        h.nameOutput("x.c", "");
         h.registerObject("Box");
         h.walk(c.chunks);
         EXPECT_EQ(h.output(), c.written ? sceneList("x", call("Box")) : "") << c.what;
@@ -275,7 +272,7 @@ TEST(WaypointText, WritesTheGivenSection) {
     };
     for (const auto& c : cases) {
         Harness h;
-        vorla::emitWaypointSection(h.st(), c.section);
+        vorla::emitWaypointSection(*h.st().streams.file, c.section);
         EXPECT_EQ(h.output(), c.text) << c.what;
     }
 }

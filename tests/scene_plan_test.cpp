@@ -45,7 +45,7 @@ std::string describe(const std::vector<SceneCommand>& plan) {
 }
 
 constexpr uint8_t kNone = 255;
-const SceneObject kDoor{false, 1};  // a waypoint: not drawn
+const SceneObject kDoor{true, 1};
 
 TEST(ScenePlan, LoadsWhenTheMaterialChangesAndCallsByRegisteredIndex) {
     // Material 0 at 32 x 32, 1 at 64 x 32, 2 at 16 x 16; only three materials.
@@ -57,13 +57,13 @@ TEST(ScenePlan, LoadsWhenTheMaterialChangesAndCallsByRegisteredIndex) {
         std::string plan;
     } cases[] = {
         {"no object", {}, "end"},
-        {"one material twice", {{true, 0}, {true, 0}}, m0 + " C0 C1 end"},
-        {"back and forth", {{true, 0}, {true, 1}, {true, 0}}, m0 + " C0 " + m1 + " C1 " + m0 + " C2 end"},
-        {"no material keeps the last load", {{true, kNone}, {true, 2}, {true, kNone}, {true, 2}},
+        {"one material twice", {{false, 0}, {false, 0}}, m0 + " C0 C1 end"},
+        {"back and forth", {{false, 0}, {false, 1}, {false, 0}}, m0 + " C0 " + m1 + " C1 " + m0 + " C2 end"},
+        {"no material keeps the last load", {{false, kNone}, {false, 2}, {false, kNone}, {false, 2}},
          "C0 " + m2 + " C1 C2 C3 end"},
-        {"a waypoint neither draws nor loads", {{true, 0}, kDoor, {true, 0}, {true, 1}},
+        {"a waypoint neither draws nor loads", {{false, 0}, kDoor, {false, 0}, {false, 1}},
          m0 + " C0 C2 " + m1 + " C3 end"},
-        {"index past the materials loads nothing", {{true, 3}, {true, 63}, {true, 0}}, "C0 C1 " + m0 + " C2 end"},
+        {"index past the materials loads nothing", {{false, 3}, {false, 63}, {false, 0}}, "C0 C1 " + m0 + " C2 end"},
         {"only waypoints", {kDoor, kDoor}, "end"},
     };
     std::vector<SceneCommand> plan{SceneCommand{SceneOp::callList, 0, 9, {}}};  // cleared before planning
@@ -77,7 +77,7 @@ TEST(ScenePlan, LoadsWhenTheMaterialChangesAndCallsByRegisteredIndex) {
 // and the objects left out, each in its material's state.
 TEST(ScenePlan, TheMaterialStatesCallByRegisteredIndex) {
     const vorla::DrawnMaterial materials[1] = {vorla::DrawnMaterial::colour(0, 10, 20, 30)};
-    const SceneObject objects[] = {kDoor, {true, 0}, kDoor, {true, kNone}, {true, 0}};
+    const SceneObject objects[] = {kDoor, {false, 0}, kDoor, {false, kNone}, {false, 0}};
     std::vector<SceneCommand> plan;
     vorla::planMaterialSceneList(objects, 5, materials, 1, plan);
     std::string calls;

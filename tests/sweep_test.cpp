@@ -99,7 +99,17 @@ const std::vector<SweepScene>& sweepScenes() {
                               s.name == "box_options" || s.name == "missing_texture" || s.name == "map_parameters";
             // And some write their make rule (-M): only with exit 0.
             s.input.depfile = s.name == "example" || s.name == "bmp_texture" || s.name == "missing_texture" ||
-                              s.name == "drawn_materials";
+                              s.name == "drawn_materials" || s.name == "colon_texture" || s.name == "semicolon_texture";
+            // A texture named as the picture: refused, whatever the scene.
+            s.input.preview = s.input.preview || s.name == "texture_as_picture";
+            if (s.name == "semicolon_texture") {
+                s.expectedStatus = 1;
+                s.expectedText = "/a;b.bmp\" cannot stand in a make rule\n";
+            }
+            if (s.name == "texture_as_picture") {
+                s.expectedStatus = 1;
+                s.expectedText = " is the texture \"OUT.PNG\"\n";
+            }
         }
         return out;
     }();

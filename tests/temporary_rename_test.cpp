@@ -84,14 +84,19 @@ TEST(WholeFile, ResolvesDestinations) {
     }
 }
 
+// Every name the program makes beside an output carries the mark ".vorla-",
+// which no user's file has, and fits a directory's 255 bytes.
 TEST(WholeFile, TemporaryNamesStayBesideTheDestinationAndFitADirectory) {
-    EXPECT_EQ(vorla::temporaryPattern("out.c"), ".out.c.XXXXXX");
-    EXPECT_EQ(vorla::temporaryPattern("a/b/out.c"), "a/b/.out.c.XXXXXX");
-    EXPECT_EQ(vorla::temporaryPattern("/out.c"), "/.out.c.XXXXXX");
+    EXPECT_EQ(vorla::temporaryPattern("out.c"), ".out.c.vorla-XXXXXX");
+    EXPECT_EQ(vorla::temporaryPattern("a/b/out.c"), "a/b/.out.c.vorla-XXXXXX");
+    EXPECT_EQ(vorla::temporaryPattern("/out.c"), "/.out.c.vorla-XXXXXX");
+    EXPECT_EQ(vorla::keptPattern("a/out.c"), "a/.out.c.vorla-kept-XXXXXX");
     const std::string longName(255, 'n');
-    const std::string pattern = vorla::temporaryPattern("d/" + longName);
-    EXPECT_EQ(pattern.size(), 2u + 255u);
-    EXPECT_EQ(pattern.substr(0, 3), "d/.");
+    for (const std::string& pattern : {vorla::temporaryPattern("d/" + longName), vorla::keptPattern("d/" + longName)}) {
+        EXPECT_LE(pattern.size(), 2u + 255u) << pattern;
+        EXPECT_EQ(pattern.substr(0, 3), "d/.");
+    }
+    EXPECT_EQ(vorla::keptPattern("d/" + longName).size(), 2u + 255u);
 }
 
 // The new file's mode: an existing destination's own, or that of an

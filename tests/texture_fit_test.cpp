@@ -88,6 +88,35 @@ TEST(TextureFit, WrittenSizeLoadAndWarning) {
     }
 }
 
+// With -g the console prints sizes and counts above 32,767 as the unsigned
+// numbers they are: a picture 40,000 texels wide and a material applied to
+// 40,000 faces; the default form keeps its signed 16-bit numbers.
+TEST(TextureFit, SizesAndCountsAboveThirtyTwoThousandWithG) {
+    testutil::TempDir dir;
+    ASSERT_TRUE(scene::writeFile(dir.file("WIDE.BMP"), image::bmp(40000, 2, [](int, int) { return Rgb{0, 0, 255}; })));
+    const Converted plain = convert(dir, {"wide.bmp"});
+    ASSERT_EQ(plain.status, 0) << plain.console;
+    EXPECT_NE(plain.console.find("Dim:-25536,2\n\nWarning \"WIDE.BMP\" is -25536x2, written as "), std::string::npos)
+        << plain.console;
+
+    const std::vector<scene::Tri> faces(40000, scene::Tri{0, 1, 2, 7});
+    std::vector<uint16_t> all(faces.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint16_t>(i);
+    const Bytes scene = scene::mainChunk(
+        {scene::editor({scene::material("M0", "wide.bmp"),
+                        scene::meshObject("Box0", {{0, 0, 0}, {40, 0, 0}, {0, 40, 0}}, faces, {{0, 0}, {1, 0}, {0, 1}},
+                                          {scene::faceMaterial("M0", all)})}),
+         scene::keyframer()})
+                            .bytes();
+    ASSERT_TRUE(scene::writeFile(dir.file("wide.3ds"), scene));
+    const testutil::RunResult g = testutil::runInProcess({"-g:f3dex2", dir.file("wide.3ds"), dir.file("out.c")});
+    ASSERT_EQ(g.status, 0) << g.console.substr(0, 2000);
+    EXPECT_NE(g.console.find("Dim:40000,2\n"), std::string::npos);
+    EXPECT_NE(g.console.find("\nWarning \"WIDE.BMP\" is 40000x2, written as "), std::string::npos);
+    EXPECT_NE(g.console.find("Applying \"M0\" to:\n40000 Faces"), std::string::npos);
+    EXPECT_EQ(g.console.find("-25536"), std::string::npos);
+}
+
 TEST(TextureFit, FileNamesSelectTheirReader) {
     const Rgb red{255, 0, 0};
     auto redPixel = [red](int, int) { return red; };

@@ -264,6 +264,42 @@ TEST(PaletteQuantiser, DeterministicNearestEntriesThatKeepTransparency) {
     }
 }
 
+// Pictures of both alpha values with more texels than the palette has
+// room for: a pixel never takes an entry of the other alpha bit while the
+// palette has one of its own (an alpha step outweighs any colour step), so
+// an opaque texel never becomes a hole nor a hole a texel.
+TEST(PaletteQuantiser, NoPixelChangesItsAlphaBitWhileThePaletteHasOne) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::vector<uint8_t>, int>> texels;  // RGBA and count
+        std::size_t room;
+    };
+    const std::vector<Case> cases = {
+        // The opaque cyan is as far from black as a full alpha step is
+        // from the transparent cyans that take its box.
+        {"opaque cyan among transparent ones", {{{0, 0, 0, 255}, 1}, {{0, 248, 248, 0}, 100}, {{0, 248, 248, 255}, 1}}, 2},
+        {"a hole among opaque cyans", {{{0, 0, 0, 0}, 1}, {{0, 248, 248, 255}, 100}, {{0, 248, 248, 0}, 1}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> rgba;
+        for (const auto& [texel, count] : c.texels) {
+            for (int k = 0; k < count; ++k) rgba.insert(rgba.end(), texel.begin(), texel.end());
+        }
+        const std::size_t pixels = rgba.size() / 4;
+        const vorla::QuantisedPicture q = vorla::quantisePicture(rgba.data(), pixels, c.room);
+        bool hasBit[2] = {false, false};
+        for (const uint16_t e : q.palette) hasBit[e & 1] = true;
+        const std::vector<uint16_t> texels = texelsOf(rgba);
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const int bit = texels[i] & 1;
+            if (hasBit[bit] && (q.palette[q.indices[i]] & 1) != bit) ++changed;
+        }
+        EXPECT_EQ(changed, 0u);
+    }
+}
+
 TEST(TextureFormatNames, OptionNamesInAnyCase) {
     const struct {
         const char* name;

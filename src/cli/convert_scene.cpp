@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/declarations_header.h"
+#include "emit/c_file.h"
 #include "cli/dispatch.h"
 #include "cli/make_rule.h"
 #include "cli/preview_output.h"
@@ -127,7 +128,7 @@ int finishOutputs(ConversionState& st, Console& con, OutputSet& outputs, TextWri
         }
     }
     PlannedOutput* failed = outputs.close();
-    if (failed == nullptr) failed = outputs.rename(settings.betweenRenames);
+    if (failed == nullptr) failed = outputs.rename(settings.betweenRenames, settings.renameFile);
     if (failed != nullptr) {
         reportUnwritten(con, *failed);
         return kExitConversionFailed;
@@ -153,7 +154,22 @@ int convert(ConversionState& st, Console& con, const RunSettings& settings) {
     }
     st.record.active = outputs.find(OutputRole::preview) != nullptr;
     std::vector<std::string> removed;
-    PlannedOutput* notMade = outputs.open(removed);
+    LockWait wait;
+    wait.limitSeconds = settings.lockWaitSeconds;
+    wait.announce = [&] {
+        report(con, LineKind::warning, "\nWaiting for another VORLA run on \"%s\"\u2026\n", st.options.destinationPath);
+        con.flush();
+    };
+    PlannedOutput* notMade = outputs.open(removed, wait);
+    if (outputs.lockTimedOut()) {
+        report(con, LineKind::error, "\nError: gave up waiting for another VORLA run on \"%s\" after %u seconds\n",
+               st.options.destinationPath, settings.lockWaitSeconds);
+        st.streams.input.close();
+        return kExitConversionFailed;
+    }
+    for (const std::string& path : outputs.restored()) {
+        report(con, LineKind::warning, "\nWarning \"%s\" is put back as it was before a stopped run\n", path.c_str());
+    }
     for (const std::string& path : removed) {
         report(con, LineKind::warning, "\nWarning \"%s\" is a temporary file that a stopped run left; it is removed\n", path.c_str());
     }
@@ -174,7 +190,12 @@ int convert(ConversionState& st, Console& con, const RunSettings& settings) {
     st.streams.output.attach(outputs.find(OutputRole::destination)->file.file());
     writeOutputHeader(st.streams.output, st.options.destinationPath, st.profile.microcode);
 
+    // Room for every object the scene may register, taken once.
+    st.registry.objects.reserve(kMaxObjects);
+    CFileWriter file(st.streams.output, st.streams.declarations, st.options.prefix, st.options.destinationPath);
+    st.streams.file = &file;
     walkScene(st);
+    st.streams.file = nullptr;
 
     printSummary(st, con);
     const int status = finishOutputs(st, con, outputs, declarations, settings);

@@ -1,6 +1,8 @@
 #include "cli/dispatch.h"
 
+#include "convert/object_output.h"
 #include "convert/scene_output.h"
+#include "convert/texture_output.h"
 #include "geometry/geometry.h"
 #include "reader/reader.h"
 
@@ -9,11 +11,10 @@ namespace vorla {
 namespace {
 
 void readMainChunk(ConversionState& st) {
-    st.walk.sceneSize = st.walk.chunkLength;
     // Only the chunk that opens the file bounds the scene; another main
     // chunk id deeper in is read as it always was.
     if (st.streams.input.tell() == 6) st.walk.mainChunkEnd = static_cast<uint32_t>(st.walk.chunkLength);
-    report(st, LineKind::trace, "3ds size:%ld\n", static_cast<long>(st.walk.sceneSize));
+    report(st, LineKind::trace, "3ds size:%ld\n", static_cast<long>(st.walk.chunkLength));
 }
 
 }  // namespace
@@ -39,7 +40,9 @@ const DispatchEntry kDispatchTable[kDispatchEntries] = {
     {0xA356, readMapVScale},
     {0xA358, readMapUOffset},
     {0xA35A, readMapVOffset},
-    {0xB000, writeSceneList},
+    {0xB000, nullptr},  // the keyframer: the walk ends the scene there
 };
+
+const StageHooks kStageHooks = {writeObject, writeTexture, writeSceneList};
 
 }  // namespace vorla

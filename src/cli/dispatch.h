@@ -1,4 +1,5 @@
-// Which handler reads which chunk of the scene.
+// Which handler reads which chunk of the scene, and which stage of the run
+// takes what the walk hands on.
 #pragma once
 
 #include "reader/walker.h"
@@ -7,8 +8,11 @@ namespace vorla {
 
 constexpr std::size_t kDispatchEntries = 21;
 extern const DispatchEntry kDispatchTable[kDispatchEntries];
+// The converter's stages (convert/): each object, texture and the scene's
+// end written as it comes.
+extern const StageHooks kStageHooks;
 
-// Walks the open scene with the converter's own table.
-inline void walkScene(ConversionState& st) { walkChunks(st, kDispatchTable, kDispatchEntries); }
+// Walks the open scene with the converter's own table and stages.
+inline void walkScene(ConversionState& st) { walkChunks(st, kDispatchTable, kDispatchEntries, kStageHooks); }
 
 }  // namespace vorla

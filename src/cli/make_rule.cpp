@@ -6,11 +6,12 @@ namespace vorla {
     word.clear();
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == ' ' || c == '\t' || c == '#') {
+        if (c == ' ' || c == '\t' || c == '#' || c == ':') {
             word += '\\';
         } else if (c == '$') {
             word += '$';
-        } else if (byte < 0x20 || byte == 0x7F) {
+        } else if (byte < 0x20 || byte == 0x7F || c == ';') {
+            // make ends a rule's words at a ';' before anything can escape it.
             return false;
         }
         word += c;

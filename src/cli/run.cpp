@@ -84,6 +84,18 @@ int runWithConsole(int argc, const char* const* argv, Console& con, const RunSet
 
 }  // namespace
 
+bool parseLockWait(const char* text, unsigned& seconds) {
+    unsigned long value = 0;
+    const char* p = text;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + static_cast<unsigned long>(*p - '0');
+        if (value > kMaxLockWaitSeconds) return false;
+    }
+    if (p == text || *p != '\0') return false;
+    seconds = static_cast<unsigned>(value);
+    return true;
+}
+
 int runVorla(int argc, const char* const* argv, std::FILE* console, const RunSettings& settings) {
     // The console shows the trace as the run goes: a few kilobytes at a time,
     // or line by line on a terminal.

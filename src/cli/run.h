@@ -18,6 +18,16 @@ constexpr int kExitConverted = 0;
 constexpr int kExitConversionFailed = 1;
 constexpr int kExitNotConverted = 2;
 
+// How long a run waits for another run into the same destination before it
+// gives up, unless VORLA_LOCK_WAIT says otherwise (whole seconds, at most
+// kMaxLockWaitSeconds).
+constexpr unsigned kDefaultLockWaitSeconds = 300;
+constexpr unsigned kMaxLockWaitSeconds = 86400;
+
+// The seconds of VORLA_LOCK_WAIT's value `text`: digits only, at most
+// kMaxLockWaitSeconds; false, with `seconds` unchanged, for anything else.
+bool parseLockWait(const char* text, unsigned& seconds);
+
 struct RunSettings {
     TableAllocator allocator = kHeapAllocator;
     // Colour the banner's name with ANSI codes (standard output is a
@@ -29,6 +39,10 @@ struct RunSettings {
     // Tests only: called between the renames that commit a run's outputs,
     // where a signal must not leave a set of files from two runs.
     std::function<void()> betweenRenames;
+    unsigned lockWaitSeconds = kDefaultLockWaitSeconds;
+    // Tests only: the rename that commits each output and puts a kept file
+    // back (::rename when empty), to make one of them fail.
+    std::function<int(const char* from, const char* to)> renameFile;
 };
 
 // Runs the whole conversion for the argument vector; console text goes to

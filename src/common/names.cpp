@@ -65,6 +65,20 @@ void objectIdentifiers(const char* prefix, const char* name, ObjectIdentifiers& 
            std::strcmp(a.list, b.array) == 0 || std::strcmp(a.list, b.list) == 0;
 }
 
+namespace {
+
+// `text` is `base` followed by the aligner suffix.
+bool isAlignerOf(const char* text, const char* base) {
+    const std::size_t n = std::strlen(base);
+    return std::strncmp(text, base, n) == 0 && std::strcmp(text + n, kTextureAlignerSuffix) == 0;
+}
+
+}  // namespace
+
+bool textureIdentifiersMeet(const char* a, const char* b, bool aligners) {
+    return std::strcmp(a, b) == 0 || (aligners && (isAlignerOf(a, b) || isAlignerOf(b, a)));
+}
+
 void makeUniqueName(const char* base, std::size_t maxLength, NameTaken taken, const void* context, char* out) {
     const std::size_t baseLength = std::strlen(base);
     for (long k = 2;; ++k) {

@@ -36,6 +36,15 @@ void objectIdentifiers(const char* prefix, const char* name, ObjectIdentifiers& 
 // Vtx_box_dl.
 [[nodiscard]] bool identifiersMeet(const ObjectIdentifiers& a, const ObjectIdentifiers& b);
 
+// The identifiers a textured material gives the file: its texel array
+// "Text_<prefix><name>" and, where the file has aligner lists before the
+// arrays, "Text_<prefix><name>_C_dummy_aligner".
+constexpr char kTextureAlignerSuffix[] = "_C_dummy_aligner";
+// True when two textured materials' identifiers meet: "m" and
+// "m_C_dummy_aligner" both give Text_m_C_dummy_aligner when there are
+// aligners.
+[[nodiscard]] bool textureIdentifiersMeet(const char* a, const char* b, bool aligners);
+
 // Writes into `out` (room for maxLength characters and a NUL) the text `base`
 // followed by "_" and the smallest k from 2 up for which `taken` says no; the
 // base is cut so that the whole fits in maxLength characters.

@@ -14,9 +14,8 @@ namespace {
 
 // The texture map of the material the object is bound to, when it is a
 // textured one; the plain map (repeating, scale 1, offset 0) otherwise.
-const MapParameters& boundMap(const ConversionState& st) {
-    if (st.registry.objectCount == 0 || st.registry.objectCount > kMaxObjects) return kDefaultMap;
-    const uint8_t m = st.tables.objectMaterial[st.registry.objectCount - 1];
+const MapParameters& boundMap(const ConversionState& st, const RegisteredObject& object) {
+    const uint8_t m = object.material;
     const uint16_t complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
     if (m >= complete || !st.tables.materials[m].textured) return kDefaultMap;
     return st.tables.materials[m].map;
@@ -29,12 +28,12 @@ const MapParameters& boundMap(const ConversionState& st) {
 // console's range (gfx/mapping_shift.h). The face list's material
 // lists are read by then, so the binding is the object's own. Components the
 // move leaves outside the range are counted for the summary.
-const MapCoord* placedUvs(ConversionState& st, uint32_t vertexCount) {
+const MapCoord* placedUvs(ConversionState& st, const RegisteredObject& object, uint32_t vertexCount) {
     if ((st.object.flags & kObjectMappingRead) == 0) return nullptr;
     if (!st.profile.mappingCentred()) return st.tables.uvs;
     std::vector<MapCoord>& placed = st.object.mappedUvs;
     placed.resize(vertexCount);
-    placeMapping(st.tables.uvs, vertexCount, st.profile.mapParameters() ? boundMap(st) : kDefaultMap, placed.data());
+    placeMapping(st.tables.uvs, vertexCount, st.profile.mapParameters() ? boundMap(st, object) : kDefaultMap, placed.data());
     for (const MapCoord& uv : placed) {
         if (!textureUnitsFit(uv.u)) ++st.stats.badMapCount;
         if (!textureUnitsFit(uv.v)) ++st.stats.badMapCount;
@@ -44,42 +43,44 @@ const MapCoord* placedUvs(ConversionState& st, uint32_t vertexCount) {
 
 // With -v the picture keeps what is written for the object the face list
 // has just registered; null without -v.
-RecordedObject* recordedObject(ConversionState& st) {
-    if (!st.record.active || st.registry.objectCount == 0) return nullptr;
-    return &st.record.object(st.registry.objectCount - 1u);
+RecordedObject* recordedObject(ConversionState& st, const RegisteredObject& object) {
+    if (!st.record.active) return nullptr;
+    return &st.record.object(static_cast<std::size_t>(&object - st.registry.objects.data()));
 }
 
-void writeEntries(ConversionState& st) {
-    emitVertexArray(st, st.object.entries, st.profile.bracedVertexRows() ? VertexRows::braced : VertexRows::flat);
-    if (RecordedObject* recorded = recordedObject(st)) recorded->entries = st.object.entries;
+void writeEntries(ConversionState& st, const RegisteredObject& object) {
+    emitVertexArray(*st.streams.file, object.name, st.object.entries,
+                    st.profile.bracedVertexRows() ? VertexRows::braced : VertexRows::flat);
+    if (RecordedObject* recorded = recordedObject(st, object)) recorded->entries = st.object.entries;
 }
 
-void writeList(ConversionState& st) {
-    emitObjectList(st, st.object.list);
-    if (RecordedObject* recorded = recordedObject(st)) {
+void writeList(ConversionState& st, const RegisteredObject& object) {
+    emitObjectList(*st.streams.file, object.name, st.object.list);
+    if (RecordedObject* recorded = recordedObject(st, object)) {
         recordDrawnTriangles(st.object.list, st.profile.buffer().bufferSize, *recorded, st.record.replay);
     }
 }
 
-void writeCachedObject(ConversionState& st) {
+void writeCachedObject(ConversionState& st, const RegisteredObject& object) {
     planCachedList(st.tables.faces, st.object.faceCount, st.options.mirrored, st.object.list);
     if ((st.object.flags & kObjectVerticesRead) != 0) {
-        st.stats.badVertexCount += vertexEntries(st.tables.vertices, placedUvs(st, st.object.vertexCount),
+        st.stats.badVertexCount += vertexEntries(st.tables.vertices, placedUvs(st, object, st.object.vertexCount),
                                                  st.tables.normals, nullptr, st.object.vertexCount,
                                                  st.object.entries);
-        writeEntries(st);
+        writeEntries(st, object);
     }
-    writeList(st);
+    writeList(st, object);
 }
 
 // Mapping coordinates the shift could not bring into the console's range
 // are clamped in the array: the faces that use them draw a smeared texture.
-void warnOfFacesLeavingTextureRange(ConversionState& st, uint32_t vertexCount, const MapCoord* uvs) {
+void warnOfFacesLeavingTextureRange(ConversionState& st, const RegisteredObject& object, uint32_t vertexCount,
+                                    const MapCoord* uvs) {
     if (uvs == nullptr) return;
     const uint32_t faces = facesLeavingTextureRange(st.tables.faces, st.object.faceCount, vertexCount, uvs);
     if (faces == 0) return;
     report(st, LineKind::warning, "\nWarning \"%s\" has %u faces whose texture coordinates leave the console's range\n",
-           st.object.name, static_cast<unsigned>(faces));
+           object.name, static_cast<unsigned>(faces));
 }
 
 // The normals of the object's corners within its smoothing groups, its
@@ -98,13 +99,12 @@ void planSplitObject(ConversionState& st, uint32_t vertexCount) {
                     st.profile.buffer(), st.options.mirrored, object.list);
 }
 
-void writeBatchedObject(ConversionState& st) {
+void writeBatchedObject(ConversionState& st, RegisteredObject& object) {
     if ((st.object.flags & kObjectVerticesRead) == 0 && st.object.faceCount != 0) {
         // No array to load from: calling the list would name one that is
         // never written.
-        report(st, LineKind::warning, "\nWarning \"%s\" has faces but no vertices; it is left out\n",
-                                   st.object.name);
-        if (st.registry.objectCount > 0) st.registry.leftOut[st.registry.objectCount - 1] = true;
+        report(st, LineKind::warning, "\nWarning \"%s\" has faces but no vertices; it is left out\n", object.name);
+        object.leftOut = true;
         return;
     }
     const uint32_t vertexCount = (st.object.flags & kObjectVerticesRead) != 0 ? st.object.vertexCount : 0;
@@ -113,11 +113,11 @@ void writeBatchedObject(ConversionState& st) {
     const uint32_t outside = facesPastVertices(st.tables.faces, st.object.faceCount, vertexCount);
     if (outside != 0) {
         report(st, LineKind::warning,
-               "\nWarning \"%s\" has %u faces with corners past its %u vertices; they are left out\n", st.object.name,
+               "\nWarning \"%s\" has %u faces with corners past its %u vertices; they are left out\n", object.name,
                static_cast<unsigned>(outside), static_cast<unsigned>(vertexCount));
     }
-    const MapCoord* uvs = placedUvs(st, vertexCount);
-    warnOfFacesLeavingTextureRange(st, vertexCount, uvs);
+    const MapCoord* uvs = placedUvs(st, object, vertexCount);
+    warnOfFacesLeavingTextureRange(st, object, vertexCount, uvs);
     ObjectList& list = st.object.list;
     if (st.profile.smoothingGroups()) {
         planSplitObject(st, vertexCount);
@@ -135,24 +135,24 @@ void writeBatchedObject(ConversionState& st) {
             (void)vertexEntries(st.tables.vertices, uvs, st.tables.normals, list.entryVertex.data(),
                                 entries, st.object.entries);
         }
-        writeEntries(st);
+        writeEntries(st, object);
     }
-    writeList(st);
+    writeList(st, object);
     if (st.profile.centresKept() && (st.options.flags & kOptionCentre) != 0) {
         const Vec3f& c = st.object.centre;
-        emitObjectPosition(st, truncToInt16(c.x), truncToInt16(c.y), truncToInt16(c.z));
+        emitObjectPosition(*st.streams.file, object.name, truncToInt16(c.x), truncToInt16(c.y), truncToInt16(c.z));
     }
     addListCost(list, st.stats.gfx);
 }
 
 }  // namespace
 
-void writeObject(ConversionState& st) {
+void writeObject(ConversionState& st, RegisteredObject& object) {
     if (st.profile.planner() == PlannerKind::batched) {
-        writeBatchedObject(st);
+        writeBatchedObject(st, object);
         return;
     }
-    writeCachedObject(st);
+    writeCachedObject(st, object);
 }
 
 }  // namespace vorla

@@ -7,12 +7,12 @@
 
 namespace vorla {
 
-// Plans and writes the current mesh object (a waypoint object writes
-// nothing and is not passed here). Without -g: the array when the object
+// Plans and writes the current mesh object, registered as `object` (a
+// waypoint object writes nothing and is not passed here). Without -g: the array when the object
 // has a vertex list, then the cached list. With -g: an object with faces
 // but no vertex list is left out of the file and the scene list, with a
 // warning; faces past the vertex list are left out of the plan, with a
-// warning; an object without entries writes no array.
-void writeObject(ConversionState& st);
+// warning (and marked left out); an object without entries writes no array.
+void writeObject(ConversionState& st, RegisteredObject& object);
 
 }  // namespace vorla

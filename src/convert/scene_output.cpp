@@ -5,7 +5,6 @@
 
 #include "convert/waypoints.h"
 #include "emit/emit.h"
-#include "emit/name_walk.h"
 #include "gfx/scene_list.h"
 
 namespace vorla {
@@ -29,22 +28,20 @@ DrawnMaterial drawnMaterialOf(const MaterialRecord& record, uint8_t m) {
 }  // namespace
 
 void writeSceneList(ConversionState& st) {
-    if (st.walk.walkEnded || st.tables.nameList == nullptr || st.tables.objectMaterial == nullptr ||
-        st.tables.materials == nullptr) {
-        return;
-    }
+    if (st.walk.walkEnded || st.tables.materials == nullptr) return;
     st.walk.walkEnded = true;
+    const std::vector<RegisteredObject>& registered = st.registry.objects;
     std::array<SceneObject, kMaxObjects> objects;
     std::array<const char*, kMaxObjects> names;
-    uint16_t count = 0;
+    const uint16_t count = static_cast<uint16_t>(registered.size());
     bool waypoints = false;
-    forEachRegisteredName(st, [&](const char* name, int k) {
-        const bool waypoint = isWaypointName(name);
-        // An object left out draws nothing, as a waypoint does.
-        objects[count] = SceneObject{!waypoint && !st.registry.leftOut[k], st.tables.objectMaterial[k]};
-        names[count++] = name;
-        waypoints = waypoints || waypoint;
-    });
+    for (uint16_t k = 0; k < count; ++k) {
+        objects[k] = SceneObject{registered[k].drawsNothing(), registered[k].material};
+        names[k] = registered[k].name;
+        waypoints = waypoints || registered[k].isWaypoint();
+    }
+    std::array<const char*, kMaxMaterials> materialNames;
+    for (int m = 0; m < kMaxMaterials; ++m) materialNames[m] = st.tables.materials[m].name;
     std::vector<SceneCommand> plan;
     if (st.profile.materialState()) {
         // Only complete records are bound; any other index draws unbound.
@@ -59,7 +56,7 @@ void writeSceneList(ConversionState& st) {
         for (int m = 0; m < kMaxMaterials; ++m) sizes[m] = st.tables.materials[m].writtenSize;
         planSceneList(objects.data(), count, sizes.data(), kMaxMaterials, plan);
     }
-    emitSceneList(st, plan, names.data());
+    emitSceneList(*st.streams.file, plan, materialNames.data(), names.data());
     if (st.record.active) st.record.sceneList = plan;
     if (waypoints || st.profile.waypointFunctionAlways()) writeWaypointSection(st);
 }

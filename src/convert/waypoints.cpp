@@ -11,7 +11,7 @@
 
 #include "common/names.h"
 #include "common/numeric.h"
-#include "emit/name_walk.h"
+#include "emit/c_file.h"
 #include "emit/waypoint_text.h"
 
 namespace vorla {
@@ -63,23 +63,21 @@ namespace {
     char identifier[4 + kWaypointFunctionMax + 1] = "Way_";
     std::strncat(identifier, candidate, kWaypointFunctionMax);
     if (isReservedIdentifier(identifier)) return true;
-    bool taken = false;
     char type[kWaypointTypeMax + 1];
-    forEachWaypointName(st, [&](const char* name, int) {
-        waypointTypeName(name, type);
-        taken = taken || std::strcmp(type, candidate) == 0;
-    });
-    return taken;
+    for (const RegisteredObject& object : st.registry.objects) {
+        if (!object.isWaypoint()) continue;
+        waypointTypeName(object.name, type);
+        if (std::strcmp(type, candidate) == 0) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionMax + 1]) {
     char base[kWaypointFunctionMax + 1] = "";
-    if (st.profile.waypointFunctionPrefixed()) std::strcat(base, st.options.prefix);
-    char outputBase[kOutputBaseNameMax + 1];
-    makeOutputBaseName(st.options.destinationPath, outputBase);
-    std::strcat(base, outputBase);
+    if (st.profile.waypointFunctionPrefixed()) std::strcat(base, st.streams.file->prefix());
+    std::strcat(base, st.streams.file->baseName());
     std::strcpy(out, base);
     if (!sceneFunctionTaken(out, &st)) return;
     makeUniqueName(base, kWaypointFunctionMax, sceneFunctionTaken, &st, out);
@@ -91,25 +89,25 @@ void writeWaypointSection(ConversionState& st) {
     section.callsXyz = st.profile.waypointCallsXyz();
     char type[kWaypointTypeMax + 1];
     st.registry.waypointNameCount = 0;
-    forEachWaypointName(st, [&](const char* name, int) {
-        waypointTypeName(name, type);
+    for (const RegisteredObject& object : st.registry.objects) {
+        if (!object.isWaypoint()) continue;
+        waypointTypeName(object.name, type);
         if (addWaypointName(st, type)) section.types.emplace_back(type);
-    });
+    }
     char function[kWaypointFunctionMax + 1];
     waypointFunctionName(st, function);
     section.function = function;
-    st.registry.waypointCount = 0;
-    forEachWaypointName(st, [&](const char* name, int k) {
-        waypointTypeName(name, type);
+    for (const RegisteredObject& object : st.registry.objects) {
+        if (!object.isWaypoint()) continue;
+        waypointTypeName(object.name, type);
         // Each waypoint is placed where its own vertex list put it; one
         // without a vertex list stands at the origin.
         Vec3f at{0.0f, 0.0f, 0.0f};
-        const int16_t stored = st.registry.registeredWaypoint[k];
+        const int16_t stored = object.waypoint;
         if (stored >= 0 && stored < kMaxWaypoints && st.tables.waypoints != nullptr) at = st.tables.waypoints[stored];
         section.calls.push_back(RecordedWaypoint{truncToInt32(at.x), truncToInt32(at.y), truncToInt32(at.z), type});
-        ++st.registry.waypointCount;
-    });
-    emitWaypointSection(st, section);
+    }
+    emitWaypointSection(*st.streams.file, section);
     st.record.waypoints.clear();
     if (st.record.active) st.record.waypoints = section.calls;
 }

@@ -33,8 +33,8 @@ void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionM
 // listed yet (it must be declared), false when it was.
 [[nodiscard]] bool addWaypointName(ConversionState& st, const char* typeName);
 
-// Plans the section (the names are walked from nameList, each waypoint
-// with the position its own vertex list stored) and has it written: the
+// Plans the section (the registered waypoints in order, each with the
+// position its own vertex list stored) and has it written: the
 // declarations and the placing function; with -v the calls are kept for the
 // picture.
 void writeWaypointSection(ConversionState& st);

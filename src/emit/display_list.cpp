@@ -2,7 +2,6 @@
 // slots is decided in gfx/ (cached_list, object_plan).
 #include <cstring>
 
-#include "emit/declarations.h"
 #include "emit/emit.h"
 
 namespace vorla {
@@ -12,7 +11,7 @@ namespace {
 // "gsSPVertex(&Vtx_" with the prefix, the object name and "[": the same for
 // every load of one list, so it is put together once.
 struct LoadHead {
-    char text[16 + sizeof Options::prefix + sizeof CurrentObject::name + 1];
+    char text[16 + (kPrefixMax + 1) + (64 + 1) + 1];
     std::size_t length = 0;
 
     LoadHead(const char* prefix, const char* objectName) {
@@ -108,18 +107,18 @@ void writeObjectList(TextWriter& out, const char* prefix, const char* objectName
     out.str("};\n\n");
 }
 
-void emitObjectList(ConversionState& st, const ObjectList& list) {
-    writeObjectList(st.streams.output, st.options.prefix, st.object.name, list);
-    declareArray(st, "Gfx", "Vtx_", st.object.name, "_dl");
+void emitObjectList(CFileWriter& file, const char* objectName, const ObjectList& list) {
+    writeObjectList(file.output(), file.prefix(), objectName, list);
+    file.declareArray("Gfx", "Vtx_", objectName, "_dl");
 }
 
-void emitObjectPosition(ConversionState& st, int16_t x, int16_t y, int16_t z) {
-    TextWriter& out = st.streams.output;
+void emitObjectPosition(CFileWriter& file, const char* objectName, int16_t x, int16_t y, int16_t z) {
+    TextWriter& out = file.output();
     out.str("short Pos_");
-    out.str(st.options.prefix);
-    out.str(st.object.name);
+    out.str(file.prefix());
+    out.str(objectName);
     out.printf("[3] = {%d, %d, %d};\n\n", x, y, z);
-    declarePosition(st, st.object.name);
+    file.declarePosition(objectName);
 }
 
 }  // namespace vorla

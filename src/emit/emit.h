@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "common/writer.h"
+#include "emit/c_file.h"
 #include "gfx/commands.h"
 #include "gfx/scene_list.h"
 #include "gfx/vertex_entry.h"
 #include "gfx/written_texture.h"
-#include "state/state.h"
 
 namespace vorla {
 
@@ -23,13 +23,15 @@ enum class VertexRows { flat, braced };
 // a line per entry, "};" and an empty line.
 void writeVertexArray(TextWriter& out, const char* prefix, const char* objectName,
                       const std::vector<VertexEntry>& entries, VertexRows rows = VertexRows::flat);
-// The current object's vertex array and its declaration for -d.
-void emitVertexArray(ConversionState& st, const std::vector<VertexEntry>& entries, VertexRows rows);
-// The current object's list and its declaration for -d.
-void emitObjectList(ConversionState& st, const ObjectList& list);
-// The current object's position (-c with -g): "short Pos_<prefix><name>[3]
-// = {x, y, z};", an empty line, and its declaration for -d.
-void emitObjectPosition(ConversionState& st, int16_t x, int16_t y, int16_t z);
+// Object `objectName`'s vertex array and its declaration for -d.
+void emitVertexArray(CFileWriter& file, const char* objectName, const std::vector<VertexEntry>& entries,
+                     VertexRows rows);
+// Object `objectName`'s list and its declaration for -d.
+void emitObjectList(CFileWriter& file, const char* objectName, const ObjectList& list);
+// Object `objectName`'s position (-c with -g): "short
+// Pos_<prefix><name>[3] = {x, y, z};", an empty line, and its declaration
+// for -d.
+void emitObjectPosition(CFileWriter& file, const char* objectName, int16_t x, int16_t y, int16_t z);
 // The text of one object list: "Gfx Vtx_<prefix><name>_dl[] = {", a line
 // per command, "};" and an empty line.
 void writeObjectList(TextWriter& out, const char* prefix, const char* objectName, const ObjectList& list);
@@ -47,14 +49,14 @@ void writeTextureArray(TextWriter& out, const char* prefix, const char* material
 // The C type of a texture's array elements: unsigned short without -g and
 // for 16-bit texels, unsigned char for 4- and 8-bit, unsigned int for 32.
 const char* textureArrayType(const WrittenTexture* texture);
-// Material record `material`'s array: its text, its declaration for -d and,
-// with -v, the texture kept for the picture.
-void emitTextureArray(ConversionState& st, uint16_t material, const char* materialName,
-                      const WrittenTexture* texture);
-// The scene display list "Gfx Wtx_<prefix><output name>_dl[]", a line per
-// command of `plan`, and its declaration for -d. A texture load names
-// material record command.material, a call the registered object
-// objectNames[command.object].
-void emitSceneList(ConversionState& st, const std::vector<SceneCommand>& plan, const char* const* objectNames);
+// Material `materialName`'s array: its text (with its aligner list when
+// `aligner`) and its declaration for -d.
+void emitTextureArray(CFileWriter& file, const char* materialName, bool aligner, const WrittenTexture* texture);
+// The scene display list "Gfx Wtx_<prefix><output base name>_dl[]", a line
+// per command of `plan`, and its declaration for -d. A texture or palette
+// load names materialNames[command.material], a call objectNames[command.object]
+// (each index below its list's length, as the plan was made).
+void emitSceneList(CFileWriter& file, const std::vector<SceneCommand>& plan, const char* const* materialNames,
+                   const char* const* objectNames);
 
 }  // namespace vorla

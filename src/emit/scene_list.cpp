@@ -2,8 +2,6 @@
 // line by line.
 #include "gfx/scene_list.h"
 
-#include "common/names.h"
-#include "emit/declarations.h"
 #include "emit/emit.h"
 
 namespace vorla {
@@ -118,17 +116,16 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
     }
 }
 
-void emitSceneList(ConversionState& st, const std::vector<SceneCommand>& plan, const char* const* objectNames) {
-    TextWriter& out = st.streams.output;
-    char base[kOutputBaseNameMax + 1];
-    makeOutputBaseName(st.options.destinationPath, base);
-    out.printf("Gfx Wtx_%s%s_dl[] = {\n", st.options.prefix, base);
-    declareArray(st, "Gfx", "Wtx_", base, "_dl");
+void emitSceneList(CFileWriter& file, const std::vector<SceneCommand>& plan, const char* const* materialNames,
+                   const char* const* objectNames) {
+    TextWriter& out = file.output();
+    out.printf("Gfx Wtx_%s%s_dl[] = {\n", file.prefix(), file.baseName());
+    file.declareArray("Gfx", "Wtx_", file.baseName(), "_dl");
     for (const SceneCommand& command : plan) {
         const bool namesMaterial = command.op == SceneOp::textureLoad || command.op == SceneOp::paletteLoad;
-        const char* materialName = namesMaterial ? st.tables.materials[command.material].name : "";
+        const char* materialName = namesMaterial ? materialNames[command.material] : "";
         const char* objectName = command.op == SceneOp::callList ? objectNames[command.object] : "";
-        writeSceneCommand(out, st.options.prefix, command, materialName, objectName);
+        writeSceneCommand(out, file.prefix(), command, materialName, objectName);
     }
     out.str("};\n\n");
 }

@@ -2,7 +2,6 @@
 // file keeps before it, the opening line (VORLA_ALIGN8 keeps the array on an
 // 8-byte boundary for the DMA that fetches it), and the texture's texels
 // with the closing text.
-#include "emit/declarations.h"
 #include "emit/emit.h"
 #include "emit/texel_text.h"
 #include "gfx/texture_format.h"
@@ -70,15 +69,10 @@ void writeTextureArray(TextWriter& out, const char* prefix, const char* material
     }
 }
 
-void emitTextureArray(ConversionState& st, uint16_t material, const char* materialName,
-                      const WrittenTexture* texture) {
-    // The aligner list is an unused static that -Wunused-variable reports:
-    // with -g VORLA_ALIGN8 alone aligns the array.
-    writeTextureArray(st.streams.output, st.options.prefix, materialName, st.profile.textureAligners(),
-                      texture);
-    declareArray(st, textureArrayType(texture), "Text_", materialName, "");
-    if (texture != nullptr && !texture->palette.empty()) declareArray(st, "unsigned short", "Tlut_", materialName, "");
-    if (texture != nullptr && st.record.active) st.record.texture(material) = *texture;
+void emitTextureArray(CFileWriter& file, const char* materialName, bool aligner, const WrittenTexture* texture) {
+    writeTextureArray(file.output(), file.prefix(), materialName, aligner, texture);
+    file.declareArray(textureArrayType(texture), "Text_", materialName, "");
+    if (texture != nullptr && !texture->palette.empty()) file.declareArray("unsigned short", "Tlut_", materialName, "");
 }
 
 }  // namespace vorla

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#include "emit/declarations.h"
 #include "emit/emit.h"
 
 namespace vorla {
@@ -61,9 +60,10 @@ void writeVertexArray(TextWriter& out, const char* prefix, const char* objectNam
     out.str("};\n\n");
 }
 
-void emitVertexArray(ConversionState& st, const std::vector<VertexEntry>& entries, VertexRows rows) {
-    writeVertexArray(st.streams.output, st.options.prefix, st.object.name, entries, rows);
-    declareArray(st, "Vtx_tn", "Vtx_", st.object.name, "");
+void emitVertexArray(CFileWriter& file, const char* objectName, const std::vector<VertexEntry>& entries,
+                     VertexRows rows) {
+    writeVertexArray(file.output(), file.prefix(), objectName, entries, rows);
+    file.declareArray("Vtx_tn", "Vtx_", objectName, "");
 }
 
 }  // namespace vorla

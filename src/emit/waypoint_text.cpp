@@ -1,18 +1,17 @@
 #include "emit/waypoint_text.h"
 
-#include "emit/declarations.h"
 
 namespace vorla {
 
-void emitWaypointSection(ConversionState& st, const WaypointSection& section) {
-    TextWriter& out = st.streams.output;
+void emitWaypointSection(CFileWriter& file, const WaypointSection& section) {
+    TextWriter& out = file.output();
     for (const std::string& type : section.types) {
         const std::string declaration = "extern void Way_" + type + "(int x,int y,int z);\n";
-        writeSharedDeclaration(st, declaration.c_str());
+        file.writeSharedDeclaration(declaration.c_str());
     }
     // The declarations end with an empty line; an empty function has none before it.
     out.printf("%svoid Way_%s(void)\n{\n", section.types.empty() ? "" : "\n", section.function.c_str());
-    declareWaypointFunction(st, section.function.c_str());
+    file.declareWaypointFunction(section.function.c_str());
     for (const RecordedWaypoint& call : section.calls) {
         // Without -g the call names the scene's own axes as x, z, y; with
         // -g the position is in the meshes' frame, in the order the

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "emit/c_file.h"
 #include "gfx/scene_record.h"
-#include "state/state.h"
 
 namespace vorla {
 
@@ -24,6 +24,6 @@ struct WaypointSection {
 
 // Writes the declarations (into the C file and, with -d, the header), the
 // placing function and its declaration for -d.
-void emitWaypointSection(ConversionState& st, const WaypointSection& section);
+void emitWaypointSection(CFileWriter& file, const WaypointSection& section);
 
 }  // namespace vorla

@@ -1,10 +1,10 @@
 // Face list (0x4120): registers the object, reads its triangles, gives every
-// face corner a vertex normal and has the object's sections written.
+// face corner a vertex normal and hands a mesh object on to the run's
+// object stage once the chunks it holds are read.
 #include "common/numeric.h"
 #include "geometry/geometry.h"
 #include "geometry/list_chunk.h"
 #include "geometry/normals.h"
-#include "convert/object_output.h"
 #include "geometry/object_registry.h"
 #include "reader/reader.h"
 #include "reader/walker.h"
@@ -29,7 +29,7 @@ void readSmoothingChunk(ConversionState& st, uint32_t chunkLength) {
     if (smoothingChunkFit(payload, faces) != SmoothingChunk::complete) {
         report(st, LineKind::warning,
                "\nWarning \"%s\" has a smoothing chunk of %u bytes for %u faces; it is smoothed as one group\n",
-               st.object.name, static_cast<unsigned>(payload), static_cast<unsigned>(faces));
+               currentObjectName(st), static_cast<unsigned>(payload), static_cast<unsigned>(faces));
         if (!st.streams.input.skip(payload)) reportUnexpectedEnd(st);
         return;
     }
@@ -90,7 +90,8 @@ void readFaceList(ConversionState& st) {
     const uint64_t listEnd = st.streams.input.tell() - 6 + static_cast<uint32_t>(st.walk.chunkLength);
     if (!openList(st, waypoint ? kWaypointFaces : kFaces, st.object.faceCount)) return;
     const uint16_t count = st.object.faceCount;
-    if (!registerObject(st)) return;
+    RegisteredObject* const object = registerObject(st);
+    if (object == nullptr) return;
     report(st, LineKind::trace, "Constructing Normals:\n");
     if (!listEntriesPresent(st, count, 8)) return;
     for (uint16_t f = 0; f < count; ++f) {
@@ -103,7 +104,7 @@ void readFaceList(ConversionState& st) {
         if (face.c > largest) largest = face.c;
         if (largest >= st.tables.capacity) {
             // The index as the file holds it: unsigned, up to 65535.
-            fail(st, "\nObject \"%s\" uses vertex %u (MAX:%u)\n", st.object.name, largest, st.tables.capacity);
+            fail(st, "\nObject \"%s\" uses vertex %u (MAX:%u)\n", object->name, largest, st.tables.capacity);
             storeNormals(st, f);  // the faces before this one
             return;
         }
@@ -116,7 +117,7 @@ void readFaceList(ConversionState& st) {
         readFaceListChunks(st, listEnd);
         if (st.walk.failed) return;
     }
-    writeObject(st);
+    handObjectRead(st, *object);
 }
 
 }  // namespace vorla

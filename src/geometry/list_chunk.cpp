@@ -1,5 +1,6 @@
 #include "geometry/list_chunk.h"
 
+#include "geometry/object_registry.h"
 #include "reader/walker.h"
 
 namespace vorla {
@@ -14,7 +15,7 @@ namespace vorla {
     const bool wide = st.profile.unsignedCounts();
     report(st, LineKind::trace, wide ? kind.wideTrace : kind.trace, read);
     if (read <= st.tables.capacity) return true;
-    report(st, LineKind::error, "Object \"%s\" has too many %s\n", st.object.name, kind.entries);
+    report(st, LineKind::error, "Object \"%s\" has too many %s\n", currentObjectName(st), kind.entries);
     fail(st, wide ? "%s:%u (MAX:%u)\n" : "%s:%d (MAX:%u)\n", kind.counted, read, st.tables.capacity);
     if (kind.hinted && st.profile.hintsWideTables()) {
         report(st, LineKind::error, "\nHint: -g converts objects of up to 65535 vertices and faces\n");

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "common/names.h"
-#include "geometry/geometry.h"
 
 namespace vorla {
 
@@ -17,46 +16,43 @@ namespace {
     ObjectIdentifiers wanted;
     objectIdentifiers(st.options.prefix, candidate, wanted);
     if (isReservedIdentifier(wanted.array) || isReservedIdentifier(wanted.list)) return true;
-    std::size_t position = 0;
-    while (position < st.registry.nameListLength) {
-        const char* name = st.tables.nameList + position;
-        const std::size_t length = strnlen(name, st.registry.nameListLength - position);
-        if (!isWaypointName(name)) {
-            ObjectIdentifiers taken;
-            objectIdentifiers(st.options.prefix, name, taken);
-            if (identifiersMeet(wanted, taken)) return true;
-        }
-        position += length + 1;
+    for (const RegisteredObject& object : st.registry.objects) {
+        if (object.isWaypoint()) continue;
+        ObjectIdentifiers taken;
+        objectIdentifiers(st.options.prefix, object.name, taken);
+        if (identifiersMeet(wanted, taken)) return true;
     }
     return false;
 }
 
 }  // namespace
 
-[[nodiscard]] bool registerObject(ConversionState& st) {
-    if (st.registry.objectCount >= kMaxObjects) {
+const char* currentObjectName(const ConversionState& st) {
+    const std::vector<RegisteredObject>& objects = st.registry.objects;
+    if (objects.empty() || objects.size() <= st.object.firstRegistration) return st.object.name;
+    return objects.back().name;
+}
+
+RegisteredObject* registerObject(ConversionState& st) {
+    if (st.registry.objects.size() >= static_cast<std::size_t>(kMaxObjects)) {
         fail(st, "\nScene has too many objects (MAX:256)\n");
-        return false;
+        return nullptr;
     }
-    char name[kObjectNameMax + 1];
-    std::memcpy(name, st.object.name, sizeof name);
-    name[kObjectNameMax] = '\0';
-    const bool duplicate = !isWaypointName(name) && objectNameTaken(name, &st);
-    if (duplicate) makeUniqueName(st.object.name, kObjectNameMax, objectNameTaken, &st, name);
-    const std::size_t bytes = std::strlen(name) + 1;
-    if (st.registry.nameListLength + bytes > static_cast<std::size_t>(kNameListBytes)) {
+    const char* const base = currentObjectName(st);
+    RegisteredObject object;
+    std::memcpy(object.name, base, strnlen(base, kObjectNameMax));
+    const bool duplicate = !object.isWaypoint() && objectNameTaken(object.name, &st);
+    if (duplicate) makeUniqueName(base, kObjectNameMax, objectNameTaken, &st, object.name);
+    const std::size_t bytes = std::strlen(object.name) + 1;
+    if (st.registry.objectNameBytes + bytes > static_cast<std::size_t>(kObjectNameBytes)) {
         fail(st, "\nScene has too many object name bytes (MAX:8192)\n");
-        return false;
+        return nullptr;
     }
-    if (duplicate) {
-        report(st, LineKind::warning, "\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", st.object.name, name);
-        std::memcpy(st.object.name, name, bytes);
-    }
-    std::memcpy(st.tables.nameList + st.registry.nameListLength, name, bytes);
-    st.registry.nameListLength = static_cast<uint16_t>(st.registry.nameListLength + bytes);
-    st.registry.registeredWaypoint[st.registry.objectCount] = st.object.waypoint;
-    ++st.registry.objectCount;
-    return true;
+    if (duplicate) report(st, LineKind::warning, "\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", base, object.name);
+    object.waypoint = st.object.waypoint;
+    st.registry.objectNameBytes = static_cast<uint16_t>(st.registry.objectNameBytes + bytes);
+    st.registry.objects.push_back(object);
+    return &st.registry.objects.back();
 }
 
 }  // namespace vorla

@@ -7,6 +7,7 @@
 #include "common/numeric.h"
 #include "geometry/geometry.h"
 #include "geometry/list_chunk.h"
+#include "geometry/object_registry.h"
 #include "geometry/orientation.h"
 #include "geometry/waypoint_transform.h"
 
@@ -21,11 +22,11 @@ Vec3f readVertex(ConversionState& st) {
 }
 
 [[nodiscard]] bool readWaypoint(ConversionState& st, uint16_t count) {
-    if (st.registry.waypointCount >= kMaxWaypoints) {
+    if (st.registry.storedWaypoints >= kMaxWaypoints) {
         fail(st, "\nScene has too many waypoints (MAX:512)\n");
         return false;
     }
-    const uint16_t index = st.registry.waypointCount;
+    const uint16_t index = st.registry.storedWaypoints;
     Vec3f w{0.0f, 0.0f, 0.0f};
     for (uint16_t i = 0; i < count; ++i) {
         const Vec3f v = readVertex(st);
@@ -44,13 +45,14 @@ Vec3f readVertex(ConversionState& st) {
     // With -g the waypoint stands where the scaled and swapped meshes put it.
     if (st.profile.waypointsTransformed()) w = transformPosition(w, axisTransformOf(st));
     st.tables.waypoints[index] = w;
-    st.registry.waypointCount = static_cast<uint16_t>(index + 1);
+    st.registry.storedWaypoints = static_cast<uint16_t>(index + 1);
 
     // The block's own position, also for a registration that its face list
     // made before this vertex list came.
     st.object.waypoint = static_cast<int16_t>(index);
-    for (uint16_t k = st.object.firstRegistration; k < st.registry.objectCount && k < kMaxObjects; ++k) {
-        st.registry.registeredWaypoint[k] = static_cast<int16_t>(index);
+    std::vector<RegisteredObject>& objects = st.registry.objects;
+    for (std::size_t k = st.object.firstRegistration; k < objects.size(); ++k) {
+        objects[k].waypoint = static_cast<int16_t>(index);
     }
     return true;
 }
@@ -98,7 +100,7 @@ void warnIfCollapsing(ConversionState& st, uint16_t count) {
     if (!extent.collapses()) return;
     report(st, LineKind::warning,
            "\nWarning \"%s\" spans only %f units and loses its shape in whole-number vertices; scale the scene with -s\n",
-           st.object.name, static_cast<double>(extent.largestSide()));
+           currentObjectName(st), static_cast<double>(extent.largestSide()));
 }
 
 // Vertices are written as 16-bit whole numbers: a component beyond
@@ -116,7 +118,7 @@ void warnIfClamped(ConversionState& st, uint16_t count) {
     }
     if (clamped == 0) return;
     report(st, LineKind::warning, "\nWarning \"%s\" has %u vertices outside -32768..32767; they are clamped\n",
-                               st.object.name, static_cast<unsigned>(clamped));
+                               currentObjectName(st), static_cast<unsigned>(clamped));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ void planSceneList(const SceneObject* objects, uint16_t count, const TextureSize
     uint32_t lastLoaded = kNothingLoaded;
     for (uint16_t k = 0; k < count; ++k) {
         const SceneObject& object = objects[k];
-        if (!object.drawn) continue;
+        if (object.drawsNothing) continue;
         const uint8_t m = object.material;
         if (m < materialCount && m != lastLoaded) {
             out.push_back(SceneCommand{SceneOp::textureLoad, m, 0, textureLoad(materialSizes[m])});
@@ -27,7 +27,7 @@ void planMaterialSceneList(const SceneObject* objects, uint16_t count, const Dra
     std::vector<uint16_t> drawnObjects;  // the registered object of each draw
     for (uint16_t k = 0; k < count; ++k) {
         const SceneObject& object = objects[k];
-        if (!object.drawn) continue;
+        if (object.drawsNothing) continue;
         draws.push_back(object.material < materialCount ? materials[object.material] : DrawnMaterial::unboundObject());
         drawnObjects.push_back(k);
     }

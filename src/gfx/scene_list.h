@@ -17,7 +17,7 @@ namespace vorla {
 // A registered object as the scene list sees it. A material at or above the
 // plan's material count (kNoMaterial for none) loads nothing.
 struct SceneObject {
-    bool drawn;  // false for a waypoint and an object left out: no call
+    bool drawsNothing;  // a waypoint, or an object left out: no call
     uint8_t material;
 };
 

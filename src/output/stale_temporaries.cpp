@@ -33,11 +33,9 @@ constexpr std::size_t kRandomCharacters = 6;
 }  // namespace
 
 [[nodiscard]] bool isTemporaryName(const std::string& entry, const std::string& stem) {
-    const std::size_t size = 1 + stem.size() + 1 + kRandomCharacters;
-    if (stem.empty() || entry.size() != size || entry[0] != '.' || entry.compare(1, stem.size(), stem) != 0 ||
-        entry[1 + stem.size()] != '.') {
-        return false;
-    }
+    const std::string prefix = "." + stem + "." + kNameMark;
+    const std::size_t size = prefix.size() + kRandomCharacters;
+    if (stem.empty() || entry.size() != size || entry.compare(0, prefix.size(), prefix) != 0) return false;
     for (std::size_t i = size - kRandomCharacters; i < size; ++i) {
         if (!isLetterOrDigit(entry[i])) return false;
     }

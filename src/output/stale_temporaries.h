@@ -1,7 +1,8 @@
 // Temporary files that a killed run left beside an output (SIGKILL, or a
 // signal that has no handler, gives the run no chance to remove them). A
-// file of the pattern ".NAME.XXXXXX" that is old and that no process holds
-// locked has no writer any more: a later run into the same output removes it.
+// file of the pattern ".NAME.vorla-XXXXXX" that is old and that no process
+// holds locked has no writer any more: a later run into the same output
+// removes it. Names without the mark are never touched.
 #pragma once
 
 #include <string>
@@ -16,7 +17,7 @@ constexpr long kStaleTemporarySeconds = 300;
 
 // True when `entry`, a name in the output's directory, has the pattern of
 // the temporary files of the output whose file-name stem is `stem`: "."
-// stem "." and six letters or digits.
+// stem ".vorla-" and six letters or digits.
 [[nodiscard]] bool isTemporaryName(const std::string& entry, const std::string& stem);
 
 // Removes the temporary files of the output `finalPath` that are regular

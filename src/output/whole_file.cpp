@@ -17,9 +17,14 @@ namespace {
 
 // The kernel's own limit on a chain of symbolic links.
 constexpr int kMaxLinks = 40;
-// A name in a directory holds at most 255 bytes; "." and ".XXXXXX" take 8.
+// A name in a directory holds at most 255 bytes; "." and
+// ".vorla-kept-XXXXXX", the longest the program adds, take 19.
 constexpr std::size_t kMaxNameBytes = 255;
-constexpr std::size_t kTemporaryExtraBytes = 8;
+constexpr std::size_t kTemporaryExtraBytes = 19;
+
+int renameWith(const RenameFunction& renameFile, const char* from, const char* to) {
+    return renameFile ? renameFile(from, to) : ::rename(from, to);
+}
 
 mode_t currentUmask() {
     const mode_t mask = ::umask(0);
@@ -28,6 +33,8 @@ mode_t currentUmask() {
 }
 
 }  // namespace
+
+const char kNameMark[] = "vorla-";
 
 std::string directoryPart(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -71,13 +78,19 @@ Destination resolveDestination(const char* path) {
 }
 
 std::string temporaryPattern(const std::string& finalPath) {
-    return directoryPart(finalPath) + "." + temporaryStem(finalPath) + ".XXXXXX";
+    return directoryPart(finalPath) + "." + temporaryStem(finalPath) + "." + kNameMark + "XXXXXX";
+}
+
+std::string keptPattern(const std::string& finalPath) {
+    return directoryPart(finalPath) + "." + temporaryStem(finalPath) + "." + kNameMark + "kept-XXXXXX";
 }
 
 WholeFileOutput::~WholeFileOutput() { abandon(); }
 
 OpenResult WholeFileOutput::open(const char* destination) {
     abandon();
+    renamed_ = false;
+    keptPath_.clear();
     const Destination d = resolveDestination(destination);
     kind_ = d.kind;
     finalPath_ = d.finalPath;
@@ -152,6 +165,9 @@ CommitResult WholeFileOutput::commit() {
 bool WholeFileOutput::close() {
     if (file_ == nullptr) return closedWhole_;
     bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    // On the disk before the renames begin: the renames are then all that
+    // stands between the old set and the new one.
+    if (written && kind_ != DestinationKind::direct && ::fsync(::fileno(file_)) != 0) written = false;
     if (std::fclose(file_) != 0) written = false;
     file_ = nullptr;
     if (!written) abandon();
@@ -159,7 +175,7 @@ bool WholeFileOutput::close() {
     return written;
 }
 
-CommitResult WholeFileOutput::rename() {
+CommitResult WholeFileOutput::rename(const RenameFunction& renameFile) {
     if (file_ != nullptr || !closedWhole_) {
         abandon();
         return CommitResult::cantWrite;
@@ -173,9 +189,10 @@ CommitResult WholeFileOutput::rename() {
         // A signal during the rename ends the program after it, with the
         // new file in place, rather than removing a name already renamed.
         TerminatingSignalsHeld held;
-        if (::rename(temporaryPath_.c_str(), finalPath_.c_str()) == 0) {
+        if (renameWith(renameFile, temporaryPath_.c_str(), finalPath_.c_str()) == 0) {
             releaseTemporary(cleanupSlot_);
             forget();
+            renamed_ = true;
             return CommitResult::committed;
         }
     }
@@ -195,6 +212,44 @@ void WholeFileOutput::abandon() {
 void WholeFileOutput::forget() {
     temporaryPath_.clear();
     cleanupSlot_ = -1;
+}
+
+bool WholeFileOutput::keep() {
+    dropKept();
+    struct stat info;
+    if (kind_ == DestinationKind::direct || ::lstat(finalPath_.c_str(), &info) != 0) return kind_ != DestinationKind::replaced || errno == ENOENT;
+    if (!S_ISREG(info.st_mode)) return false;
+    // A free name of the pattern: mkstemp finds one, the link takes its
+    // place (a name taken meanwhile by another writer makes it try again).
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = keptPattern(finalPath_);
+        const int fd = ::mkstemp(&name[0]);
+        if (fd < 0) return false;
+        ::close(fd);
+        ::unlink(name.c_str());
+        if (::link(finalPath_.c_str(), name.c_str()) == 0) {
+            keptPath_ = name;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+bool WholeFileOutput::undo(const RenameFunction& renameFile) {
+    if (!renamed_) return true;
+    const bool undone = keptPath_.empty() ? ::unlink(finalPath_.c_str()) == 0 || errno == ENOENT
+                                          : renameWith(renameFile, keptPath_.c_str(), finalPath_.c_str()) == 0;
+    if (undone) {
+        keptPath_.clear();
+        renamed_ = false;
+    }
+    return undone;
+}
+
+void WholeFileOutput::dropKept() {
+    if (!keptPath_.empty()) ::unlink(keptPath_.c_str());
+    keptPath_.clear();
 }
 
 }  // namespace vorla

@@ -8,12 +8,19 @@
 // A symbolic link has its final target replaced and stays a link. Anything
 // else (a device such as /dev/null, a pipe, a socket) is written directly.
 //
-// The rename is not followed by fsync: the text can always be converted
-// again, and a crash of the whole machine may leave the old file or the new
-// one, as the file system decides.
+// The text is synced to the disk when the file is closed, before any
+// rename, so that the renames that commit a run's set take little time; the
+// renames themselves are not followed by fsync: a crash of the whole machine
+// may leave the old file or the new one, as the file system decides.
+//
+// Every name the program makes beside a destination carries the mark
+// ".vorla-" after the destination's name, so that no user's file is taken
+// for one: the temporary file ".NAME.vorla-XXXXXX", the kept old file
+// ".NAME.vorla-kept-XXXXXX" and the lock file ".NAME.vorla-lock".
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "output/file_identity.h"
@@ -39,14 +46,23 @@ struct Destination {
 // fails or not as it did before.
 Destination resolveDestination(const char* path);
 
-// The temporary file's name pattern for `finalPath`: ".NAME.XXXXXX" in its
-// directory, NAME cut so that the name fits a file system's 255 bytes.
+// The temporary file's name pattern for `finalPath`: ".NAME.vorla-XXXXXX"
+// in its directory, NAME cut so that the name fits a file system's 255 bytes.
 std::string temporaryPattern(const std::string& finalPath);
+// The pattern of the hard link that keeps the old file while a set is
+// committed: ".NAME.vorla-kept-XXXXXX".
+std::string keptPattern(const std::string& finalPath);
 // The directory part of a path, its last '/' included ("" for none).
 std::string directoryPart(const std::string& path);
-// NAME of the temporary files' pattern: the file-name part of `finalPath`,
-// cut so that ".NAME." and six more characters fit 255 bytes.
+// NAME of the program's names beside `finalPath`: its file-name part, cut so
+// that the longest of them, ".NAME.vorla-kept-XXXXXX", fits 255 bytes.
 std::string temporaryStem(const std::string& finalPath);
+// The mark after ".NAME." of every name the program makes.
+extern const char kNameMark[];
+
+// The rename a commit makes (::rename, or a test's stand-in); 0 or -1 with
+// errno set, like ::rename.
+using RenameFunction = std::function<int(const char* from, const char* to)>;
 
 enum class OpenResult { opened, cantCreate };
 enum class CommitResult { committed, cantWrite };
@@ -72,27 +88,41 @@ public:
     // Closes the file and renames it over the destination: close(), then
     // rename().
     [[nodiscard]] CommitResult commit();
-    // Flushes and closes the file. False, with the temporary file removed,
-    // when a write or the close failed. The rename waits for rename().
+    // Flushes, syncs and closes the file. False, with the temporary file
+    // removed, when a write, the sync or the close failed. The rename waits
+    // for rename().
     [[nodiscard]] bool close();
     // Renames the closed temporary file over the destination; a direct
     // destination has nothing to rename. Fails, and removes the temporary
     // file, when the file was not closed whole or the rename failed (the
     // directory was removed).
-    [[nodiscard]] CommitResult rename();
+    [[nodiscard]] CommitResult rename(const RenameFunction& renameFile = {});
     // close() succeeded and rename() has not been called yet.
     [[nodiscard]] bool closedWhole() const { return closedWhole_; }
     // Closes and removes the temporary file; the destination is as it was.
     void abandon();
+
+    // Before the rename: keeps the file the rename replaces under a hard
+    // link beside it (keptPath()), so that undo() can put it back. True with
+    // nothing kept when there is no such file; false when it cannot be kept.
+    [[nodiscard]] bool keep();
+    const std::string& keptPath() const { return keptPath_; }
+    // After a rename: puts the kept file back, or removes the new file when
+    // there was none. False when that failed (the kept link stays).
+    [[nodiscard]] bool undo(const RenameFunction& renameFile = {});
+    // Removes the kept link.
+    void dropKept();
 
 private:
     void forget();
 
     std::FILE* file_ = nullptr;
     bool closedWhole_ = false;
+    bool renamed_ = false;
     DestinationKind kind_ = DestinationKind::direct;
     std::string finalPath_;
     std::string temporaryPath_;
+    std::string keptPath_;
     int cleanupSlot_ = -1;
 };
 

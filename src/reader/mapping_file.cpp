@@ -1,10 +1,10 @@
 // The mapping file name chunk of a texture map: the material's texture,
-// decoded from the file whose extension selects the decoder, written as its
-// texel array between the beginning and the completion of the material
-// record in work.
-#include "emit/emit.h"
+// decoded from the file whose extension selects the decoder, handed to the
+// run's texture stage between the beginning and the completion of the
+// material record in work.
 #include "reader/material_record.h"
 #include "reader/reader.h"
+#include "reader/walker.h"
 #include "texture/picture_reader.h"
 #include "texture/texture_decoders.h"
 #include "texture/texture_file.h"
@@ -100,6 +100,7 @@ void readMappingFilename(ConversionState& st) {
 
     DecodedTexture decoded;
     if (kind == TextureKind::none) {
+        identifyTextureFile(st, record.fileName, writtenName);
         decoded.status = TextureStatus::ok;
         decoded.texture = blankTexture(formats != nullptr);
         report(st, LineKind::warning, "\nWarning \"%s\" is not a CEL or BMP image\n", record.fileName);
@@ -113,21 +114,28 @@ void readMappingFilename(ConversionState& st) {
         reportFailure(st, record.fileName, decoded);
     }
     const bool ok = decoded.status == TextureStatus::ok;
-    emitTextureArray(st, material, record.name, ok ? &decoded.texture : nullptr);
+    handTextureDecoded(st, MaterialTexture{material, record.name, ok ? &decoded.texture : nullptr});
 
     // A decoded picture shows its own size; the blank texture and a failed
     // decode show the size shown last. A decoded texture is loaded at its
     // written size, the blank one and a failed decode's array at 32 x 32.
     const bool converted = ok && kind != TextureKind::none;
     const TextureSize shown = converted ? TextureSize{decoded.width, decoded.height} : lastPictureSize(st);
-    report(st, LineKind::trace, "Dim:%d,%d\n", static_cast<uint16_t>(shown.width), static_cast<uint16_t>(shown.height));
+    // The default form prints the sizes as the signed 16-bit numbers it
+    // always has; -g as the unsigned numbers they are.
+    const bool wide = st.profile.unsignedCounts();
+    report(st, LineKind::trace, wide ? "Dim:%u,%u\n" : "Dim:%d,%d\n",
+           static_cast<unsigned>(static_cast<uint16_t>(shown.width)),
+           static_cast<unsigned>(static_cast<uint16_t>(shown.height)));
     if (converted && formats != nullptr) report(st, LineKind::trace, "Format:%s\n", formatInfo(decoded.texture.format).name);
     const TextureSize written = converted ? decoded.texture.size : kDefaultTextureSize;
     if (converted && resizedFrom(written, shown.width, shown.height)) {
-        report(st, LineKind::warning, "\nWarning \"%s\" is %dx%d, written as %dx%d to fit the texture memory\n",
-                                   record.fileName, static_cast<uint16_t>(shown.width),
-                                   static_cast<uint16_t>(shown.height), static_cast<int>(written.width),
-                                   static_cast<int>(written.height));
+        report(st, LineKind::warning,
+               wide ? "\nWarning \"%s\" is %ux%u, written as %ux%u to fit the texture memory\n"
+                    : "\nWarning \"%s\" is %dx%d, written as %dx%d to fit the texture memory\n",
+               record.fileName, static_cast<unsigned>(static_cast<uint16_t>(shown.width)),
+               static_cast<unsigned>(static_cast<uint16_t>(shown.height)), static_cast<unsigned>(written.width),
+               static_cast<unsigned>(written.height));
     }
     const TextureLoad load = textureLoad(written, converted ? decoded.texture.format : TextureFormat::rgba16);
     completeMaterial(st, load, shown, converted ? decoded.texture.alpha : TextureAlpha::opaque);

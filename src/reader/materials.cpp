@@ -194,15 +194,27 @@ struct NameContext {
     const ConversionState* st;
 };
 
-[[nodiscard]] bool nameOfCompleteRecord(const char* candidate, const void* context) {
-    const ConversionState& st = *static_cast<const NameContext*>(context)->st;
-    return findMaterial(st, candidate) != kNoMaterial;
+// `name`, for a textured record, gives an identifier that a complete
+// record's name or texture gives already.
+[[nodiscard]] bool nameTaken(const ConversionState& st, const char* name) {
+    if (findMaterial(st, name) != kNoMaterial) return true;
+    const int complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
+    for (int i = 0; i < complete; ++i) {
+        const MaterialRecord& other = st.tables.materials[i];
+        if (other.textured && textureIdentifiersMeet(name, other.name, st.profile.textureAligners())) return true;
+    }
+    return false;
 }
 
-// A texel array name must not repeat: a record named like a complete one is
-// renamed to the first free "<name>_<k>".
+[[nodiscard]] bool nameOfCompleteRecord(const char* candidate, const void* context) {
+    return nameTaken(*static_cast<const NameContext*>(context)->st, candidate);
+}
+
+// A texel array name must not repeat, nor meet another texture's aligner
+// list: a record named like a complete one is renamed to the first free
+// "<name>_<k>".
 void makeNameUnique(ConversionState& st, MaterialRecord& record) {
-    if (findMaterial(st, record.name) == kNoMaterial) return;
+    if (!nameTaken(st, record.name)) return;
     char unique[sizeof record.name];
     const NameContext context{&st};
     makeUniqueName(record.name, sizeof record.name - 1, nameOfCompleteRecord, &context, unique);
@@ -268,14 +280,15 @@ void readFaceMaterials(ConversionState& st) {
         reportUnexpectedEnd(st);
         return;
     }
-    report(st, LineKind::trace, "%d Faces", count);
+    report(st, LineKind::trace, st.profile.unsignedCounts() ? "%u Faces" : "%d Faces", static_cast<unsigned>(count));
     if (!st.streams.input.skip(2 * static_cast<int64_t>(count))) {
         reportUnexpectedEnd(st);
         return;
     }
     finishMaterialInWork(st);
     const uint8_t found = findMaterial(st, name);
-    if (st.registry.objectCount > 0 && st.registry.objectCount <= kMaxObjects) st.tables.objectMaterial[st.registry.objectCount - 1] = found;
+    // The face list registered last is the one these faces belong to.
+    if (!st.registry.objects.empty()) st.registry.objects.back().material = found;
     if (found == kNoMaterial) {
         report(st, LineKind::trace, "Couldn't Find Material.");
     } else if (!st.tables.materials[found].textured) {

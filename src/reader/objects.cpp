@@ -25,7 +25,7 @@ void readObjectBlock(ConversionState& st) {
     finishMaterialInWork(st);
     // A new block: nothing of it is loaded or registered yet.
     st.object.waypoint = -1;
-    st.object.firstRegistration = st.registry.objectCount;
+    st.object.firstRegistration = static_cast<uint16_t>(st.registry.objects.size());
     st.registry.currentMaterial = -1;  // colour chunks here belong to no material
 
     int length = 0;

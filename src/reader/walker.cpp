@@ -1,7 +1,6 @@
 #include "reader/walker.h"
 
 #include "common/input.h"
-#include "convert/scene_output.h"
 
 namespace vorla {
 
@@ -31,6 +30,13 @@ const DispatchEntry* findEntry(const DispatchEntry* table, std::size_t entries, 
 
 void reportError(ConversionState& st) { report(st, LineKind::error, "\n\n***Encountered an ERROR***\n"); }
 
+// The one way into the end of the scene: the hook, then the check that the
+// file did not change meanwhile.
+void endScene(ConversionState& st) {
+    if (st.walk.hooks != nullptr && st.walk.hooks->sceneEnded != nullptr) st.walk.hooks->sceneEnded(st);
+    if (reportSceneChange(st)) reportError(st);
+}
+
 }  // namespace
 
 void skipChunkBody(ConversionState& st) {
@@ -54,9 +60,18 @@ void reportBadChunkLength(ConversionState& st) {
     return st.walk.table != nullptr && findEntry(st.walk.table, st.walk.tableEntries, id) == nullptr;
 }
 
-void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t entries) {
+void handObjectRead(ConversionState& st, RegisteredObject& object) {
+    if (st.walk.hooks != nullptr && st.walk.hooks->objectRead != nullptr) st.walk.hooks->objectRead(st, object);
+}
+
+void handTextureDecoded(ConversionState& st, const MaterialTexture& texture) {
+    if (st.walk.hooks != nullptr && st.walk.hooks->textureDecoded != nullptr) st.walk.hooks->textureDecoded(st, texture);
+}
+
+void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t entries, const StageHooks& hooks) {
     st.walk.table = table;
     st.walk.tableEntries = entries;
+    st.walk.hooks = &hooks;
     for (;;) {
         uint8_t header[6];
         const std::size_t got = st.streams.input.read(header, sizeof header);
@@ -71,8 +86,7 @@ void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t ent
                 reportError(st);
                 return;
             }
-            writeSceneList(st);
-            if (reportSceneChange(st)) reportError(st);
+            endScene(st);
             return;
         }
         if (got < sizeof header) {
@@ -87,7 +101,7 @@ void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t ent
                 entry->handler(st);
             }
             if (id == 0xB000) {
-                if (reportSceneChange(st)) reportError(st);
+                endScene(st);
                 return;
             }
         }

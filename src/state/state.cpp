@@ -56,22 +56,17 @@ void allocateTables(ConversionState& st) {
     obtain(st, st.tables.vertices, sizeof(Vec3f) * entries);
     obtain(st, st.tables.faces, sizeof(Face) * entries);
     obtain(st, st.tables.uvs, sizeof(MapCoord) * entries);
-    obtain(st, st.tables.nameList, kNameListBytes);
     obtain(st, st.tables.scratch, kScratchBytes);
     obtain(st, st.tables.waypoints, sizeof(Vec3f) * kMaxWaypoints);
     obtain(st, st.tables.normals, sizeof(Normal) * entries);
     obtain(st, st.tables.materials, sizeof(MaterialRecord) * kMaxMaterials);
-    obtain(st, st.tables.objectMaterial, kMaxObjects);
-    if (st.tables.objectMaterial != nullptr) std::memset(st.tables.objectMaterial, kNoMaterial, kMaxObjects);
 }
 
 void releaseTables(ConversionState& st) {
-    release(st, st.tables.objectMaterial);
     release(st, st.tables.materials);
     release(st, st.tables.normals);
     release(st, st.tables.waypoints);
     release(st, st.tables.scratch);
-    release(st, st.tables.nameList);
     release(st, st.tables.uvs);
     release(st, st.tables.faces);
     release(st, st.tables.vertices);

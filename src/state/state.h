@@ -22,6 +22,7 @@
 #include "output/file_identity.h"
 #include "output/scene_stamp.h"
 #include "state/output_profile.h"
+#include "state/registered_object.h"
 
 namespace vorla {
 
@@ -47,12 +48,13 @@ struct MaterialRecord {
 // the per-object tables without and with -g, are in state/output_profile.h).
 constexpr int kMaxFaces = 1024;
 constexpr int kMaxMapCoords = 1024;
+// The registered objects, and the bytes their names take with a terminator
+// each.
 constexpr int kMaxObjects = 256;
-constexpr int kNameListBytes = 8192;
+constexpr int kObjectNameBytes = 8192;
 constexpr int kScratchBytes = 8192;
 constexpr int kMaxWaypoints = 512;
 constexpr int kMaxMaterials = 64;
-constexpr int kObjectNameMax = 64;
 
 // Bits of Options::flags: which of -c, -sx, -sy, -sz were
 // given (-s sets all three scale bits).
@@ -115,6 +117,8 @@ struct Options {
     const char* formatOption = nullptr;
 };
 
+class CFileWriter;  // emit/c_file.h
+
 struct Streams {
     InputFile input;
     // The scene's size and time when the walk's input was opened; a stamp
@@ -135,17 +139,23 @@ struct Streams {
     // Receives a declaration of every array and function the C file
     // defines, when a declarations header is written (-d); else null.
     TextWriter* declarations = nullptr;
+    // The C file the stages write into, made by the run once the output and
+    // the declarations are open (null outside of a conversion).
+    CFileWriter* file = nullptr;
 };
 
 // Where the chunk walk stands.
 struct DispatchEntry;  // reader/walker.h
+struct StageHooks;     // reader/walker.h
 
 struct WalkState {
     // The walk's table of chunks (set by the walk; null outside of one).
     const DispatchEntry* table = nullptr;
     std::size_t tableEntries = 0;
+    // Where the walk hands what it read (set by the walk, or by a caller of
+    // a handler alone; null: nowhere).
+    const StageHooks* hooks = nullptr;
     int32_t chunkLength = 0;  // length field of the chunk being handled
-    int32_t sceneSize = 0;
     // The byte the main chunk at the start of the file says it ends at: a
     // walk that finds the input ending before it read a scene cut short.
     uint32_t mainChunkEnd = 0;
@@ -162,7 +172,9 @@ struct CurrentObject {
     uint16_t vertexCount = 0;
     uint16_t faceCount = 0;
     int16_t waypoint = -1;  // waypoints entry stored by this object block
-    uint16_t firstRegistration = 0;  // objectCount when this object block began
+    // The first registered object of this block (the count of registered
+    // objects when it began): each face list registers one more.
+    uint16_t firstRegistration = 0;
     // The object's display list, its vectors kept from object to object so
     // that a warm run allocates nothing per object.
     ObjectList list;
@@ -183,10 +195,12 @@ struct CurrentObject {
     Vec3f centre{0.0f, 0.0f, 0.0f};
 };
 
-// What the scene has registered so far; the entries live in the tables.
+// What the scene has registered so far.
 struct Registries {
-    uint16_t objectCount = 0;
-    uint16_t nameListLength = 0;
+    // Every object a face list registered, in file order; at most
+    // kMaxObjects, whose names take at most kObjectNameBytes.
+    std::vector<RegisteredObject> objects;
+    uint16_t objectNameBytes = 0;
     uint16_t materialCount = 0;
     // A material name has been read into record materialCount and the record
     // is not complete yet.
@@ -194,37 +208,25 @@ struct Registries {
     // The record of the material entry being read (-1 outside of one): its
     // colour chunks go there.
     int16_t currentMaterial = -1;
-    // Counts the waypoint positions stored in waypoints (one per vertex
-    // list of a '#' object) while the scene is read; the waypoint section
-    // resets it and counts the calls it writes.
-    uint16_t waypointCount = 0;
+    // The waypoint positions stored in the waypoints table, one per vertex
+    // list of a '#' object.
+    uint16_t storedWaypoints = 0;
+    // The waypoint type names listed in scratch by the waypoint section.
     uint16_t waypointNameCount = 0;
-    // For registered object k, the waypoints entry its own block stored
-    // (-1 when the block had no vertex list).
-    int16_t registeredWaypoint[kMaxObjects] = {};
-    // Registered objects that the scene list does not call: a face list
-    // without its vertex list, left out with -g.
-    bool leftOut[kMaxObjects] = {};
-
-    Registries() {
-        for (int16_t& w : registeredWaypoint) w = -1;
-    }
 };
 
-// The nine working tables, obtained together at the start of a conversion
+// The seven working tables, obtained together at the start of a conversion
 // and released together (TableHolder).
 struct Tables {
     Vec3f* vertices = nullptr;
     Face* faces = nullptr;
     MapCoord* uvs = nullptr;
-    char* nameList = nullptr;
     // Scratch space: the waypoint section's list of declared type names
     // once the walk is over.
     uint8_t* scratch = nullptr;
     Vec3f* waypoints = nullptr;
     Normal* normals = nullptr;
     MaterialRecord* materials = nullptr;
-    uint8_t* objectMaterial = nullptr;
     // Entries of each of vertices, faces, uvs and normals: the profile's
     // tableEntries.
     uint32_t capacity = kMaxVertices;
@@ -269,8 +271,7 @@ void report(const ConversionState& st, LineKind kind, const char* format, ...) _
 // Writes an error line and fails the conversion: the one way a stage fails.
 void fail(ConversionState& st, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Requests the nine working tables in order, each zero-filled but
-// objectMaterial, which holds kNoMaterial for every object; every failed
+// Requests the seven working tables in order, each zero-filled; every failed
 // request adds 1 to Tables::failedRequests. Every request is made even
 // after a failure.
 void allocateTables(ConversionState& st);

@@ -85,6 +85,15 @@ constexpr std::size_t kPathMax = 4096;
 
 }  // namespace
 
+void identifyTextureFile(ConversionState& st, const char* upperName, const char* originalName) {
+    char opened[kPathMax];
+    InputFile file;
+    if (!locateTextureFile(st, upperName, originalName, file, opened)) return;
+    FileIdentity identity;
+    if (identityOfDescriptor(file.descriptor(), identity)) st.streams.textureFiles.add(identity, upperName);
+    file.close();
+}
+
 [[nodiscard]] bool openTextureFile(ConversionState& st, const char* upperName, const char* originalName, InputFile& file) {
     char opened[kPathMax];
     if (!locateTextureFile(st, upperName, originalName, file, opened)) return false;

@@ -14,4 +14,9 @@ namespace vorla {
 // and the name it was opened under in st.streams.texturePaths.
 [[nodiscard]] bool openTextureFile(ConversionState& st, const char* upperName, const char* originalName, InputFile& file);
 
+// Finds the image as openTextureFile() does and remembers it in
+// st.streams.textureFiles only, for a texture the run does not read (no
+// output may replace it all the same); nothing when there is none.
+void identifyTextureFile(ConversionState& st, const char* upperName, const char* originalName);
+
 }  // namespace vorla

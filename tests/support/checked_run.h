@@ -67,6 +67,8 @@ struct Outcome {
     bool previewExists = false;
     bool depfileExists = false;
     std::string depfile;
+    // The run ended refusing an output that is one of the scene's textures.
+    bool textureRefused = false;
     double seconds = 0;
     std::string problem;  // empty when the run kept its promise
 };
@@ -115,17 +117,40 @@ inline bool sameBytes(const std::string& text, const Bytes& bytes) {
 }
 
 // True when `name` can stand as a file beside the scene without leaving the
-// directory or replacing the scene, the destination, the header or the picture.
+// directory or replacing the scene. A name with ':' or ';' (which a make
+// rule must escape or refuse) is one; so is an output's name, which the run
+// must then refuse to replace.
 inline bool plainTextureName(const std::string& name) {
     if (name.empty() || name.size() > 31 || name[0] == '.') return false;
     for (char c : name) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '-' || c == '.';
+                        c == '-' || c == '.' || c == ':' || c == ';';
         if (!ok) return false;
     }
-    return strcasecmp(name.c_str(), "in.3ds") != 0 && strcasecmp(name.c_str(), "out.c") != 0 &&
-           strcasecmp(name.c_str(), "out.h") != 0 && strcasecmp(name.c_str(), "out.png") != 0 &&
-           strcasecmp(name.c_str(), "out.d") != 0;
+    return strcasecmp(name.c_str(), "in.3ds") != 0;
+}
+
+// A rule of the dependency file as make reads it: one unescaped ':' on the
+// first line's words, none in a name, no ';' at all.
+inline bool makeReadsRule(const std::string& rule) {
+    std::size_t line = 0;
+    while (line < rule.size()) {
+        std::size_t end = rule.find('\n', line);
+        if (end == std::string::npos) end = rule.size();
+        int colons = 0;
+        for (std::size_t i = line; i < end; ++i) {
+            if (rule[i] == '\\') {
+                ++i;
+            } else if (rule[i] == ';') {
+                return false;
+            } else if (rule[i] == ':') {
+                ++colons;
+            }
+        }
+        if (end > line && colons != 1) return false;
+        line = end + 1;
+    }
+    return true;
 }
 
 inline std::string headerFor(const char* destination, vorla::Microcode microcode) {
@@ -243,6 +268,11 @@ public:
         ::unlink(depfilePath_.c_str());
         const bool withTexture = plainTextureName(in.textureName);
         const std::string texturePath = dir_ + "/" + in.textureName;
+        // The texture stands where an output of the run would: the output
+        // is refused, and the file there is the texture's.
+        const auto isTexture = [&](const std::string& path, bool asked) { return withTexture && asked && path == texturePath; };
+        const bool textureIsOutput = isTexture(outputPath_, true) || isTexture(headerPath_, in.header) ||
+                                     isTexture(previewPath_, in.preview) || isTexture(depfilePath_, in.depfile);
         if (!writeBytes(scenePath_, in.scene.data(), in.scene.size()) ||
             (withTexture && !writeBytes(texturePath, in.texture.data(), in.texture.size()))) {
             out.problem = "cannot write the input files";
@@ -273,12 +303,24 @@ public:
         out.console.assign(consoleText, consoleSize);
         std::free(consoleText);
 
-        out.outputExists = readBytes(outputPath_, out.output);
         std::string readBack;
-        out.headerExists = readBytes(headerPath_, readBack);
+        const bool textureKept = withTexture && readBytes(texturePath, readBack) && sameBytes(readBack, in.texture);
+        // An output's file that is still the texture is not the run's.
+        const auto written = [&](const std::string& path, std::string& bytes) {
+            return readBytes(path, bytes) && !(textureKept && path == texturePath);
+        };
+        out.outputExists = written(outputPath_, out.output);
+        out.headerExists = written(headerPath_, readBack);
         std::string picture;
-        out.previewExists = readBytes(previewPath_, picture);
-        out.depfileExists = readBytes(depfilePath_, out.depfile);
+        out.previewExists = written(previewPath_, picture);
+        out.depfileExists = written(depfilePath_, out.depfile);
+        // A scene changed by the sweep may no longer name the texture in its
+        // place (nor a quiet run say so): an output may then replace it.
+        const bool textureNamed = out.console.find("Filename:" + in.textureName + "\n") != std::string::npos;
+        const bool textureMayGo = textureIsOutput && !textureNamed;
+        const std::size_t lastError = out.console.rfind("\nError: ");
+        out.textureRefused = lastError != std::string::npos && endsWith(out.console, "\"\n") &&
+                             out.console.find(" is the texture \"", lastError) != std::string::npos;
         bool quiet = false;
         vorla::Microcode microcode = vorla::Microcode::none;
         for (const std::string& o : in.options) {
@@ -292,7 +334,7 @@ public:
         const std::string ruleStart = outputPath_ + ": " + scenePath_;
         if (!readBytes(scenePath_, readBack) || !sameBytes(readBack, in.scene)) {
             out.problem = "the scene file was changed";
-        } else if (withTexture && (!readBytes(texturePath, readBack) || !sameBytes(readBack, in.texture))) {
+        } else if (withTexture && !textureKept && !textureMayGo) {
             out.problem = "the texture file was changed";
         } else if (in.header && out.headerExists != (out.status == 0)) {
             out.problem = out.headerExists ? "a header without exit 0" : "exit 0 without the header";
@@ -300,6 +342,10 @@ public:
             out.problem = out.depfileExists ? "a dependency file without -M and exit 0" : "exit 0 without the dependency file";
         } else if (out.depfileExists && out.depfile.compare(0, ruleStart.size(), ruleStart) != 0) {
             out.problem = "the dependency file's rule does not begin with the destination and the scene";
+        } else if (out.depfileExists && !makeReadsRule(out.depfile)) {
+            out.problem = "make cannot read the dependency file";
+        } else if (textureIsOutput && !textureMayGo && out.status == 0) {
+            out.problem = "exit 0 with an output that is the texture";
         } else if (out.previewExists != (in.preview && out.status == 0)) {
             out.problem = out.previewExists ? "a picture without -v and exit 0" : "exit 0 without the picture";
         } else if (out.previewExists && !isPicture(picture, kPreviewWidth, kPreviewHeight)) {
@@ -352,7 +398,7 @@ private:
         const bool walkFailed = endsWith(withoutSummary(o.console), kErrorLine);
         const bool fileFailed = endsWith(o.console, "can't be created\n") ||
                                 endsWith(o.console, "can't be opened\n") ||
-                                endsWith(o.console, "can't be written\n");
+                                endsWith(o.console, "can't be written\n") || o.textureRefused;
         switch (o.status) {
         case 0:
             if (walkFailed || fileFailed) return "exit 0 with an error at the end of the console";

@@ -485,6 +485,26 @@ inline std::vector<Fixture> builtFixtures() {
         out.push_back({"too_many_waypoints", {}, wrap(std::move(e)), "", {}, 1,
                        "\nScene has too many waypoints (MAX:512)\n"});
     }
+    // Names that a generated identifier or a make rule must take care of:
+    // materials whose texel array and aligner list meet, a texture whose
+    // name holds a ':' (escaped in the make rule) or a ';' (refused there),
+    // and a PNG texture, not read without -t, named as the picture.
+    {
+        auto textured = [](const std::vector<std::string>& materials, const std::string& file) {
+            std::vector<Chunk> e;
+            for (const std::string& m : materials) e.push_back(material(m, file));
+            e.push_back(meshObject("Box", boxVertices(3), boxFaces(), boxMaps(), {faceMaterial(materials.back(), allFaces(12))}));
+            return wrap(std::move(e));
+        };
+        out.push_back({"aligner_materials", {}, textured({"m", "m_C_dummy_aligner"}, "a.bmp"), "a.bmp", checkerBmp(4, 4), 0,
+                       "\nWarning \"m_C_dummy_aligner\" is a duplicate name, written as \"m_C_dummy_aligner_2\"\n"});
+        out.push_back({"colon_texture", {}, textured({"Wood"}, "a:b.bmp"), "a:b.bmp", checkerBmp(4, 4), 0, "Filename:a:b.bmp\n"});
+        out.push_back({"semicolon_texture", {}, textured({"Wood"}, "a;b.bmp"), "a;b.bmp", checkerBmp(4, 4), 0,
+                       "Filename:a;b.bmp\n"});
+        image::Picture picture{2, 2, std::vector<image::Rgba>(4, image::Rgba{0, 200, 200, 255})};
+        out.push_back({"texture_as_picture", {}, textured({"Skin"}, "out.png"), "out.png", image::png(picture), 0,
+                       "Filename:out.png\n"});
+    }
     out.push_back({"corner_past_limit",
                    {},
                    wrap({meshObject("Far", boxVertices(2), {{0, 1, 2, 7}, {0, 1024, 2, 7}})}),

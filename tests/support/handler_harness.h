@@ -1,5 +1,6 @@
 // A conversion state ready for calling chunk handlers one by one: tables
-// obtained, console and output captured, input served from memory.
+// obtained, console and output captured, input served from memory, the
+// converter's stages set as a walk sets them.
 #pragma once
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "cli/dispatch.h"
+#include "emit/c_file.h"
 #include "emit/emit.h"
 #include "geometry/geometry.h"
 #include "reader/reader.h"
@@ -18,16 +20,21 @@ namespace harness {
 
 class Harness {
 public:
-    Harness() : state_(new vorla::ConversionState()) {
+    // The tables are obtained for `profile` (a run's -g:NAME).
+    explicit Harness(const vorla::OutputProfile& profile = vorla::OutputProfile{}) : state_(new vorla::ConversionState()) {
         vorla::ConversionState& s = *state_;
+        s.profile = profile;
         vorla::allocateTables(s);
         consoleFile_ = std::tmpfile();
         outputFile_ = std::tmpfile();
         console_.attach(consoleFile_);
         s.streams.console = &reports_;
         s.streams.output.attach(outputFile_);
+        s.walk.hooks = &vorla::kStageHooks;
+        nameOutput(nullptr, "");
     }
     ~Harness() {
+        state_->streams.file = nullptr;
         state_->streams.output.attach(nullptr);
         console_.attach(nullptr);
         state_->streams.input.close();
@@ -39,6 +46,17 @@ public:
     Harness& operator=(const Harness&) = delete;
 
     vorla::ConversionState& st() { return *state_; }
+
+    // The C file named as a run with this destination and -p:prefix names it
+    // (the C file writer made again).
+    void nameOutput(const char* destination, const char* prefix) {
+        vorla::ConversionState& s = *state_;
+        s.options.destinationPath = destination;
+        std::strncpy(s.options.prefix, prefix, sizeof s.options.prefix - 1);
+        s.streams.file = nullptr;
+        file_.reset(new vorla::CFileWriter(s.streams.output, s.streams.declarations, s.options.prefix, destination));
+        s.streams.file = file_.get();
+    }
 
     // Serves `bytes` as the input, from the start.
     void feed(const scene::Bytes& bytes) {
@@ -70,21 +88,28 @@ public:
         for (const scene::Chunk& c : chunks) c.appendTo(bytes);
         walk(bytes);
     }
+    // Walks the bytes with the converter's table, handing on to `hooks`.
+    void walk(const scene::Bytes& bytes, const vorla::StageHooks& hooks) {
+        feed(bytes);
+        vorla::walkChunks(*state_, vorla::kDispatchTable, vorla::kDispatchEntries, hooks);
+    }
 
-    // Registers an object as a face list does: its name, the material it is
-    // bound to and the waypoints entry its vertex list stored.
-    void registerObject(const std::string& name, uint8_t material = vorla::kNoMaterial, int16_t waypoint = -1) {
-        vorla::ConversionState& s = *state_;
-        std::memcpy(s.tables.nameList + s.registry.nameListLength, name.c_str(), name.size() + 1);
-        s.registry.nameListLength = static_cast<uint16_t>(s.registry.nameListLength + name.size() + 1);
-        s.tables.objectMaterial[s.registry.objectCount] = material;
-        s.registry.registeredWaypoint[s.registry.objectCount] = waypoint;
-        ++s.registry.objectCount;
+    // Registers an object as a face list does: its name (as it is written),
+    // the material it is bound to and the waypoints entry its vertex list
+    // stored.
+    vorla::RegisteredObject& registerObject(const std::string& name, uint8_t material = vorla::kNoMaterial,
+                                            int16_t waypoint = -1) {
+        vorla::RegisteredObject object;
+        std::strncpy(object.name, name.c_str(), vorla::kObjectNameMax);
+        object.material = material;
+        object.waypoint = waypoint;
+        state_->registry.objects.push_back(object);
+        return state_->registry.objects.back();
     }
     // Stores a waypoint position as a waypoint's vertex list does; returns its entry.
     int16_t storeWaypoint(float x, float y, float z) {
-        state_->tables.waypoints[state_->registry.waypointCount] = {x, y, z};
-        return static_cast<int16_t>(state_->registry.waypointCount++);
+        state_->tables.waypoints[state_->registry.storedWaypoints] = {x, y, z};
+        return static_cast<int16_t>(state_->registry.storedWaypoints++);
     }
     // Completes a material record as its name and mapping file name chunks would.
     void addMaterial(const std::string& name, const std::string& fileName = "X.BMP") {
@@ -114,6 +139,7 @@ private:
     }
 
     std::unique_ptr<vorla::ConversionState> state_;
+    std::unique_ptr<vorla::CFileWriter> file_;
     vorla::TextWriter console_;
     vorla::Console reports_{console_, false};
     std::FILE* consoleFile_ = nullptr;

@@ -1,0 +1,33 @@
+#include "emit/c_file.h"
+
+#include <cstring>
+
+namespace vorla {
+
+CFileWriter::CFileWriter(TextWriter& output, TextWriter* declarations, const char* prefix, const char* destinationPath)
+    : output_(output), declarations_(declarations) {
+    if (prefix != nullptr) std::strncpy(prefix_, prefix, kPrefixMax);
+    makeOutputBaseName(destinationPath, baseName_);
+}
+
+void CFileWriter::declareArray(const char* type, const char* head, const char* name, const char* tail) {
+    if (declarations_ == nullptr) return;
+    declarations_->printf("extern %s %s%s%s%s[];\n", type, head, prefix_, name, tail);
+}
+
+void CFileWriter::declarePosition(const char* name) {
+    if (declarations_ == nullptr) return;
+    declarations_->printf("extern short Pos_%s%s[3];\n", prefix_, name);
+}
+
+void CFileWriter::declareWaypointFunction(const char* name) {
+    if (declarations_ == nullptr) return;
+    declarations_->printf("extern void Way_%s(void);\n", name);
+}
+
+void CFileWriter::writeSharedDeclaration(const char* line) {
+    output_.str(line);
+    if (declarations_ != nullptr) declarations_->str(line);
+}
+
+}  // namespace vorla
