@@ -373,6 +373,7 @@ struct GroupedMesh {
     std::vector<scene::V3> vertices;
     std::vector<scene::Tri> faces;
     std::vector<uint32_t> masks;
+    std::vector<scene::UV> uvs;  // empty: no mapping list
 
     void face(int a, int b, int c, uint32_t mask) {
         faces.push_back({static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<uint16_t>(c)});
@@ -381,29 +382,40 @@ struct GroupedMesh {
     scene::Chunk object(const std::string& name, Grouping grouping) const {
         std::vector<scene::Chunk> subs{scene::faceMaterial("Clay", fixtures::allFaces(faces.size()))};
         if (grouping != Grouping::noChunk) subs.push_back(scene::smoothingGroups(masks));
-        return scene::meshObject(name, vertices, faces, {}, std::move(subs));
+        return scene::meshObject(name, vertices, faces, uvs, std::move(subs));
     }
 };
 
 constexpr double kPi = 3.14159265358979323846;
 
 // A UV sphere about (x0, 0, 0), z up: fans at the poles, quads between.
-GroupedMesh groupedSphere(float x0, float radius, Grouping grouping) {
+// Seamed, as an exporter writes a textured sphere: mapping coordinates, the
+// seam's column twice (u 0 and 1) and each pole once per segment.
+GroupedMesh groupedSphere(float x0, float radius, Grouping grouping, bool seamed = false) {
     const int rings = 12, segments = 16;
+    const int columns = seamed ? segments + 1 : segments, poles = seamed ? segments : 1;
     GroupedMesh m;
-    m.vertices.push_back({x0, 0, radius});
+    auto pole = [&](float z, float v) {
+        for (int s = 0; s < poles; ++s) {
+            m.vertices.push_back({x0, 0, z});
+            if (seamed) m.uvs.push_back({(s + 0.5f) / segments, v});
+        }
+    };
+    pole(radius, 1);
     for (int r = 1; r < rings; ++r) {
         const double theta = kPi * r / rings;
-        for (int s = 0; s < segments; ++s) {
+        for (int s = 0; s < columns; ++s) {
             const double phi = 2 * kPi * s / segments;
             m.vertices.push_back({static_cast<float>(x0 + radius * std::sin(theta) * std::cos(phi)),
                                   static_cast<float>(radius * std::sin(theta) * std::sin(phi)),
                                   static_cast<float>(radius * std::cos(theta))});
+            if (seamed) m.uvs.push_back({static_cast<float>(s) / segments, 1.0f - static_cast<float>(r) / rings});
         }
     }
-    m.vertices.push_back({x0, 0, -radius});
-    const int south = static_cast<int>(m.vertices.size()) - 1;
-    auto at = [&](int r, int s) { return 1 + (r - 1) * segments + s % segments; };
+    pole(-radius, 0);
+    const int south = poles + (rings - 1) * columns;
+    auto at = [&](int r, int s) { return poles + (r - 1) * columns + (seamed ? s : s % segments); };
+    auto poleAt = [&](int s) { return seamed ? s : 0; };
     auto mask = [&](int r, int s) -> uint32_t {
         switch (grouping) {
         case Grouping::flat: return 0;
@@ -413,12 +425,12 @@ GroupedMesh groupedSphere(float x0, float radius, Grouping grouping) {
         }
     };
     for (int s = 0; s < segments; ++s) {
-        m.face(0, at(1, s), at(1, s + 1), mask(0, s));
+        m.face(poleAt(s), at(1, s), at(1, s + 1), mask(0, s));
         for (int r = 1; r + 1 < rings; ++r) {
             m.face(at(r, s), at(r + 1, s), at(r + 1, s + 1), mask(r, s));
             m.face(at(r, s), at(r + 1, s + 1), at(r, s + 1), mask(r, s));
         }
-        m.face(south, at(rings - 1, s + 1), at(rings - 1, s), mask(rings - 1, s));
+        m.face(south + poleAt(s), at(rings - 1, s + 1), at(rings - 1, s), mask(rings - 1, s));
     }
     return m;
 }
@@ -460,6 +472,7 @@ GroupedMesh groupedCylinder(float x0, float radius, float half, Grouping groupin
 struct NormalCase {
     std::string label;
     Grouping grouping;
+    bool seamed = false;  // the sphere laid out as a textured one
 };
 void PrintTo(const NormalCase& c, std::ostream* os) { *os << c.label; }
 
@@ -467,7 +480,8 @@ class EmulatorNormals : public ::testing::TestWithParam<std::tuple<NormalCase, s
 
 // A sphere and a cylinder in a colour material, lit by the preview's light:
 // the emulator shades the normals the -g array holds (split where the
-// corners of a vertex need different ones) as the preview does. The cube's
+// corners of a vertex need different ones) as the preview does, also where
+// the sphere's seam and poles join its faces by position alone. The cube's
 // flat and smooth cases are compared in tests/shaded_scene_test.cpp.
 TEST_P(EmulatorNormals, ShadesAsThePreview) {
     VORLA_SKIP_WITHOUT_EMULATOR();
@@ -475,7 +489,7 @@ TEST_P(EmulatorNormals, ShadesAsThePreview) {
     using namespace scene;
     const Chunk clay(kMaterialEntry, {}, {materialName("Clay"), colour(0xA020, 200, 120, 60)});
     testutil::TempDir dir;
-    ASSERT_TRUE(writeFile(dir.file("in.3ds"), fixtures::wrap({clay, groupedSphere(-75, 60, normals.grouping).object("Ball", normals.grouping),
+    ASSERT_TRUE(writeFile(dir.file("in.3ds"), fixtures::wrap({clay, groupedSphere(-75, 60, normals.grouping, normals.seamed).object("Ball", normals.grouping),
                                                               groupedCylinder(75, 50, 60, normals.grouping).object("Drum", normals.grouping)})));
     const emu::Comparison c = emu::convertAndCompare(dir, dir.file("in.3ds"), {"-r", profile}, {});
     expectMatching(c, "normals " + normals.label + " " + profileLabel(profile));
@@ -485,7 +499,9 @@ INSTANTIATE_TEST_SUITE_P(
     Groups, EmulatorNormals,
     ::testing::Combine(::testing::Values(NormalCase{"no_chunk", Grouping::noChunk}, NormalCase{"one_group", Grouping::oneGroup},
                                          NormalCase{"flat", Grouping::flat}, NormalCase{"mixed", Grouping::mixed},
-                                         NormalCase{"faceted", Grouping::faceted}),
+                                         NormalCase{"faceted", Grouping::faceted},
+                                         NormalCase{"one_group_seamed", Grouping::oneGroup, true},
+                                         NormalCase{"mixed_seamed", Grouping::mixed, true}),
                        ::testing::Values(std::string("-g:f3dex2"), std::string("-g:f3d"))),
     [](const auto& info) { return std::get<0>(info.param).label + "_" + profileLabel(std::get<1>(info.param)); });
 

@@ -355,4 +355,74 @@ TEST(SmoothingGroups, CubeShadesInTheEmulatorAsInThePreview) {
     }
 }
 
+// The cube as an exporter writes a textured one: each side four vertices of
+// its own with the whole texture on it, in a textured material, so that
+// every edge is a mapping seam.
+Bytes seamedCube(std::array<uint32_t, 6> sideMasks) {
+    const std::vector<V3> corners = cubeVertices();
+    const std::vector<Tri> shared = cubeFaces();
+    std::vector<V3> vertices;
+    std::vector<UV> uvs;
+    std::vector<Tri> faces;
+    const UV quarter[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int side = 0; side < 6; ++side) {
+        const Tri& a = shared[2 * side];
+        const Tri& b = shared[2 * side + 1];
+        const uint16_t q[4] = {a.a, a.b, a.c, b.c};  // the side's quad, in order
+        const uint16_t first = uint16_t(vertices.size());
+        for (int k = 0; k < 4; ++k) {
+            vertices.push_back(corners[q[k]]);
+            uvs.push_back(quarter[k]);
+        }
+        faces.push_back(Tri{first, uint16_t(first + 1), uint16_t(first + 2)});
+        faces.push_back(Tri{first, uint16_t(first + 2), uint16_t(first + 3)});
+    }
+    std::vector<uint16_t> all;
+    for (uint16_t f = 0; f < 12; ++f) all.push_back(f);
+    return sceneOf({scene::material("Tiles", "tiles.bmp"),
+                    scene::meshObject("Cube", vertices, faces, uvs, {scene::faceMaterial("Tiles", all), smoothingChunk(perSide(sideMasks))})});
+}
+
+// Across the seams the cube shades as the cube of eight vertices does:
+// smooth where the sides share a group (every corner on its diagonal), hard
+// where they do not; each side keeps its own vertices, with their mapping.
+// The emulator draws it, textured, as the preview does.
+TEST(SmoothingGroups, SeamedCubeShadesAcrossItsSeams) {
+    const struct Case {
+        const char* what;
+        std::array<uint32_t, 6> masks;
+        bool flat;
+    } cases[] = {{"one group", {1, 1, 1, 1, 1, 1}, false}, {"six groups", {1, 2, 4, 8, 16, 32}, true}, {"top apart", {2, 2, 2, 2, 2, 1}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::TempDir dir;
+        ASSERT_TRUE(scene::writeFile(dir.file("tiles.bmp"), tiles()));
+        const Converted run = convertScene(dir, seamedCube(c.masks), {"-g:f3dex2"});
+        ASSERT_EQ(run.status, 0) << run.console;
+        const generated::File file = generated::parse(run.output);
+        const std::vector<generated::VertexLine>& array = file.vertexArrays.at("Vtx_Cube");
+        EXPECT_EQ(array.size(), 24u);
+        const bool topApart = c.masks[5] != c.masks[0];
+        std::size_t own = 0;  // entries with their side's own normal: one axis at 127 outwards
+        for (const generated::VertexLine& l : array) {
+            const std::array<long, 3> s = signs({l.x(), l.y(), l.z()});
+            const std::array<long, 3> n = l.normal();
+            if (c.flat || (topApart && n == std::array<long, 3>{0, 0, 127})) {
+                EXPECT_EQ(std::abs(n[0]) + std::abs(n[1]) + std::abs(n[2]), 127) << n[0] << " " << n[1] << " " << n[2];
+                ++own;
+                continue;
+            }
+            if (topApart && s[2] > 0) {
+                EXPECT_EQ(n, (std::array<long, 3>{90 * s[0], 90 * s[1], 0}));  // the walls' top edge
+            } else {
+                EXPECT_EQ(n, (std::array<long, 3>{73 * s[0], 73 * s[1], 73 * s[2]}));
+            }
+        }
+        EXPECT_EQ(own, c.flat ? 24u : topApart ? 4u : 0u);
+        if (c.flat || !emu::missingReason().empty()) continue;
+        const emu::Comparison e = emu::convertAndCompare(dir, dir.file("in.3ds"), {"-r", "-t", "-g:f3dex2"}, {});
+        emu::expectMatching(e, std::string("seamed cube ") + c.what);
+    }
+}
+
 }  // namespace

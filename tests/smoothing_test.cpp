@@ -27,12 +27,18 @@ N3 asArray(const Normal& n) { return {n.x, n.y, n.z}; }
 // A cube of side 200 about the origin: vertex i has x, y, z = +-100 from
 // its bits 0, 1, 2. Each side is two triangles wound counter-clockwise seen
 // from outside; side s (0..5: -x, +x, -y, +y, -z, +z) owns faces 2s, 2s+1.
+// Seamed, as an exporter writes a cube mapped side by side: each side has
+// four vertices of its own (24 in all), so that every edge is a mapping
+// seam and only positions join the sides.
 struct Cube {
     std::vector<Vec3f> vertices;
     std::vector<Face> faces;
-    Cube() {
-        for (int i = 0; i < 8; ++i) {
-            vertices.push_back(Vec3f{(i & 1) ? 100.0f : -100.0f, (i & 2) ? 100.0f : -100.0f, (i & 4) ? 100.0f : -100.0f});
+    explicit Cube(bool seamed = false) {
+        auto corner = [](int i) {
+            return Vec3f{(i & 1) ? 100.0f : -100.0f, (i & 2) ? 100.0f : -100.0f, (i & 4) ? 100.0f : -100.0f};
+        };
+        if (!seamed) {
+            for (int i = 0; i < 8; ++i) vertices.push_back(corner(i));
         }
         for (int axis = 0; axis < 3; ++axis) {
             for (int high = 0; high < 2; ++high) {
@@ -40,6 +46,12 @@ struct Cube {
                 const int base = high ? bit : 0;
                 int q[4] = {base, base + u, base + u + v, base + v};
                 if (!high) std::swap(q[1], q[3]);  // outward on the low side too
+                if (seamed) {
+                    for (int& i : q) {
+                        vertices.push_back(corner(i));
+                        i = int(vertices.size()) - 1;
+                    }
+                }
                 faces.push_back(Face{uint16_t(q[0]), uint16_t(q[1]), uint16_t(q[2]), 7});
                 faces.push_back(Face{uint16_t(q[0]), uint16_t(q[2]), uint16_t(q[3]), 7});
             }
@@ -103,33 +115,40 @@ N3 overlapping(const Cube& cube, int side, uint16_t v) {
 
 class CubeNormals : public ::testing::TestWithParam<CubeCase> {};
 
+// The seamed cube shades as the plain one: smooth across its seams where
+// the sides' masks share a bit, hard where they do not; its entries are
+// its 24 vertices in every case (a seam vertex keeps its own mapping).
 TEST_P(CubeNormals, FollowTheSmoothingGroups) {
     const CubeCase& c = GetParam();
-    const Cube cube;
-    std::vector<uint32_t> masks;
-    for (int f = 0; f < 12; ++f) masks.push_back(c.sideMask[f / 2]);
-    const std::vector<Normal> normals = smooth(cube, c.noChunk ? nullptr : &masks);
-    ASSERT_EQ(normals.size(), 36u);
-    for (int f = 0; f < 12; ++f) {
-        for (int q = 0; q < 3; ++q) {
-            EXPECT_EQ(asArray(normals[f * 3 + q]), c.expected(cube, f / 2, cornerOf(cube.faces[f], q)))
-                << "face " << f << " corner " << q;
+    for (const bool seamed : {false, true}) {
+        SCOPED_TRACE(seamed ? "seamed" : "shared corners");
+        const Cube cube(seamed);
+        std::vector<uint32_t> masks;
+        for (int f = 0; f < 12; ++f) masks.push_back(c.sideMask[f / 2]);
+        const std::vector<Normal> normals = smooth(cube, c.noChunk ? nullptr : &masks);
+        ASSERT_EQ(normals.size(), 36u);
+        for (int f = 0; f < 12; ++f) {
+            for (int q = 0; q < 3; ++q) {
+                EXPECT_EQ(asArray(normals[f * 3 + q]), c.expected(cube, f / 2, cornerOf(cube.faces[f], q)))
+                    << "face " << f << " corner " << q;
+            }
         }
+        const std::size_t entries = seamed ? 24 : c.entries;
+        vorla::SplitVertices split;
+        vorla::splitVertices(cube.faces.data(), 12, uint32_t(cube.vertices.size()), normals.data(), split);
+        EXPECT_EQ(vorla::usedSplitVertices(split), entries);
+        // Every corner's entry is its own vertex with its own normal, and no two
+        // entries of one vertex have one normal.
+        std::set<std::pair<uint32_t, N3>> distinct;
+        for (int i = 0; i < 36; ++i) {
+            const uint32_t k = split.corners[i];
+            ASSERT_LT(k, split.source.size());
+            EXPECT_EQ(split.source[k], cornerOf(cube.faces[i / 3], i % 3));
+            EXPECT_EQ(asArray(split.normals[k]), asArray(normals[i]));
+            distinct.insert({split.source[k], asArray(split.normals[k])});
+        }
+        EXPECT_EQ(distinct.size(), entries);
     }
-    vorla::SplitVertices split;
-    vorla::splitVertices(cube.faces.data(), 12, 8, normals.data(), split);
-    EXPECT_EQ(vorla::usedSplitVertices(split), c.entries);
-    // Every corner's entry is its own vertex with its own normal, and no two
-    // entries of one vertex have one normal.
-    std::set<std::pair<uint32_t, N3>> distinct;
-    for (int i = 0; i < 36; ++i) {
-        const uint32_t k = split.corners[i];
-        ASSERT_LT(k, split.source.size());
-        EXPECT_EQ(split.source[k], cornerOf(cube.faces[i / 3], i % 3));
-        EXPECT_EQ(asArray(split.normals[k]), asArray(normals[i]));
-        distinct.insert({split.source[k], asArray(split.normals[k])});
-    }
-    EXPECT_EQ(distinct.size(), c.entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,50 +242,63 @@ TEST(SmoothingEdges, DegenerateAndOutsideFaces) {
 }
 
 // A UV sphere's smoothed normals against the sphere's own: within a few
-// degrees everywhere, also at the poles where the fans meet.
+// degrees everywhere, also at the poles where the fans meet. Laid out twice:
+// one vertex per position, and as an exporter writes a textured sphere,
+// the seam's column twice (mapping u 0 and 1) and each pole once per
+// segment (its own u), so that only positions join the faces there.
 TEST(SmoothingEdges, SphereFollowsItsAnalyticNormals) {
     const int rings = 16, segments = 24;
     const double radius = 1000;
-    std::vector<Vec3f> vertices{{0, 0, float(radius)}};
-    for (int r = 1; r < rings; ++r) {
-        const double theta = M_PI * r / rings;
+    for (const bool textured : {false, true}) {
+        SCOPED_TRACE(textured ? "textured layout" : "shared layout");
+        const int columns = textured ? segments + 1 : segments;
+        std::vector<Vec3f> vertices;
+        auto pole = [&](double z) {
+            for (int s = 0; s < (textured ? segments : 1); ++s) vertices.push_back(Vec3f{0, 0, float(z)});
+        };
+        pole(radius);
+        for (int r = 1; r < rings; ++r) {
+            const double theta = M_PI * r / rings;
+            for (int s = 0; s < columns; ++s) {
+                const double phi = 2 * M_PI * (s % segments) / segments;
+                vertices.push_back(Vec3f{float(radius * std::sin(theta) * std::cos(phi)),
+                                         float(radius * std::sin(theta) * std::sin(phi)), float(radius * std::cos(theta))});
+            }
+        }
+        const int poleCount = textured ? segments : 1;
+        pole(-radius);
+        const uint16_t south = uint16_t(poleCount + (rings - 1) * columns);
+        auto at = [&](int r, int s) { return uint16_t(poleCount + (r - 1) * columns + (textured ? s : s % segments)); };
+        auto poleAt = [&](int s) { return uint16_t(textured ? s : 0); };
+        std::vector<Face> faces;
         for (int s = 0; s < segments; ++s) {
-            const double phi = 2 * M_PI * s / segments;
-            vertices.push_back(Vec3f{float(radius * std::sin(theta) * std::cos(phi)),
-                                     float(radius * std::sin(theta) * std::sin(phi)), float(radius * std::cos(theta))});
+            faces.push_back(Face{poleAt(s), at(1, s), at(1, s + 1), 7});
+            for (int r = 1; r + 1 < rings; ++r) {
+                faces.push_back(Face{at(r, s), at(r + 1, s), at(r + 1, s + 1), 7});
+                faces.push_back(Face{at(r, s), at(r + 1, s + 1), at(r, s + 1), 7});
+            }
+            faces.push_back(Face{uint16_t(south + poleAt(s)), at(rings - 1, s + 1), at(rings - 1, s), 7});
         }
-    }
-    vertices.push_back(Vec3f{0, 0, float(-radius)});
-    const uint16_t south = uint16_t(vertices.size() - 1);
-    auto at = [&](int r, int s) { return uint16_t(1 + (r - 1) * segments + (s % segments)); };
-    std::vector<Face> faces;
-    for (int s = 0; s < segments; ++s) {
-        faces.push_back(Face{0, at(1, s), at(1, s + 1), 7});
-        for (int r = 1; r + 1 < rings; ++r) {
-            faces.push_back(Face{at(r, s), at(r + 1, s), at(r + 1, s + 1), 7});
-            faces.push_back(Face{at(r, s), at(r + 1, s + 1), at(r, s + 1), 7});
+        vorla::SmoothingWork work;
+        std::vector<Normal> out;
+        vorla::smoothCornerNormals(vertices.data(), uint32_t(vertices.size()), faces.data(), uint32_t(faces.size()),
+                                   nullptr, false, work, out);
+        double worst = 0;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const Vec3f& p = vertices[cornerOf(faces[i / 3], int(i % 3))];
+            const double len = std::sqrt(double(out[i].x) * out[i].x + double(out[i].y) * out[i].y + double(out[i].z) * out[i].z);
+            const double cosine = (p.x * out[i].x + p.y * out[i].y + p.z * out[i].z) / (radius * len);
+            worst = std::fmax(worst, std::acos(std::fmin(1.0, cosine)) * 180 / M_PI);
         }
-        faces.push_back(Face{south, at(rings - 1, s + 1), at(rings - 1, s), 7});
+        EXPECT_LT(worst, 2.0);
+        vorla::SplitVertices split;
+        vorla::splitVertices(faces.data(), uint32_t(faces.size()), uint32_t(vertices.size()), out.data(), split);
+        EXPECT_EQ(split.source.size(), vertices.size());  // smooth: nothing split
     }
-    vorla::SmoothingWork work;
-    std::vector<Normal> out;
-    vorla::smoothCornerNormals(vertices.data(), uint32_t(vertices.size()), faces.data(), uint32_t(faces.size()), nullptr,
-                               false, work, out);
-    double worst = 0;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const Vec3f& p = vertices[cornerOf(faces[i / 3], int(i % 3))];
-        const double len = std::sqrt(double(out[i].x) * out[i].x + double(out[i].y) * out[i].y + double(out[i].z) * out[i].z);
-        const double cosine = (p.x * out[i].x + p.y * out[i].y + p.z * out[i].z) / (radius * len);
-        worst = std::fmax(worst, std::acos(std::fmin(1.0, cosine)) * 180 / M_PI);
-    }
-    EXPECT_LT(worst, 2.0);
-    vorla::SplitVertices split;
-    vorla::splitVertices(faces.data(), uint32_t(faces.size()), uint32_t(vertices.size()), out.data(), split);
-    EXPECT_EQ(split.source.size(), vertices.size());  // smooth: nothing split
 }
 
 // The normals by their definition, corner after corner: for each corner,
-// the faces around its vertex in face order, one sum per distinct mask
+// the faces with a corner at its position (coordinates equal) in face order, one sum per distinct mask
 // (masks in the order the faces meet them), the sums of the masks that
 // share a bit with the corner's added in that order, normalised. Written
 // for plainness, with none of the converter's shortcuts, so that these
@@ -313,7 +345,8 @@ std::vector<Normal> definedNormals(const std::vector<Vec3f>& p, const std::vecto
         std::vector<std::array<double, 3>> sums;
         for (std::size_t d = 0; d < 3 * n; ++d) {
             const std::size_t g = d / 3;
-            if (!valid(g) || corner(d) != corner(c) || mask(g) == 0) continue;
+            const Vec3f &a = p[corner(d)], &b = p[corner(c)];
+            if (!valid(g) || !(a.x == b.x && a.y == b.y && a.z == b.z) || mask(g) == 0) continue;
             std::size_t i = std::find(seen.begin(), seen.end(), mask(g)) - seen.begin();
             if (i == seen.size()) {
                 seen.push_back(mask(g));
@@ -333,7 +366,7 @@ std::vector<Normal> definedNormals(const std::vector<Vec3f>& p, const std::vecto
 }
 
 // Random small meshes, on a lattice (right angles, faces on one line or
-// point) and scattered, one group or many masks, masks of 0, corners past
+// point, many vertices at one position) and scattered, one group or many masks, masks of 0, corners past
 // the vertices, NaN coordinates, mirrored or not: every corner's normal as
 // the definition gives it, bit for bit.
 TEST(SmoothingEdges, EveryShortcutGivesTheDefinitionsBits) {

@@ -1,6 +1,7 @@
 #include "gfx/smoothing.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace vorla {
 
@@ -19,9 +20,10 @@ constexpr double kFlatRatio = 1e-6;
 // A corner's sum shorter than this is taken for nothing (opposite faces
 // that cancel); a sum of unit vectors is otherwise far longer.
 constexpr double kNothing = 1e-9;
-// Sums kept from object to object up to this many doubles (a vertex takes
-// three); a larger object's are freed once its groups' normals are known.
-constexpr std::size_t kKeptSums = 3 * 4096;
+// Working arrays kept from object to object up to this many elements (the
+// sums take three a vertex, the hash two slots); a larger object's are freed
+// once done with.
+constexpr std::size_t kKeptElements = 3 * 4096;
 // atan2(y, +-0) for y > 0: pi/2 rounded to double, as C's atan2 returns it.
 constexpr double kHalfPi = 1.5707963267948966;
 
@@ -91,7 +93,49 @@ Normal ownNormal(const Vec3f* vertices, const Face& face, bool mirrored) {
     return face.a < vertexCount && face.b < vertexCount && face.c < vertexCount;
 }
 
-// The group of mask m at vertex v: entry v for the first mask met there,
+// A coordinate's bits for the hash, -0 taken as +0 (they compare equal).
+uint32_t coordinateBits(float c) {
+    if (c == 0.0f) return 0;
+    uint32_t bits;
+    std::memcpy(&bits, &c, sizeof bits);
+    return bits;
+}
+
+// Each vertex's position: the first of the vertices whose three
+// coordinates equal its own. One pass with an open-addressed hash of at
+// least twice as many slots as vertices; a vertex with a NaN coordinate
+// equals no other and is its own position.
+void findPositions(const Vec3f* vertices, uint32_t vertexCount, SmoothingWork& work) {
+    work.position.resize(vertexCount);
+    uint32_t bits = 4;
+    while ((uint32_t{1} << bits) < 2 * vertexCount) ++bits;
+    const uint32_t mask = (uint32_t{1} << bits) - 1;
+    work.slot.assign(std::size_t(mask) + 1, kNone);
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+        const Vec3f& p = vertices[v];
+        work.position[v] = v;
+        if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) continue;
+        uint64_t h = coordinateBits(p.x);
+        h = h * 0x9E3779B97F4A7C15ull ^ coordinateBits(p.y);
+        h = h * 0x9E3779B97F4A7C15ull ^ coordinateBits(p.z);
+        h *= 0x9E3779B97F4A7C15ull;
+        for (uint32_t i = static_cast<uint32_t>(h >> (64 - bits));; i = (i + 1) & mask) {
+            const uint32_t w = work.slot[i];
+            if (w == kNone) {
+                work.slot[i] = v;
+                break;
+            }
+            const Vec3f& q = vertices[w];
+            if (q.x == p.x && q.y == p.y && q.z == p.z) {
+                work.position[v] = w;
+                break;
+            }
+        }
+    }
+    if (work.slot.capacity() > kKeptElements) std::vector<uint32_t>().swap(work.slot);
+}
+
+// The group of mask m at position v: entry v for the first mask met there,
 // a chained entry for each further one. With `add`, a mask not met yet is
 // appended; without, it must be there.
 uint32_t groupAt(SmoothingWork& work, uint32_t v, uint32_t m, bool add) {
@@ -132,11 +176,11 @@ Normal roundedNormal(double x, double y, double z) {
     return Normal{component(x), component(y), component(z)};
 }
 
-// Three passes over the faces in their order, so that every group's sum
-// adds its faces in face order: the faces' planes and angles into the
-// groups at their vertices; each group's normal once; each corner's normal
+// The vertices' positions first, then three passes over the faces in their
+// order, so that every group's sum adds its faces in face order: the faces'
+// planes and angles into the groups at their positions; each group's normal once; each corner's normal
 // from its group. An object that is one group (no chunk, or one mask on
-// every face) has one group a vertex and skips the masks altogether.
+// every face) has one group a position and skips the masks altogether.
 void smoothCornerNormals(const Vec3f* vertices, uint32_t vertexCount, const Face* faces, uint32_t faceCount,
                          const uint32_t* masks, bool mirrored, SmoothingWork& work, std::vector<Normal>& out) {
     out.assign(std::size_t(faceCount) * 3, kUp);
@@ -146,6 +190,8 @@ void smoothCornerNormals(const Vec3f* vertices, uint32_t vertexCount, const Face
         if (faceCount != 0 && masks[0] == 0) oneGroup = false;
     }
     auto maskOf = [masks](uint32_t f) { return masks != nullptr ? masks[f] : 1u; };
+    findPositions(vertices, vertexCount, work);
+    const uint32_t* position = work.position.data();
     work.groupSum.assign(std::size_t(vertexCount) * 3, 0.0);
     if (!oneGroup) {
         work.groupMask.assign(vertexCount, 0);
@@ -163,7 +209,7 @@ void smoothCornerNormals(const Vec3f* vertices, uint32_t vertexCount, const Face
             if (area) corner[0] = corner[1] = corner[2] = normalOf(plane.normal);
             continue;
         }
-        const uint16_t at[3] = {face.a, face.b, face.c};
+        const uint32_t at[3] = {position[face.a], position[face.b], position[face.c]};
         for (int q = 0; q < 3; ++q) {
             const uint32_t g = oneGroup ? at[q] : groupAt(work, at[q], mask, true);
             if (!area) continue;
@@ -176,6 +222,7 @@ void smoothCornerNormals(const Vec3f* vertices, uint32_t vertexCount, const Face
     const std::size_t groups = work.groupSum.size() / 3;
     work.groupNormal.resize(groups);
     for (uint32_t v = 0; v < vertexCount; ++v) {
+        if (position[v] != v) continue;  // its groups are its position's
         if (oneGroup || work.groupNext[v] == kNone) {
             const double* own = &work.groupSum[std::size_t(v) * 3];
             const double sum[3] = {0.0 + own[0], 0.0 + own[1], 0.0 + own[2]};
@@ -193,13 +240,13 @@ void smoothCornerNormals(const Vec3f* vertices, uint32_t vertexCount, const Face
     }
     // The sums are done with: a large object's are let go before the split
     // and the plan take their own space.
-    if (work.groupSum.capacity() > kKeptSums) std::vector<double>().swap(work.groupSum);
+    if (work.groupSum.capacity() > kKeptElements) std::vector<double>().swap(work.groupSum);
 
     for (uint32_t f = 0; f < faceCount; ++f) {
         const Face& face = faces[f];
         const uint32_t mask = maskOf(f);
         if (mask == 0 || !inside(face, vertexCount)) continue;
-        const uint16_t at[3] = {face.a, face.b, face.c};
+        const uint32_t at[3] = {position[face.a], position[face.b], position[face.c]};
         Normal* corner = &out[std::size_t(f) * 3];
         bool own = false;
         Normal faceOwn{};

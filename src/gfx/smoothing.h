@@ -3,8 +3,8 @@
 // 3D Studio keeps one 32-bit smoothing mask per face (chunk 0x4150 inside
 // the face list). Two faces share a vertex normal only where their masks
 // share a bit; a face whose mask is 0 is flat. A corner's normal is the sum
-// of the unit normals of the faces around its vertex that share a bit with
-// its own face, each weighted by that face's angle at the vertex (Thürmer
+// of the unit normals of the faces around its position that share a bit
+// with its own face, each weighted by that face's angle at the vertex (Thürmer
 // and Wüthrich, "Computing vertex normals from polygonal facets", 1998: the
 // result does not change when a face is cut into more triangles).
 // Pure functions over arrays the caller owns.
@@ -22,17 +22,25 @@ namespace vorla {
 // object so that a warm run allocates nothing per object. Its size follows
 // the vertices, not the corners: a few dozen bytes a vertex.
 struct SmoothingWork {
-    // A smoothing group at one vertex: the group of the first mask met at
-    // vertex v is entry v, further masks are appended and chained.
-    std::vector<uint32_t> groupMask;  // 0: no face has reached the vertex
-    std::vector<uint32_t> groupNext;  // the vertex's next group, or none
+    // Each vertex's position: the first vertex with its coordinates, found
+    // through a hash of the coordinates (slots of vertex indices).
+    std::vector<uint32_t> position;
+    std::vector<uint32_t> slot;
+    // A smoothing group at one position: the group of the first mask met
+    // at position p is entry p, further masks are appended and chained.
+    std::vector<uint32_t> groupMask;  // 0: no face has reached the position
+    std::vector<uint32_t> groupNext;  // the position's next group, or none
     std::vector<double> groupSum;     // 3 each: the weighted normals of its faces
     std::vector<Normal> groupNormal;  // its normal once summed (x -128: nothing)
 };
 
 // The normal of every corner of faces[0 .. faceCount-1], three a face in
 // corner order (a, b, c), into `out`:
-// - the normalised angle-weighted sum described above; `masks` holds one
+// - the normalised angle-weighted sum described above, over the faces at
+//   every vertex of the corner's position (the same three coordinates,
+//   compared as numbers: an exporter splits a vertex where its mapping
+//   coordinates differ, and such a seam is no edge of the shape); `masks`
+//   holds one
 //   mask per face, or is null when the object has none, which makes every
 //   face one group;
 // - a face with mask 0 gets its own normal at each corner;
