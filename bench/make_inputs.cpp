@@ -8,6 +8,10 @@
 //   tiny.3ds       one triangle: the floor that the others are measured on
 //   grid1024.3ds   one grid object of 1,024 vertices and 1,024 faces (-g)
 //   grid65535.3ds  one grid object of 65,535 vertices and 65,535 faces (-g)
+//   objects_lit.3ds, grid65535_lit.3ds
+//                  objects.3ds and grid65535.3ds with the scene's lights
+//                  (-l): an ambient colour, three omni lights (one with a
+//                  range) and a spotlight with a range
 //   rgb1k.3ds ... prog1k.3ds
 //                  one material textured with a PNG or JPEG picture each (-t):
 //                  RGB1K.PNG, RGBA1K.PNG, RGB4K.PNG, RGBA4K.PNG (1,024 x 1,024
@@ -92,10 +96,22 @@ Chunk gridObject(int index, Noise& noise) {
     return meshObject(name, v, f, uv, {faceMaterial(index % 2 == 0 ? "Grass" : "Rock", all)});
 }
 
-Bytes objectsScene() {
+// The scene's lights of the lit variants, after its objects as modelling
+// tools write them.
+void addLights(std::vector<Chunk>& items) {
+    items.insert(items.begin(), ambientLight(byteColour(30, 30, 40)));
+    items.push_back(lightObject("Sun", {5000, 4000, 8000}, {byteColour(255, 240, 220)}));
+    items.push_back(lightObject("Sky", {-3000, -2000, 6000}, {floatColour(0.2f, 0.3f, 0.6f), multiplier(0.8f)}));
+    items.push_back(lightObject("Lamp", {300, 300, 100}, {byteColour(255, 180, 90), rangeStart(100), rangeEnd(900)}));
+    items.push_back(lightObject("Spot", {320, 320, 600},
+                                {byteColour(200, 200, 255), spotlight({320, 320, 0}, 30, 60), rangeStart(500), rangeEnd(1500)}));
+}
+
+Bytes objectsScene(bool lit) {
     Noise noise{0x1234567u};
     std::vector<Chunk> items{material("Grass"), material("Rock")};
     for (int i = 0; i < 256; ++i) items.push_back(gridObject(i, noise));
+    if (lit) addLights(items);
     return mainChunk({editor(std::move(items)), keyframer()}).bytes();
 }
 
@@ -296,7 +312,7 @@ bool writePictureCases(const std::string& dir) {
 
 // One object of `count` vertices and the first `count` faces of a grid 64
 // vertices wide over them.
-Bytes singleGrid(uint32_t count) {
+Bytes singleGrid(uint32_t count, bool lit = false) {
     std::vector<V3> v;
     for (uint32_t i = 0; i < count; ++i) v.push_back({float(i % 64) * 10.0f, float(i / 64) * 10.0f, float(i % 7)});
     std::vector<Tri> f;
@@ -305,7 +321,9 @@ Bytes singleGrid(uint32_t count) {
         f.push_back({uint16_t(i), uint16_t(i + 1), uint16_t(i + 64), 7});
         if (f.size() < count) f.push_back({uint16_t(i + 1), uint16_t(i + 65), uint16_t(i + 64), 7});
     }
-    return mainChunk({editor({meshObject("Grid", v, f)}), keyframer()}).bytes();
+    std::vector<Chunk> items{meshObject("Grid", v, f)};
+    if (lit) addLights(items);
+    return mainChunk({editor(std::move(items)), keyframer()}).bytes();
 }
 
 }  // namespace
@@ -316,7 +334,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    const bool ok = writeFile(dir + "/objects.3ds", objectsScene()) &&
+    const bool ok = writeFile(dir + "/objects.3ds", objectsScene(false)) &&
+                    writeFile(dir + "/objects_lit.3ds", objectsScene(true)) &&
+                    writeFile(dir + "/grid65535_lit.3ds", singleGrid(65535, true)) &&
                     writeFile(dir + "/bitmap.3ds", texturedScene("Big Bitmap", "BITMAP.BMP")) &&
                     writeBitmap(dir + "/BITMAP.BMP", 1360, 12000) &&
                     writeFile(dir + "/cel.3ds", texturedScene("Big Cel", "IMAGE.CEL")) &&

@@ -33,9 +33,11 @@ int main(int argc, char** argv) {
             put(f.name + "_quiet_header", fuzzinput::encode(options, f.scene, f.texture, true));
         }
         // A picture of the converted scene: drawn textured, with waypoints,
-        // mirrored and clamped, and not written after a failed run.
+        // mirrored and clamped, lit by the scene's lights or baked, and not
+        // written after a failed run.
         if (f.name == "waypoints" || f.name == "bmp_texture" || f.name == "missing_texture" || f.name == "box_options" ||
-            f.name == "map_parameters" || f.name == "texture_as_picture") {
+            f.name == "map_parameters" || f.name == "texture_as_picture" || f.name == "scene_lights" ||
+            f.name == "baked_lights") {
             put(f.name + "_preview", fuzzinput::encode(f.options, f.scene, f.texture, false, true));
         }
         // A make rule naming the scene and its texture, and one that is not

@@ -77,14 +77,17 @@ void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.fixture << " " <
 
 // Every fixture that converts (the others write no file to draw), with
 // every profile; the many fixtures of decoded pictures (-t), which differ
-// only in their texels, with the default lists and one -g profile.
+// only in their texels, with the default lists and one -g profile; the
+// fixtures of the scene's lights (-l, which needs -g) with one -g profile.
 std::vector<FixtureCase> fixtureCases() {
     std::vector<FixtureCase> out;
     for (const fixtures::Fixture& f : fixtures::builtFixtures()) {
         if (f.expectedStatus != 0) continue;
         const bool decoded = std::find(f.options.begin(), f.options.end(), "-t") != f.options.end();
+        const bool lit = std::any_of(f.options.begin(), f.options.end(),
+                                     [](const std::string& o) { return o.rfind("-l", 0) == 0; });
         for (const std::string& p : kProfiles) {
-            if (!decoded || p.empty() || p == "-g:f3dex2") out.push_back({f.name, p});
+            if (lit ? p == "-g:f3dex2" : (!decoded || p.empty() || p == "-g:f3dex2")) out.push_back({f.name, p});
         }
     }
     return out;

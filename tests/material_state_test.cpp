@@ -49,6 +49,9 @@ std::string describe(const std::vector<SceneCommand>& commands) {
             case SceneOp::renderOpaque: text += "opa"; break;
             case SceneOp::callList: text += "draw" + n(c.object); break;
             case SceneOp::end: text += "end"; break;
+            case SceneOp::setLights: text += "lights" + n(c.lights); break;
+            case SceneOp::lightingOff: text += "light-"; break;
+            case SceneOp::lightingOn: text += "light+"; break;
         }
     }
     return text;

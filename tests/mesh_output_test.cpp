@@ -18,7 +18,7 @@ namespace {
 std::string oneVertexLine(vorla::Vec3f position, std::optional<vorla::MapCoord> uv, vorla::Normal normal,
                           uint32_t* badVertices = nullptr) {
     const vorla::MapCoord uvs[1] = {uv ? *uv : vorla::MapCoord{9, 9}};
-    std::vector<vorla::VertexEntry> entries{vorla::VertexEntry{9, 9, 9, 9, 9, 9, 9, 9, 9}};  // replaced
+    std::vector<vorla::VertexEntry> entries{vorla::VertexEntry{9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}};  // replaced
     const uint32_t bad = vorla::vertexEntries(&position, uv ? uvs : nullptr, &normal, nullptr, 1, entries);
     if (badVertices != nullptr) *badVertices = bad;
     const std::string out = testutil::captureWriter([&](vorla::TextWriter& w) { vorla::writeVertexArray(w, "", "V", entries); });

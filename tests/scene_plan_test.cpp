@@ -66,7 +66,7 @@ TEST(ScenePlan, LoadsWhenTheMaterialChangesAndCallsByRegisteredIndex) {
         {"index past the materials loads nothing", {{false, 3}, {false, 63}, {false, 0}}, "C0 C1 " + m0 + " C2 end"},
         {"only waypoints", {kDoor, kDoor}, "end"},
     };
-    std::vector<SceneCommand> plan{SceneCommand{SceneOp::callList, 0, 9, {}}};  // cleared before planning
+    std::vector<SceneCommand> plan{SceneCommand{SceneOp::callList, 0, 9, 0, {}}};  // cleared before planning
     for (const auto& c : cases) {
         vorla::planSceneList(c.objects.data(), static_cast<uint16_t>(c.objects.size()), sizes, 3, plan);
         EXPECT_EQ(describe(plan), c.plan) << c.what;
@@ -109,16 +109,16 @@ TEST(ScenePlan, EachCommandsText) {
         SceneCommand command;
         const char* text;
     } cases[] = {
-        {{SceneOp::textureLoad, 0, 0, vorla::textureLoad({32, 32})},
+        {{SceneOp::textureLoad, 0, 0, 0, vorla::textureLoad({32, 32})},
          "gsDPLoadTextureBlock(Text_p_Wood, G_IM_FMT_RGBA, G_IM_SIZ_16b,\n"
          "\t\t32,32, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n"
          "\t\t5,5, G_TX_NOLOD, G_TX_NOLOD),\n"},
-        {{SceneOp::textureLoad, 0, 0, vorla::textureLoad({256, 8})},
+        {{SceneOp::textureLoad, 0, 0, 0, vorla::textureLoad({256, 8})},
          "gsDPLoadTextureBlock(Text_p_Wood, G_IM_FMT_RGBA, G_IM_SIZ_16b,\n"
          "\t\t256,8, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n"
          "\t\t8,3, 13, 2),\n"},
-        {{SceneOp::callList, 0, 4, {}}, "gsSPDisplayList(Vtx_p_Box_dl),\n"},
-        {{SceneOp::end, 0, 0, {}}, "gsSPEndDisplayList(),\n"},
+        {{SceneOp::callList, 0, 4, 0, {}}, "gsSPDisplayList(Vtx_p_Box_dl),\n"},
+        {{SceneOp::end, 0, 0, 0, {}}, "gsSPEndDisplayList(),\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(text(c.command), c.text);
 }

@@ -96,7 +96,8 @@ const std::vector<SweepScene>& sweepScenes() {
         // with exit 0, whatever the truncation or the changed byte.
         for (SweepScene& s : out) {
             s.input.preview = s.name == "example" || s.name == "waypoints" || s.name == "bmp_texture" ||
-                              s.name == "box_options" || s.name == "missing_texture" || s.name == "map_parameters";
+                              s.name == "box_options" || s.name == "missing_texture" || s.name == "map_parameters" ||
+                              s.name == "scene_lights" || s.name == "baked_lights";
             // And some write their make rule (-M): only with exit 0.
             s.input.depfile = s.name == "example" || s.name == "bmp_texture" || s.name == "missing_texture" ||
                               s.name == "drawn_materials" || s.name == "colon_texture" || s.name == "semicolon_texture";

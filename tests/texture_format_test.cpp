@@ -121,6 +121,33 @@ TEST(TextureFormatChoice, TraitsOfAPicture) {
     EXPECT_EQ(scan.traits().colours, 2);
 }
 
+// Once the picture is known to be in colour and of more colours than
+// counted, only its alpha is looked at, eight pixels at a time: an alpha
+// that is not 255 anywhere in a run of eight, or in the tail, still counts.
+TEST(TextureFormatChoice, AlphaFoundAfterTheColoursAreCounted) {
+    for (const uint32_t at : {300u, 301u, 307u, 308u, 995u, 999u}) {
+        for (const uint8_t alpha : {uint8_t{0}, uint8_t{100}}) {
+            const Picture p = picture(40, 25, [&](uint32_t i) { return colour(i, i == at ? alpha : 255); });
+            vorla::PictureTraitsScan scan;
+            scan.add(p.rgba.data(), 1000);
+            EXPECT_EQ(scan.traits().alpha, alpha == 0 ? vorla::PictureAlpha::binary : vorla::PictureAlpha::full)
+                << "alpha " << int(alpha) << " at " << at;
+            EXPECT_EQ(scan.traits().colours, vorla::kCountedColours);
+        }
+    }
+    // A transparent pixel, then one of partial alpha: full.
+    const Picture p = picture(40, 25, [](uint32_t i) { return colour(i, i == 500 ? 0 : i == 613 ? 7 : 255); });
+    vorla::PictureTraitsScan scan;
+    scan.add(p.rgba.data(), 1000);
+    EXPECT_EQ(scan.traits().alpha, vorla::PictureAlpha::full);
+    // The first pixel that is not opaque, at each place of a run and its tail.
+    for (std::size_t at = 0; at <= 20; ++at) {
+        std::vector<uint8_t> run(4 * 20, 255);
+        if (at < 20) run[4 * at + 3] = 254;
+        EXPECT_EQ(vorla::firstNotOpaque(run.data(), 20), at);
+    }
+}
+
 // Four pixels worked by hand:
 //   p0 255,0,0,255   luma (299 x 255 + 500) / 1000 = 76
 //   p1 0,255,0,0     luma 150

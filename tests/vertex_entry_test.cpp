@@ -93,7 +93,7 @@ TEST(VertexEntry, ArraysInTheirOwnOrderOrInALoadOrder) {
         {loadOrder, 2, {2, 0}, 1},
     };
     for (const auto& c : cases) {
-        std::vector<VertexEntry> entries(7, VertexEntry{9, 9, 9, 9, 9, 9, 9, 9, 9});  // replaced
+        std::vector<VertexEntry> entries(7, VertexEntry{9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});  // replaced
         EXPECT_EQ(vorla::vertexEntries(positions, uvs, normals, c.order, c.count, entries), c.saturated);
         ASSERT_EQ(entries.size(), c.vertices.size());
         for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -2,6 +2,7 @@
 // takes what the walk hands on.
 #pragma once
 
+#include "geometry/scene_lights.h"
 #include "reader/walker.h"
 
 namespace vorla {
@@ -12,7 +13,11 @@ extern const DispatchEntry kDispatchTable[kDispatchEntries];
 // end written as it comes.
 extern const StageHooks kStageHooks;
 
-// Walks the open scene with the converter's own table and stages.
-inline void walkScene(ConversionState& st) { walkChunks(st, kDispatchTable, kDispatchEntries, kStageHooks); }
+// Walks the open scene with the converter's own table and stages, its
+// lights (-l) read first.
+inline void walkScene(ConversionState& st) {
+    readSceneLights(st);
+    walkChunks(st, kDispatchTable, kDispatchEntries, kStageHooks);
+}
 
 }  // namespace vorla

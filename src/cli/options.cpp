@@ -79,6 +79,17 @@ ParseResult parseArguments(int argc, const char* const* argv, Options& options, 
                 return ParseResult::invalidName;
             }
             break;
+        case 'l':
+            // -l, or -l:bake in any case; any other NAME is reported whole.
+            options.lightingOption = arg;
+            if (arg[2] == '\0') {
+                options.lighting = LightingMode::directional;
+            } else if (arg[2] == ':' && sameLettersAnyCase(arg + 3, "bake")) {
+                options.lighting = LightingMode::baked;
+            } else {
+                return ParseResult::invalidName;
+            }
+            break;
         case 'd':
             if (arg[2] != ':' || arg[3] == '\0') return ParseResult::syntaxError;
             options.headerPath = arg + 3;
@@ -136,6 +147,10 @@ ParseResult parseArguments(int argc, const char* const* argv, Options& options, 
         offending = options.formatOption;
         return ParseResult::formatWithoutMicrocode;
     }
+    if (options.lightingOption != nullptr && !profile.materialState()) {
+        offending = options.lightingOption;
+        return ParseResult::lightingWithoutMicrocode;
+    }
     return ParseResult::ok;
 }
 
@@ -162,6 +177,8 @@ void echoSettings(const Options& options, const OutputProfile& profile, Console&
     if (options.swapAxes) report(con, LineKind::trace, "\nRotate Mesh (-90)");
     if (options.convertModernTextures) report(con, LineKind::trace, "\nConvert PNG/TGA/JPG Textures");
     if (profile.echoesMicrocode()) report(con, LineKind::trace, "\nDisplay lists for %s", microcodeName(profile.microcode));
+    if (options.lighting == LightingMode::directional) report(con, LineKind::trace, "\nScene lights in the scene list");
+    if (options.lighting == LightingMode::baked) report(con, LineKind::trace, "\nScene lights baked into vertex colours");
     report(con, LineKind::trace, "\n");
 }
 
@@ -180,6 +197,7 @@ const char* const kOptionLines[] = {
     "\t-t Convert PNG/TGA/JPG textures too\n",
     nullptr,  // -g, with the words of the microcode table
     "\t-f:auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4 Texel format with -g (default auto)\n",
+    "\t-l, -l:bake With -g, the scene's own lights: set by the scene list, or baked into vertex colours\n",
     "\t-d:FILE.h Also write a header declaring what the C file defines\n",
     "\t-M:FILE.d Also write a make rule naming the scene and its textures\n",
     "\t-v:FILE.png[,WxH] Also write a picture of the converted scene (640x480 by default)\n",

@@ -11,7 +11,16 @@
 
 namespace vorla {
 
-enum class ParseResult { ok, syntaxError, invalidParameter, invalidName, formatWithoutMicrocode, help, version };
+enum class ParseResult {
+    ok,
+    syntaxError,
+    invalidParameter,
+    invalidName,
+    formatWithoutMicrocode,
+    lightingWithoutMicrocode,
+    help,
+    version
+};
 
 // Reads argv[1 .. argc-1] into `options` and `profile`. Anything but ok
 // names the argument it stopped at in `offending`.

@@ -62,6 +62,10 @@ int runWithConsole(int argc, const char* const* argv, Console& con, const RunSet
         // loads 16-bit RGBA only.
         report(con, LineKind::error, "\nInvalid Parameter(%s): -f needs -g\n", offending);
         return kExitNotConverted;
+    case ParseResult::lightingWithoutMicrocode:
+        // The default list leaves every state but the texture to the game.
+        report(con, LineKind::error, "\nInvalid Parameter(%s): -l needs -g\n", offending);
+        return kExitNotConverted;
     }
     echoSettings(options, profile, con);
     for (const char* ignored : options.ignoredPaths) {

@@ -3,6 +3,7 @@
 #include "emit/emit.h"
 #include "gfx/mapping_shift.h"
 #include "gfx/cached_list.h"
+#include "gfx/lighting.h"
 #include "gfx/object_plan.h"
 #include "gfx/smoothing.h"
 #include "gfx/vertex_entry.h"
@@ -48,9 +49,31 @@ RecordedObject* recordedObject(ConversionState& st, const RegisteredObject& obje
     return &st.record.object(static_cast<std::size_t>(&object - st.registry.objects.data()));
 }
 
+// With the scene's lights (-l), each entry where the scene draws it (the
+// centre -c subtracted added back) widens the drawn box the directions are
+// taken from; baked (-l:bake), it takes the colour the lights give it there.
+void lightEntries(ConversionState& st) {
+    const Vec3f& c = st.object.centre;
+    const bool baked = st.options.lighting == LightingMode::baked;
+    for (VertexEntry& e : st.object.entries) {
+        const Vec3f at{static_cast<float>(e.x) + c.x, static_cast<float>(e.y) + c.y, static_cast<float>(e.z) + c.z};
+        st.lights.drawn.add(at.x, at.y, at.z);
+        if (!baked) continue;
+        const LightColour colour = bakedColour(st.lights.bake, at, Normal{e.nx, e.ny, e.nz});
+        e.r = colour.r;
+        e.g = colour.g;
+        e.b = colour.b;
+    }
+}
+
+VertexRows vertexRows(const ConversionState& st) {
+    if (st.lights.active && st.options.lighting == LightingMode::baked) return VertexRows::coloured;
+    return st.profile.bracedVertexRows() ? VertexRows::braced : VertexRows::flat;
+}
+
 void writeEntries(ConversionState& st, const RegisteredObject& object) {
-    emitVertexArray(*st.streams.file, object.name, st.object.entries,
-                    st.profile.bracedVertexRows() ? VertexRows::braced : VertexRows::flat);
+    if (st.lights.active) lightEntries(st);
+    emitVertexArray(*st.streams.file, object.name, st.object.entries, vertexRows(st));
     if (RecordedObject* recorded = recordedObject(st, object)) recorded->entries = st.object.entries;
 }
 

@@ -25,6 +25,20 @@ DrawnMaterial drawnMaterialOf(const MaterialRecord& record, uint8_t m) {
     return DrawnMaterial::colour(m, record.r, record.g, record.b, record.alpha);
 }
 
+// The scene's own lights (-l) in the list: the lights array written before
+// it and set first, or with baked vertex colours the lighting turned off
+// around the objects.
+void addSceneLights(ConversionState& st, std::vector<SceneCommand>& plan) {
+    if (st.options.lighting == LightingMode::baked) {
+        addLightCommands(plan, SceneLightCommands::baked, 0);
+        return;
+    }
+    const DirectionalLights lights = directionalLights(st.lights.lighting, st.lights.drawn.centre());
+    emitLightsArray(*st.streams.file, lights);
+    addLightCommands(plan, SceneLightCommands::directional, static_cast<uint16_t>(lights.lights.size()));
+    if (st.record.active) st.record.lights = lights;
+}
+
 }  // namespace
 
 void writeSceneList(ConversionState& st) {
@@ -56,6 +70,7 @@ void writeSceneList(ConversionState& st) {
         for (int m = 0; m < kMaxMaterials; ++m) sizes[m] = st.tables.materials[m].writtenSize;
         planSceneList(objects.data(), count, sizes.data(), kMaxMaterials, plan);
     }
+    if (st.lights.active) addSceneLights(st, plan);
     emitSceneList(*st.streams.file, plan, materialNames.data(), names.data());
     if (st.record.active) st.record.sceneList = plan;
     if (waypoints || st.profile.waypointFunctionAlways()) writeWaypointSection(st);

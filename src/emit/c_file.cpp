@@ -15,6 +15,11 @@ void CFileWriter::declareArray(const char* type, const char* head, const char* n
     declarations_->printf("extern %s %s%s%s%s[];\n", type, head, prefix_, name, tail);
 }
 
+void CFileWriter::declareVariable(const char* type, const char* head, const char* name) {
+    if (declarations_ == nullptr) return;
+    declarations_->printf("extern %s %s%s%s;\n", type, head, prefix_, name);
+}
+
 void CFileWriter::declarePosition(const char* name) {
     if (declarations_ == nullptr) return;
     declarations_->printf("extern short Pos_%s%s[3];\n", prefix_, name);

@@ -30,6 +30,8 @@ public:
     // "extern TYPE HEAD<prefix>NAMETAIL[];" for an array whose identifier is
     // HEAD, the prefix, NAME and TAIL run together.
     void declareArray(const char* type, const char* head, const char* name, const char* tail);
+    // "extern TYPE HEAD<prefix>NAME;" for a variable that is not an array.
+    void declareVariable(const char* type, const char* head, const char* name);
     // "extern short Pos_<prefix><name>[3];" for an object's position.
     void declarePosition(const char* name);
     // "extern void Way_<name>(void);" for the waypoint function.

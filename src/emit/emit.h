@@ -8,6 +8,7 @@
 #include "common/writer.h"
 #include "emit/c_file.h"
 #include "gfx/commands.h"
+#include "gfx/lighting.h"
 #include "gfx/scene_list.h"
 #include "gfx/vertex_entry.h"
 #include "gfx/written_texture.h"
@@ -17,9 +18,14 @@ namespace vorla {
 // How a Vtx_tn row is written: flat, {x,y,z,0,s,t,nx,ny,nz,255} (the
 // default file), or braced as the type nests its arrays,
 // {{x,y,z},0,{s,t},{nx,ny,nz},255} (-g), which -Wmissing-braces accepts.
-enum class VertexRows { flat, braced };
+// A baked array (-l:bake) is of Vtx_t, each row braced with the vertex's
+// colour in place of the normal: {{x,y,z},0,{s,t},{r,g,b,255}}.
+enum class VertexRows { flat, braced, coloured };
 
-// The text of a vertex array: "Vtx_tn Vtx_<prefix><name>[] VORLA_ALIGN8 = {",
+// The array's element type: Vtx_t for coloured rows, else Vtx_tn.
+const char* vertexArrayType(VertexRows rows);
+// The text of a vertex array: "Vtx_tn Vtx_<prefix><name>[] VORLA_ALIGN8 = {"
+// (Vtx_t for coloured rows),
 // a line per entry, "};" and an empty line.
 void writeVertexArray(TextWriter& out, const char* prefix, const char* objectName,
                       const std::vector<VertexEntry>& entries, VertexRows rows = VertexRows::flat);
@@ -36,7 +42,8 @@ void emitObjectPosition(CFileWriter& file, const char* objectName, int16_t x, in
 // per command, "};" and an empty line.
 void writeObjectList(TextWriter& out, const char* prefix, const char* objectName, const ObjectList& list);
 // The text of one scene list command; materialName is the loaded material's
-// name, objectName the called object's (each used only by its command).
+// name, objectName the called object's, or for setLights the output base
+// name (each used only by its command).
 void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& command, const char* materialName,
                        const char* objectName);
 // The texel array "Text_<prefix><material>" of a texture: the aligner list
@@ -52,6 +59,12 @@ const char* textureArrayType(const WrittenTexture* texture);
 // Material `materialName`'s array: its text (with its aligner list when
 // `aligner`) and its declaration for -d.
 void emitTextureArray(CFileWriter& file, const char* materialName, bool aligner, const WrittenTexture* texture);
+// The scene's lights (-l): "Lights<n> Lights_<prefix><output base name> =
+// gdSPDefLights<n>(", the ambient colour, each light's colour and direction
+// on a line of its own, ");" and an empty line.
+void writeLightsArray(TextWriter& out, const char* prefix, const char* baseName, const DirectionalLights& lights);
+// The same into the C file, and its declaration for -d.
+void emitLightsArray(CFileWriter& file, const DirectionalLights& lights);
 // The scene display list "Gfx Wtx_<prefix><output base name>_dl[]", a line
 // per command of `plan`, and its declaration for -d. A texture or palette
 // load names materialNames[command.material], a call objectNames[command.object]

@@ -2,6 +2,8 @@
 // line by line.
 #include "gfx/scene_list.h"
 
+#include <cstdio>
+
 #include "emit/emit.h"
 
 namespace vorla {
@@ -113,7 +115,42 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
     case SceneOp::renderOpaque:
         out.str("gsDPSetRenderMode(G_RM_AA_ZB_OPA_SURF, G_RM_AA_ZB_OPA_SURF2),\n");
         break;
+    case SceneOp::setLights:
+        out.printf("gsSPSetLights%u(Lights_%s%s),\n", static_cast<unsigned>(command.lights), prefix, objectName);
+        break;
+    case SceneOp::lightingOff:
+        out.str("gsSPClearGeometryMode(G_LIGHTING),\n");
+        break;
+    case SceneOp::lightingOn:
+        out.str("gsSPSetGeometryMode(G_LIGHTING),\n");
+        break;
     }
+}
+
+void writeLightsArray(TextWriter& out, const char* prefix, const char* baseName, const DirectionalLights& lights) {
+    const unsigned n = static_cast<unsigned>(lights.lights.size());
+    out.printf("Lights%u Lights_%s%s = gdSPDefLights%u(\n\t", n, prefix, baseName, n);
+    auto colour = [&out](const LightColour& c) {
+        out.u32(c.r);
+        out.str(", ");
+        out.u32(c.g);
+        out.str(", ");
+        out.u32(c.b);
+    };
+    colour(lights.ambient);
+    for (const DirectionalLight& light : lights.lights) {
+        out.str(",\n\t");
+        colour(light.colour);
+        out.printf(", %d, %d, %d", light.direction.x, light.direction.y, light.direction.z);
+    }
+    out.str(");\n\n");
+}
+
+void emitLightsArray(CFileWriter& file, const DirectionalLights& lights) {
+    writeLightsArray(file.output(), file.prefix(), file.baseName(), lights);
+    char type[16];
+    std::snprintf(type, sizeof type, "Lights%u", static_cast<unsigned>(lights.lights.size()));
+    file.declareVariable(type, "Lights_", file.baseName());
 }
 
 void emitSceneList(CFileWriter& file, const std::vector<SceneCommand>& plan, const char* const* materialNames,
@@ -124,7 +161,9 @@ void emitSceneList(CFileWriter& file, const std::vector<SceneCommand>& plan, con
     for (const SceneCommand& command : plan) {
         const bool namesMaterial = command.op == SceneOp::textureLoad || command.op == SceneOp::paletteLoad;
         const char* materialName = namesMaterial ? materialNames[command.material] : "";
-        const char* objectName = command.op == SceneOp::callList ? objectNames[command.object] : "";
+        const char* objectName = command.op == SceneOp::callList    ? objectNames[command.object]
+                                 : command.op == SceneOp::setLights ? file.baseName()
+                                                                     : "";
         writeSceneCommand(out, file.prefix(), command, materialName, objectName);
     }
     out.str("};\n\n");

@@ -1,5 +1,6 @@
 // The text of an object's vertex array: one Vtx_tn line per entry with its
-// position, texture coordinate and normal, as gfx/vertex_entry made them.
+// position, texture coordinate and normal, as gfx/vertex_entry made them
+// (with -l:bake one Vtx_t line with the vertex's colour instead).
 //
 // Vtx_tn's position, texture coordinate and normal are arrays inside the
 // struct. The flat rows of the default file ({x,y,z,0,s,t,nx,ny,nz,255})
@@ -22,7 +23,8 @@ std::size_t put(char* p, const char (&text)[N]) {
     return N - 1;
 }
 
-void writeVertexLine(TextWriter& out, const VertexEntry& e, bool braced) {
+void writeVertexLine(TextWriter& out, const VertexEntry& e, VertexRows rows) {
+    const bool braced = rows != VertexRows::flat;
     // The whole line is formatted in place: ten numbers of at most six
     // characters and their punctuation.
     char* const line = out.reserve(96);
@@ -37,6 +39,17 @@ void writeVertexLine(TextWriter& out, const VertexEntry& e, bool braced) {
     p += formatInt16(e.s, p);
     *p++ = ',';
     p += formatInt16(e.t, p);
+    if (rows == VertexRows::coloured) {
+        p += put(p, "},{");
+        p += formatInt16(e.r, p);
+        *p++ = ',';
+        p += formatInt16(e.g, p);
+        *p++ = ',';
+        p += formatInt16(e.b, p);
+        p += put(p, ",255}},\n");
+        out.commit(static_cast<std::size_t>(p - line));
+        return;
+    }
     p += braced ? put(p, "},{") : put(p, ",");
     p += formatInt16(e.nx, p);
     *p++ = ',';
@@ -49,21 +62,23 @@ void writeVertexLine(TextWriter& out, const VertexEntry& e, bool braced) {
 
 }  // namespace
 
+const char* vertexArrayType(VertexRows rows) { return rows == VertexRows::coloured ? "Vtx_t" : "Vtx_tn"; }
+
 void writeVertexArray(TextWriter& out, const char* prefix, const char* objectName,
                       const std::vector<VertexEntry>& entries, VertexRows rows) {
-    out.str("Vtx_tn Vtx_");
+    out.str(vertexArrayType(rows));
+    out.str(" Vtx_");
     out.str(prefix);
     out.str(objectName);
     out.str("[] VORLA_ALIGN8 = {\n");
-    const bool braced = rows == VertexRows::braced;
-    for (const VertexEntry& e : entries) writeVertexLine(out, e, braced);
+    for (const VertexEntry& e : entries) writeVertexLine(out, e, rows);
     out.str("};\n\n");
 }
 
 void emitVertexArray(CFileWriter& file, const char* objectName, const std::vector<VertexEntry>& entries,
                      VertexRows rows) {
     writeVertexArray(file.output(), file.prefix(), objectName, entries, rows);
-    file.declareArray("Vtx_tn", "Vtx_", objectName, "");
+    file.declareArray(vertexArrayType(rows), "Vtx_", objectName, "");
 }
 
 }  // namespace vorla

@@ -32,17 +32,23 @@ enum class SceneOp : uint8_t {
     // (white, the material's alpha) in the combiner's alpha.
     combineTexelPrimAlpha,      // texel x shade, alpha texel x primitive
     combineIntensityPrimAlpha,  // intensity x shade, alpha the primitive's
+    // The scene's lights (-l): index is their number n of directional lights.
+    setLights,      // gsSPSetLights<n>(Lights_<output name>)
+    lightingOff,    // gsSPClearGeometryMode(G_LIGHTING): the vertices carry their colours
+    lightingOn,     // gsSPSetGeometryMode(G_LIGHTING)
 };
 
 struct SceneCommand {
     SceneOp op = SceneOp::end;
     uint16_t material = 0;  // textureLoad, paletteLoad: the material record
     uint16_t object = 0;    // callList: the registered object called
+    uint16_t lights = 0;    // setLights: the number of directional lights
     TextureLoad load;                    // textureLoad, paletteLoad
     uint8_t r = 0, g = 0, b = 0, a = 0;  // primColour
 
     bool operator==(const SceneCommand& o) const {
-        return op == o.op && material == o.material && object == o.object && load == o.load && r == o.r && g == o.g && b == o.b && a == o.a;
+        return op == o.op && material == o.material && object == o.object && lights == o.lights && load == o.load &&
+               r == o.r && g == o.g && b == o.b && a == o.a;
     }
 };
 

@@ -12,12 +12,12 @@ void planSceneList(const SceneObject* objects, uint16_t count, const TextureSize
         if (object.drawsNothing) continue;
         const uint8_t m = object.material;
         if (m < materialCount && m != lastLoaded) {
-            out.push_back(SceneCommand{SceneOp::textureLoad, m, 0, textureLoad(materialSizes[m])});
+            out.push_back(SceneCommand{SceneOp::textureLoad, m, 0, 0, textureLoad(materialSizes[m])});
             lastLoaded = m;
         }
-        out.push_back(SceneCommand{SceneOp::callList, 0, k, TextureLoad{}});
+        out.push_back(SceneCommand{SceneOp::callList, 0, k, 0, TextureLoad{}});
     }
-    out.push_back(SceneCommand{SceneOp::end, 0, 0, TextureLoad{}});
+    out.push_back(SceneCommand{SceneOp::end, 0, 0, 0, TextureLoad{}});
 }
 
 void planMaterialSceneList(const SceneObject* objects, uint16_t count, const DrawnMaterial* materials,
@@ -32,6 +32,18 @@ void planMaterialSceneList(const SceneObject* objects, uint16_t count, const Dra
         drawnObjects.push_back(k);
     }
     out = planMaterialStates(draws, drawnObjects.data());
+}
+
+void addLightCommands(std::vector<SceneCommand>& plan, SceneLightCommands which, uint16_t lightCount) {
+    if (which == SceneLightCommands::directional) {
+        plan.insert(plan.begin(), SceneCommand{SceneOp::setLights, 0, 0, lightCount, TextureLoad{}});
+        return;
+    }
+    plan.insert(plan.begin(), SceneCommand{SceneOp::lightingOff, 0, 0, 0, TextureLoad{}});
+    // The list leaves the lighting on, as the game set it before the call.
+    auto end = plan.end();
+    if (end != plan.begin() && (end - 1)->op == SceneOp::end) --end;
+    plan.insert(end, SceneCommand{SceneOp::lightingOn, 0, 0, 0, TextureLoad{}});
 }
 
 }  // namespace vorla

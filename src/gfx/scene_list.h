@@ -34,4 +34,13 @@ void planSceneList(const SceneObject* objects, uint16_t count, const TextureSize
 void planMaterialSceneList(const SceneObject* objects, uint16_t count, const DrawnMaterial* materials,
                            uint16_t materialCount, std::vector<SceneCommand>& out);
 
+// What the scene's own lights (-l) add to a planned list.
+enum class SceneLightCommands : uint8_t {
+    directional,  // setLights(lightCount) before everything else
+    baked,        // lightingOff before everything else, lightingOn before the end
+};
+
+// Adds those commands to `plan`, a list planned above (ending with its end).
+void addLightCommands(std::vector<SceneCommand>& plan, SceneLightCommands which, uint16_t lightCount);
+
 }  // namespace vorla

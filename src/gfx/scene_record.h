@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/commands.h"
+#include "gfx/lighting.h"
 #include "gfx/replay.h"
 #include "gfx/scene_list.h"
 #include "gfx/vertex_entry.h"
@@ -45,6 +46,8 @@ struct SceneRecord {
     std::vector<RecordedObject> objects;            // by registered object
     std::vector<WrittenTexture> textures;           // by material record
     std::vector<SceneCommand> sceneList;
+    // The lights the list's setLights command sets (-l).
+    DirectionalLights lights;
     std::vector<RecordedWaypoint> waypoints;
     ReplayResult replay;  // the scratch of recordDrawnTriangles
 

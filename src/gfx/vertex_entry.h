@@ -1,6 +1,6 @@
 // The numbers of one Vtx_tn entry as the vertex array writes them: the
 // position in whole units, the texture coordinate in the microcode's S/T
-// units and the normal's three bytes. The text of the array and any picture
+// units and the normal's three bytes (or, baked, a Vtx_t entry's colour). The text of the array and any picture
 // drawn from the converted scene start from these same values.
 #pragma once
 
@@ -17,6 +17,9 @@ struct VertexEntry {
     int16_t s, t;        // texture coordinate x 2048 (UV 0..1 spans 32 texels), saturated; 0 when unmapped
     int8_t nx, ny, nz;   // the normal as stored
     uint8_t saturated;   // how many of x, y, z were out of the 16-bit range (0 to 3)
+    // With -l:bake, the colour the scene's lights give the vertex, which a
+    // Vtx_t entry carries in place of the normal.
+    uint8_t r, g, b;
 };
 
 // A mapping coordinate in the entry's texture-coordinate units (x 64 x 32),

@@ -1,6 +1,33 @@
 #include "preview/converted_scene.h"
 
+#include <cmath>
+
 namespace vorla {
+
+PreviewLights previewLightsOf(const SceneRecord& record) {
+    PreviewLights out;
+    bool set = false;
+    for (const SceneCommand& command : record.sceneList) set = set || command.op == SceneOp::setLights;
+    if (!set) return out;
+    out.sceneLights = true;
+    const LightColour& a = record.lights.ambient;
+    out.ambient = PreviewColour{a.r / 255.0f, a.g / 255.0f, a.b / 255.0f};
+    for (const DirectionalLight& light : record.lights.lights) {
+        PreviewLight l;
+        const float x = light.direction.x, y = light.direction.y, z = light.direction.z;
+        const float length = std::sqrt(x * x + y * y + z * z);
+        if (length > 0.0f) {
+            l.x = x / length;
+            l.y = y / length;
+            l.z = z / length;
+        }
+        l.r = light.colour.r / 255.0f;
+        l.g = light.colour.g / 255.0f;
+        l.b = light.colour.b / 255.0f;
+        out.lights.push_back(l);
+    }
+    return out;
+}
 
 LoadedTexture loadedTexture(const SceneRecord& record, const SceneCommand& command) {
     LoadedTexture texture;
@@ -29,7 +56,10 @@ LoadedTexture loadedTexture(const SceneRecord& record, const SceneCommand& comma
     case SceneOp::renderCutOut: state.renderMode = PreviewRenderMode::cutOut; break;
     case SceneOp::lutRgba16:
     case SceneOp::lutNone:
-    case SceneOp::paletteLoad: break;
+    case SceneOp::paletteLoad:
+    case SceneOp::setLights: break;
+    case SceneOp::lightingOff: state.lighting = false; break;
+    case SceneOp::lightingOn: state.lighting = true; break;
     case SceneOp::combineIntensity: state.combiner = PreviewCombiner::intensity; break;
     case SceneOp::combineIntensityAlpha: state.combiner = PreviewCombiner::texel; break;
     case SceneOp::combineTexelPrimAlpha: state.combiner = PreviewCombiner::texelPrimAlpha; break;
@@ -45,6 +75,7 @@ void paintTriangle(const ListDrawState& state, uint32_t texture, PreviewTriangle
     triangle.alpha = 255;
     triangle.texelAlpha = false;
     triangle.renderMode = state.renderMode;
+    triangle.lit = state.lighting;
     switch (state.combiner) {
     case PreviewCombiner::unset:
     case PreviewCombiner::texel:
@@ -72,6 +103,7 @@ void paintTriangle(const ListDrawState& state, uint32_t texture, PreviewTriangle
 
 void buildPreviewScene(const SceneRecord& record, PreviewScene& out) {
     out = PreviewScene{};
+    out.lights = previewLightsOf(record);
     walkSceneList(record, out.textures, [&out](const PreviewTriangle& triangle) { out.triangles.push_back(triangle); });
     out.waypoints = record.waypoints;
 }

@@ -36,6 +36,7 @@ struct ListDrawState {
     ColourRgb primColour;
     uint8_t primAlpha = 0;
     PreviewRenderMode renderMode = PreviewRenderMode::opaque;
+    bool lighting = true;  // G_LIGHTING, which the game sets before the call
 };
 
 // Applies a state command (pipe sync, texture on/off, combiner, primitive
@@ -65,6 +66,10 @@ void paintTriangle(const ListDrawState& state, uint32_t texture, PreviewTriangle
 // array it names, kept in `record`. A texel array shorter than its load
 // reads texels 0 past its end (preview.h).
 LoadedTexture loadedTexture(const SceneRecord& record, const SceneCommand& command);
+
+// The lights the scene is drawn with: the scene list's own (-l) when it
+// sets them, else the preview's.
+PreviewLights previewLightsOf(const SceneRecord& record);
 
 // Walks the scene list as the console runs it, up to its end: each texture
 // load is appended to `textures`, and visit(paint, object) is called for each

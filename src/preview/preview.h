@@ -79,11 +79,33 @@ struct PreviewTriangle {
     uint8_t alpha = 255;
     bool texelAlpha = true;
     PreviewRenderMode renderMode = PreviewRenderMode::opaque;
+    // The lighting is on (G_LIGHTING): the shade comes from the normals and
+    // the lights; off (baked colours, -l:bake), from the entries' colours.
+    bool lit = true;
+};
+
+// The lights a vertex is lit by. Without the scene's own (sceneLights
+// false), the preview's: one white directional light towards (0, 0.8, 0.6)
+// and ambient 0.375. With them (-l), the ambient colour and each
+// directional light as the scene list sets them: colours / 255, directions
+// made unit length.
+struct PreviewLight {
+    float x = 0, y = 0, z = 0;  // towards the light, unit length
+    float r = 0, g = 0, b = 0;  // 0..1
+};
+struct PreviewColour {
+    float r = 0, g = 0, b = 0;
+};
+struct PreviewLights {
+    bool sceneLights = false;
+    PreviewColour ambient;
+    std::vector<PreviewLight> lights;
 };
 
 // The textures refer to the texel arrays of the record the scene was made
 // from, which must outlive it.
 struct PreviewScene {
+    PreviewLights lights;
     std::vector<LoadedTexture> textures;
     std::vector<PreviewTriangle> triangles;
     std::vector<RecordedWaypoint> waypoints;

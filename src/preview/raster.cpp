@@ -125,10 +125,32 @@ float vertexShade(int8_t nx, int8_t ny, int8_t nz) {
     return std::min(1.0f, kAmbient + std::max(0.0f, dot));
 }
 
-ColourRgb shaded(ColourRgb colour, float shade) {
+Shade vertexShade(const PreviewLights& lights, int8_t nx, int8_t ny, int8_t nz) {
+    if (!lights.sceneLights) return Shade(vertexShade(nx, ny, nz));
+    Shade sum(lights.ambient.r, lights.ambient.g, lights.ambient.b);
+    const float x = static_cast<float>(nx) / 127.0f, y = static_cast<float>(ny) / 127.0f, z = static_cast<float>(nz) / 127.0f;
+    for (const PreviewLight& light : lights.lights) {
+        const float facing = std::max(0.0f, x * light.x + y * light.y + z * light.z);
+        sum.r += light.r * facing;
+        sum.g += light.g * facing;
+        sum.b += light.b * facing;
+    }
+    return Shade(std::min(1.0f, sum.r), std::min(1.0f, sum.g), std::min(1.0f, sum.b));
+}
+
+namespace {
+
+uint8_t shadedChannel(uint8_t c, float shade) {
     const float k = std::clamp(shade, 0.0f, 1.0f);
-    auto channel = [k](uint8_t c) { return static_cast<uint8_t>(static_cast<float>(c) * k + 0.5f); };
-    return ColourRgb{channel(colour.r), channel(colour.g), channel(colour.b)};
+    return static_cast<uint8_t>(static_cast<float>(c) * k + 0.5f);
+}
+
+}  // namespace
+
+ColourRgb shaded(ColourRgb colour, float shade) { return shaded(colour, Shade(shade)); }
+
+ColourRgb shaded(ColourRgb colour, const Shade& shade) {
+    return ColourRgb{shadedChannel(colour.r, shade.r), shadedChannel(colour.g, shade.g), shadedChannel(colour.b, shade.b)};
 }
 
 ColourRgb blended(ColourRgb colour, ColourRgb behind, uint8_t alpha) {
@@ -213,7 +235,10 @@ void drawTriangle(const ScreenVertex (&v)[3], const Surface& surface, FrameBuffe
             // i and j are inside the picture (the ranges above).
             const std::size_t index = static_cast<std::size_t>(j) * static_cast<std::size_t>(width) + static_cast<std::size_t>(i);
             if (!(depth > fb.depth[index])) continue;
-            const float shade = static_cast<float>(sortedSum(w0 * v[0].shade, w1 * v[1].shade, w2 * v[2].shade) / areaD);
+            auto along = [&](float Shade::*c) {
+                return static_cast<float>(sortedSum(w0 * (v[0].shade.*c), w1 * (v[1].shade.*c), w2 * (v[2].shade.*c)) / areaD);
+            };
+            const Shade shade(along(&Shade::r), along(&Shade::g), along(&Shade::b));
             ColourRgb colour = surface.colour;
             uint8_t alpha = surface.alpha;
             if (surface.texture != nullptr) {

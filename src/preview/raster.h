@@ -45,11 +45,20 @@ int32_t snapToScreenUnits(double pixels);
 int pixelColumn(int32_t x, int width);
 int pixelRow(int32_t y, int height);
 
+// The shade of a vertex, per channel 0..1: the light's intensity (the same
+// in all three under white lights), or a vertex colour / 255.
+struct Shade {
+    float r = 0, g = 0, b = 0;
+    Shade() = default;
+    Shade(float all) : r(all), g(all), b(all) {}  // NOLINT: a grey shade is its intensity
+    Shade(float red, float green, float blue) : r(red), g(green), b(blue) {}
+};
+
 struct ScreenVertex {
     int32_t x = 0, y = 0;  // centred, Y up, 1/32 pixel, odd
     float invW = 0;        // 1/w, > 0
     float sOverW = 0, tOverW = 0;  // S and T (10.5 values) divided by w
-    float shade = 0;       // light intensity 0..1
+    Shade shade;           // light intensity 0..1 per channel
 };
 
 // What a triangle is drawn with: a texture (null for none) times the shade,
@@ -122,8 +131,15 @@ uint8_t sampleTexture(const LoadedTexture& texture, double s, double t, ColourRg
 constexpr float kAmbient = 0.375f;
 float vertexShade(int8_t nx, int8_t ny, int8_t nz);
 
-// A colour times a shade 0..1, rounded.
+// The same under `lights`: per channel the ambient plus each light's colour
+// x max(0, n . l), clamped to 1, n the normal bytes / 127. The preview's own
+// light (PreviewLights::sceneLights false) gives vertexShade above in every
+// channel.
+Shade vertexShade(const PreviewLights& lights, int8_t nx, int8_t ny, int8_t nz);
+
+// A colour times a shade 0..1, rounded, per channel.
 ColourRgb shaded(ColourRgb colour, float shade);
+ColourRgb shaded(ColourRgb colour, const Shade& shade);
 
 // The blender's translucent mix: colour x alpha + behind x (255 - alpha),
 // divided by 255 and rounded, per channel in integers.

@@ -16,7 +16,8 @@ namespace {
 // A triangle corner in view space with what is interpolated along it.
 struct Corner {
     ViewPoint p;
-    double s = 0, t = 0, shade = 0;
+    double s = 0, t = 0;
+    double shadeR = 0, shadeG = 0, shadeB = 0;
 };
 
 // The point of edge inside -> outside where w reaches nearW. Always computed
@@ -31,7 +32,9 @@ Corner nearCut(const Corner& inside, const Corner& outside, double nearW) {
     c.p.w = nearW;
     c.s = mix(inside.s, outside.s);
     c.t = mix(inside.t, outside.t);
-    c.shade = mix(inside.shade, outside.shade);
+    c.shadeR = mix(inside.shadeR, outside.shadeR);
+    c.shadeG = mix(inside.shadeG, outside.shadeG);
+    c.shadeB = mix(inside.shadeB, outside.shadeB);
     return c;
 }
 
@@ -57,7 +60,7 @@ ScreenVertex project(const Camera& camera, const Corner& c) {
     v.invW = static_cast<float>(invW);
     v.sOverW = static_cast<float>(c.s * invW);
     v.tOverW = static_cast<float>(c.t * invW);
-    v.shade = static_cast<float>(c.shade);
+    v.shade = Shade(static_cast<float>(c.shadeR), static_cast<float>(c.shadeG), static_cast<float>(c.shadeB));
     return v;
 }
 
@@ -92,13 +95,23 @@ ScreenVertex project(const Camera& camera, const Corner& c) {
     return true;
 }
 
-// A vertex as the camera sees it, with what is interpolated along it.
-Corner cornerOf(const Camera& camera, const VertexEntry& v) {
+// A vertex as the camera sees it, with what is interpolated along it: its
+// shade from its normal under `lights`, or with the lighting off its colour.
+Corner cornerOf(const Camera& camera, const PreviewLights& lights, bool lit, const VertexEntry& v) {
     Corner c;
     c.p = toView(camera, v.x, v.y, v.z);
     c.s = v.s;
     c.t = v.t;
-    c.shade = vertexShade(v.nx, v.ny, v.nz);
+    if (lit) {
+        const Shade shade = vertexShade(lights, v.nx, v.ny, v.nz);
+        c.shadeR = shade.r;
+        c.shadeG = shade.g;
+        c.shadeB = shade.b;
+    } else {
+        c.shadeR = v.r / 255.0;
+        c.shadeG = v.g / 255.0;
+        c.shadeB = v.b / 255.0;
+    }
     return c;
 }
 
@@ -114,8 +127,11 @@ void drawCorners(const Camera& camera, const Surface& surface, const Corner (&co
     }
 }
 
-void drawSceneTriangle(const Camera& camera, const Surface& surface, const PreviewTriangle& triangle, FrameBuffers& fb) {
-    const Corner corners[3] = {cornerOf(camera, triangle.v[0]), cornerOf(camera, triangle.v[1]), cornerOf(camera, triangle.v[2])};
+void drawSceneTriangle(const Camera& camera, const PreviewLights& lights, const Surface& surface,
+                       const PreviewTriangle& triangle, FrameBuffers& fb) {
+    const Corner corners[3] = {cornerOf(camera, lights, triangle.lit, triangle.v[0]),
+                               cornerOf(camera, lights, triangle.lit, triangle.v[1]),
+                               cornerOf(camera, lights, triangle.lit, triangle.v[2])};
     drawCorners(camera, surface, corners, fb);
 }
 
@@ -172,13 +188,14 @@ struct SceneDrawer {
     Camera camera;
     FrameBuffers fb;
     Surface surface;
+    PreviewLights lights;
     std::vector<ProjectedEntry> projected;  // by entry of the object being drawn
 
-    SceneDrawer(const Bounds& bounds, int width, int height)
-        : camera(frameCamera(bounds, width, height)), fb(width, height, kBackground) {}
+    SceneDrawer(const Bounds& bounds, int width, int height, PreviewLights sceneLights)
+        : camera(frameCamera(bounds, width, height)), fb(width, height, kBackground), lights(std::move(sceneLights)) {}
 
     void draw(const std::vector<LoadedTexture>& textures, const PreviewTriangle& triangle) {
-        if (surfaceOf(textures, triangle, surface)) drawSceneTriangle(camera, surface, triangle, fb);
+        if (surfaceOf(textures, triangle, surface)) drawSceneTriangle(camera, lights, surface, triangle, fb);
     }
 
     // The object's triangles, all painted as `paint`, exactly as draw()
@@ -189,7 +206,7 @@ struct SceneDrawer {
         if (!surfaceOf(textures, paint, surface)) return;
         projected.resize(object.entries.size());
         for (std::size_t e = 0; e < object.entries.size(); ++e) {
-            const Corner c = cornerOf(camera, object.entries[e]);
+            const Corner c = cornerOf(camera, lights, paint.lit, object.entries[e]);
             projected[e].inFront = c.p.w >= camera.nearW;
             if (projected[e].inFront) projected[e].screen = project(camera, c);
         }
@@ -201,9 +218,9 @@ struct SceneDrawer {
                 const ScreenVertex triangle[3] = {projected[a].screen, projected[b].screen, projected[c].screen};
                 drawTriangle(triangle, surface, fb);
             } else {
-                const Corner cut[3] = {cornerOf(camera, object.entries[a]),
-                                       cornerOf(camera, object.entries[b]),
-                                       cornerOf(camera, object.entries[c])};
+                const Corner cut[3] = {cornerOf(camera, lights, paint.lit, object.entries[a]),
+                                       cornerOf(camera, lights, paint.lit, object.entries[b]),
+                                       cornerOf(camera, lights, paint.lit, object.entries[c])};
                 drawCorners(camera, surface, cut, fb);
             }
         }
@@ -216,7 +233,7 @@ struct SceneDrawer {
 [[nodiscard]] bool renderPreview(const PreviewScene& scene, int width, int height, Image& out) {
     out = Image{};
     if (!sidesInRange(width, height)) return false;
-    SceneDrawer drawer(sceneBounds(scene), width, height);
+    SceneDrawer drawer(sceneBounds(scene), width, height, scene.lights);
     for (const PreviewTriangle& triangle : scene.triangles) drawer.draw(scene.textures, triangle);
     for (const RecordedWaypoint& waypoint : scene.waypoints) drawer.finish(waypoint);
     out = std::move(drawer.fb.image);
@@ -239,7 +256,7 @@ struct SceneDrawer {
     });
     for (const RecordedWaypoint& call : record.waypoints) box.add(call.x, call.y, call.z);
     textures.clear();
-    SceneDrawer drawer(box, width, height);
+    SceneDrawer drawer(box, width, height, previewLightsOf(record));
     walkSceneObjects(record, textures, [&drawer, &textures](const PreviewTriangle& paint, const RecordedObject& object) {
         drawer.drawObject(textures, paint, object);
     });

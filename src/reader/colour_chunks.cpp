@@ -15,36 +15,6 @@ constexpr uint16_t kColour24Gamma = 0x0012;
 constexpr uint16_t kColourFloatGamma = 0x0013;
 constexpr uint16_t kPercentInt = 0x0030;
 constexpr uint16_t kPercentFloat = 0x0031;
-constexpr std::size_t kHeaderBytes = 6;
-
-struct SubChunk {
-    uint16_t id;
-    const uint8_t* payload;
-    std::size_t size;
-};
-
-// Walks the sub-chunks of a body; next() is false at its end or at the
-// first header that does not fit. Every payload it hands out lies inside
-// the body.
-class SubChunks {
-public:
-    SubChunks(const uint8_t* body, std::size_t size) : body_(body), size_(body == nullptr ? 0 : size) {}
-    [[nodiscard]] bool next(SubChunk& chunk) {
-        if (size_ - at_ < kHeaderBytes) return false;
-        const uint8_t* header = body_ + at_;
-        const uint32_t length = loadU32(header + 2);
-        if (length < kHeaderBytes || length > size_ - at_) return false;
-        chunk = SubChunk{loadU16(header), header + kHeaderBytes, length - kHeaderBytes};
-        at_ += length;
-        return true;
-    }
-
-private:
-    const uint8_t* body_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
-
 // The colour of one sub-chunk of the given kinds (24-bit, float); false
 // when it is of another kind or too short for its own.
 [[nodiscard]] bool colourOf(const SubChunk& c, uint16_t bytesId, uint16_t floatsId, ColourRgb& out) {

@@ -17,9 +17,42 @@
 #include <cstdint>
 
 #include "common/colour.h"
+#include "common/input.h"
 #include "gfx/material_state.h"
 
 namespace vorla {
+
+// One sub-chunk of a body: its id and its payload, which lies inside the body.
+struct SubChunk {
+    uint16_t id;
+    const uint8_t* payload;
+    std::size_t size;
+};
+
+// Walks the sub-chunks of a body; next() is false at its end or at the
+// first header that does not fit (complete() tells the two apart). Every
+// payload it hands out lies inside the body.
+class SubChunks {
+public:
+    static constexpr std::size_t kHeaderBytes = 6;
+    SubChunks(const uint8_t* body, std::size_t size) : body_(body), size_(body == nullptr ? 0 : size) {}
+    [[nodiscard]] bool next(SubChunk& chunk) {
+        if (size_ - at_ < kHeaderBytes) return false;
+        const uint8_t* header = body_ + at_;
+        const uint32_t length = loadU32(header + 2);
+        if (length < kHeaderBytes || length > size_ - at_) return false;
+        chunk = SubChunk{loadU16(header), header + kHeaderBytes, length - kHeaderBytes};
+        at_ += length;
+        return true;
+    }
+    // The walk has reached the body's end exactly: no header was cut.
+    bool complete() const { return at_ == size_; }
+
+private:
+    const uint8_t* body_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
 
 // A material without a colour chunk (or without a usable colour in it).
 constexpr ColourRgb kMidGrey{kMidGreyLevel, kMidGreyLevel, kMidGreyLevel};

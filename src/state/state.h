@@ -11,6 +11,7 @@
 #include "common/mesh_types.h"
 #include "common/writer.h"
 #include "gfx/commands.h"
+#include "gfx/lighting.h"
 #include "gfx/scene_record.h"
 #include "gfx/smoothing.h"
 #include "gfx/texture_format.h"
@@ -75,6 +76,13 @@ struct TableAllocator {
 };
 extern const TableAllocator kHeapAllocator;
 
+// What -l asks of the scene's lights.
+enum class LightingMode : uint8_t {
+    none,         // the game sets the lights (without -l)
+    directional,  // -l: the scene list sets them (gsSPSetLights<n>)
+    baked,        // -l:bake: they are baked into the vertex colours
+};
+
 // What the command line asked for.
 struct Options {
     // The files the run reads and writes, each kept once as its argument
@@ -115,6 +123,11 @@ struct Options {
     bool formatForced = false;
     TextureFormat forcedFormat = TextureFormat::rgba16;
     const char* formatOption = nullptr;
+    // -l (only with -g): the scene's own lights set by the scene list, or
+    // with -l:bake baked into the vertex colours. lightingOption is the
+    // argument as given, for its message.
+    LightingMode lighting = LightingMode::none;
+    const char* lightingOption = nullptr;
 };
 
 class CFileWriter;  // emit/c_file.h
@@ -242,6 +255,20 @@ struct TextureWork {
     bool decoderHintGiven = false;
 };
 
+// The scene's lights with -l, read before the walk (convert/scene_lights.h).
+struct SceneLights {
+    // -l was given with -g and the scene has lights to set: the scene list
+    // sets them, or (baked) the vertex arrays carry their colours.
+    bool active = false;
+    // In the frame the vertex arrays are written in.
+    SceneLighting lighting;
+    // With -l:bake, `lighting` made ready for baking (it refers to it).
+    BakeLights bake;
+    // The box around every vertex entry written, where the scene draws it
+    // (with -c each object's centre added back).
+    DrawnBox drawn;
+};
+
 // True totals over the run.
 struct Statistics {
     uint32_t badMapCount = 0;
@@ -264,6 +291,7 @@ struct ConversionState {
     Registries registry;
     Tables tables;
     TextureWork texture;
+    SceneLights lights;
     Statistics stats;
     // What the emitters wrote, kept with -v only.
     SceneRecord record;

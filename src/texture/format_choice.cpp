@@ -1,12 +1,34 @@
 #include "texture/format_choice.h"
 
+#include <cstring>
+
 #include "texture/texture_size.h"
 
 namespace vorla {
 
+std::size_t firstNotOpaque(const uint8_t* rgba, std::size_t count) {
+    // Eight pixels at a time: their alpha bytes all 255 or not.
+    constexpr uint64_t kAlphas = 0xFF000000FF000000ull;
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t words[4];
+        std::memcpy(words, rgba + 4 * i, sizeof words);
+        if ((words[0] & words[1] & words[2] & words[3] & kAlphas) != kAlphas) break;
+    }
+    for (; i < count; ++i) {
+        if (rgba[4 * i + 3] != 255) return i;
+    }
+    return count;
+}
+
 void PictureTraitsScan::add(const uint8_t* rgba, std::size_t count) {
     PictureTraits& t = traits_;
     for (std::size_t i = 0; i < count; ++i) {
+        if (!t.grey && t.colours >= kCountedColours) {
+            // Only the alpha can still change what is known.
+            addAlphas(rgba + 4 * i, count - i);
+            return;
+        }
         const uint8_t* p = rgba + 4 * i;
         if (p[0] != p[1] || p[1] != p[2]) t.grey = false;
         if (p[3] != 255) {
@@ -25,6 +47,15 @@ void PictureTraitsScan::add(const uint8_t* rgba, std::size_t count) {
                 ++t.colours;
             }
         }
+    }
+}
+
+void PictureTraitsScan::addAlphas(const uint8_t* rgba, std::size_t count) {
+    PictureTraits& t = traits_;
+    for (std::size_t i = 0; i < count && t.alpha != PictureAlpha::full; ++i) {
+        i += firstNotOpaque(rgba + 4 * i, count - i);
+        if (i == count) break;
+        t.alpha = rgba[4 * i + 3] != 0 ? PictureAlpha::full : PictureAlpha::binary;
     }
 }
 

@@ -50,9 +50,17 @@ public:
     const PictureTraits& traits() const { return traits_; }
 
 private:
+    // The rest of a piece once the picture is known not grey and of more
+    // colours than counted: its alpha bytes alone.
+    void addAlphas(const uint8_t* rgba, std::size_t count);
+
     PictureTraits traits_;
     std::vector<uint64_t> seen_;  // one bit per RGBA16 texel
 };
+
+// The index of the first of `count` RGBA pixels whose alpha is not 255, or
+// `count` when there is none.
+[[nodiscard]] std::size_t firstNotOpaque(const uint8_t* rgba, std::size_t count);
 
 [[nodiscard]] TextureFormat chooseTextureFormat(const PictureTraits& traits, uint32_t width, uint32_t height);
 

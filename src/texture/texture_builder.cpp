@@ -28,7 +28,11 @@ TextureBuilder::TextureBuilder(uint16_t width, uint16_t height, TexelRule rule, 
 
 void TextureBuilder::addPixels(const uint8_t* rgba, std::size_t count) {
     if (formatted_ != nullptr) {
-        if (rule_ == TexelRule::alphaBit) {
+        // The opaque rule only sets the alpha to 255: a piece whose alpha
+        // is 255 throughout (every JPEG's, a PNG's without alpha) goes as
+        // it is.
+        if (rule_ == TexelRule::alphaBit ||
+            (rule_ == TexelRule::opaque && firstNotOpaque(rgba, count) == count)) {
             formatted_->addPixels(rgba, count);
             return;
         }

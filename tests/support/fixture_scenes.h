@@ -236,6 +236,31 @@ inline std::vector<Fixture> builtFixtures() {
                        "has a smoothing chunk of 3 bytes for 12 faces"});
     }
 
+    // The scene's own lights with -g: an ambient colour, omni lights with a
+    // range and a multiplier, a spotlight, one switched off and nine in all
+    // (-l sets seven); baked (-l:bake) into the colours of centred objects.
+    {
+        Bytes masks;
+        for (int f = 0; f < 12; ++f) scene::putU32(masks, 1u << (f / 2));
+        std::vector<Chunk> lit{scene::ambientLight(scene::floatColour(0.1f, 0.15f, 0.2f)),
+                               meshObject("Crate", boxVertices(20), boxFaces(), boxMaps(), {Chunk(0x4150, masks)}),
+                               meshObject("Ball", boxVertices(15, 60), boxFaces()),
+                               scene::lightObject("Key", {100, -100, 200},
+                                                  {scene::floatColour(1.0f, 0.9f, 0.8f), scene::multiplier(1.5f),
+                                                   scene::rangeStart(100), scene::rangeEnd(600)}),
+                               scene::lightObject("Spot", {0, 0, 300},
+                                                  {scene::byteColour(90, 200, 90), scene::spotlight({10, 10, 0}, 30, 50)}),
+                               scene::lightObject("Off", {0, 0, -50}, {scene::lightOff()})};
+        for (int k = 0; k < 7; ++k) {
+            lit.push_back(scene::lightObject("Fill" + std::to_string(k), {-100.0f * k, 50, 80},
+                                             {scene::byteColour(static_cast<uint8_t>(20 * k), 30, 40)}));
+        }
+        out.push_back({"scene_lights", {"-g:f3dex2", "-l", "-r", "-s:2"}, wrap(lit), "", {}, 0,
+                       "is the scene's light 9; the scene list sets the first 7"});
+        out.push_back({"baked_lights", {"-g:f3dex", "-l:bake", "-c"}, wrap(lit), "", {}, 0,
+                       "Scene lights baked into vertex colours"});
+    }
+
     // A texture map's parameters with -g: mirrored and clamped, scaled and
     // moved, one of each chunk with a short body; one material list after a
     // chunk of the face list that the walk skips (a box map).

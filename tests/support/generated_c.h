@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct VertexLine {
     long u() const { return values[4]; }
     long v() const { return values[5]; }
     std::array<long, 3> normal() const { return {values[6], values[7], values[8]}; }
+    // A Vtx_t row (-l:bake): {{X,Y,Z},flag,{U,V},{R,G,B,A}}, its colour where
+    // the normal and alpha stand.
+    std::array<long, 4> colour() const { return {values[6], values[7], values[8], values[9]}; }
 };
 
 // One command of a Gfx list: the macro's name and its arguments as written.
@@ -40,6 +44,8 @@ struct WaypointCall {
 
 struct File {
     std::map<std::string, std::vector<VertexLine>> vertexArrays;
+    // Those of them of type Vtx_t, their rows coloured (-l:bake).
+    std::set<std::string> colouredArrays;
     // Rows of the two forms: flat (the default file) and braced (-g).
     std::size_t flatRows = 0, bracedRows = 0;
     // The -g profile ("f3dex2") named by the file's microcode check; empty
@@ -125,7 +131,7 @@ inline std::string checkedProfile(const std::string& line) {
     return end == std::string::npos ? "" : line.substr(at + mark.size(), end - at - mark.size());
 }
 
-inline bool parseVertexRow(const std::string& l, VertexLine& v, bool& braced) {
+inline bool parseVertexRow(const std::string& l, VertexLine& v, bool& braced, bool colouredRow = false) {
     if (l.size() < 4 || l.front() != '{' || l.compare(l.size() - 2, 2, "},") != 0) return false;
     // The numbers, and for each a mark of the brace group it stands in
     // (0 outside of one, else the group's number).
@@ -152,8 +158,9 @@ inline bool parseVertexRow(const std::string& l, VertexLine& v, bool& braced) {
     if (inside || fields.size() != 10) return false;
     const std::vector<int> flat(10, 0);
     const std::vector<int> nested{1, 1, 1, 0, 2, 2, 3, 3, 3, 0};
-    if (group != flat && group != nested) return false;
-    braced = group == nested;
+    const std::vector<int> coloured{1, 1, 1, 0, 2, 2, 3, 3, 3, 3};
+    if (colouredRow ? group != coloured : (group != flat && group != nested)) return false;
+    braced = group != flat;
     for (std::size_t f = 0; f < 10; ++f) {
         if (!parseLong(fields[f], v.values[f])) return false;
     }
@@ -176,13 +183,15 @@ inline File parse(const std::string& text) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         std::string name;
-        if (!(name = openingName(line, "Vtx_tn")).empty()) {
+        const bool colouredArray = !(name = openingName(line, "Vtx_t")).empty();
+        if (colouredArray || !(name = openingName(line, "Vtx_tn")).empty()) {
             file.vertexArrayOrder.push_back(name);
+            if (colouredArray) file.colouredArrays.insert(name);
             std::vector<VertexLine>& array = file.vertexArrays[name];
             for (++i; i < lines.size() && lines[i] != "};"; ++i) {
                 VertexLine v;
                 bool braced = false;
-                if (parseVertexRow(lines[i], v, braced)) {
+                if (parseVertexRow(lines[i], v, braced, colouredArray)) {
                     array.push_back(v);
                     ++(braced ? file.bracedRows : file.flatRows);
                 } else {

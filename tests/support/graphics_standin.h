@@ -3,7 +3,8 @@
    included before the file (cc -include); the file itself includes nothing.
 
    The types are laid out so that mistakes in the generated text fail to
-   compile: a vertex load takes a pointer to Vtx_tn, a list call a Gfx list,
+   compile: a vertex load takes a pointer to a vertex (Vtx_tn, or Vtx_t for
+   baked colours), a list call a Gfx list,
    a texture load a texel array, and buffer slots are fields of
    STANDIN_SLOT_BITS bits, so a slot past the buffer overflows (-Woverflow). The state commands are typed the
    same way: the texture switch is one bit (G_ON/G_OFF), a primitive colour
@@ -104,6 +105,12 @@ typedef union {
     long long int force_structure_alignment[1];
 } Ambient;
 
+/* The lights a scene list sets (gdSPDefLights<n>, gsSPSetLights<n>): the
+   ambient light and n directional ones; Lights0 keeps one unused light. */
+typedef struct {
+    Ambient a;
+    Light l[1];
+} Lights0;
 typedef struct {
     Ambient a;
     Light l[1];
@@ -112,6 +119,26 @@ typedef struct {
     Ambient a;
     Light l[2];
 } Lights2;
+typedef struct {
+    Ambient a;
+    Light l[3];
+} Lights3;
+typedef struct {
+    Ambient a;
+    Light l[4];
+} Lights4;
+typedef struct {
+    Ambient a;
+    Light l[5];
+} Lights5;
+typedef struct {
+    Ambient a;
+    Light l[6];
+} Lights6;
+typedef struct {
+    Ambient a;
+    Light l[7];
+} Lights7;
 typedef struct {
     Light l[2];
 } LookAt;
@@ -147,7 +174,8 @@ struct Gfx {
     unsigned int v4 : STANDIN_SLOT_BITS;
     unsigned int v5 : STANDIN_SLOT_BITS;
     unsigned int triFlag1 : 2;
-    const Vtx_tn *vtx;
+    const void *vtx;                /* a Vtx_tn or Vtx_t array (vtxCheck: an element of a vertex's size) */
+    unsigned char vtxCheck;
     const Gfx *dl;
     const void *timg;
     unsigned char fmt, siz, pal;
@@ -167,6 +195,9 @@ struct Gfx {
     unsigned char primM, primL, primR, primG, primB, primA;  /* gsDPSetPrimColor */
     unsigned int renderMode1 : 4;   /* gsDPSetRenderMode */
     unsigned int renderMode2 : 5;
+    const Ambient *lights;          /* gsSPSetLights<n> */
+    unsigned char numLights, lightsCheck;
+    unsigned int geometrySet, geometryClear;  /* gsSPSetGeometryMode, gsSPClearGeometryMode */
 };
 
 #define G_STANDIN_END 1
@@ -182,6 +213,10 @@ struct Gfx {
 #define G_STANDIN_RENDERMODE 11
 #define G_STANDIN_LOADTLUT 12
 #define G_STANDIN_TEXTURELUT 13
+#define G_STANDIN_SETLIGHTS 14
+#define G_STANDIN_GEOMETRYMODE 15
+
+#define G_LIGHTING 0x00020000
 
 #define G_IM_FMT_RGBA 0
 #define G_IM_FMT_CI 2
@@ -227,7 +262,61 @@ struct Gfx {
 #define G_RM_AA_ZB_TEX_EDGE2 19
 
 #define gsSPEndDisplayList() { .op = G_STANDIN_END }
-#define gsSPVertex(v_, n_, v0_) { .op = G_STANDIN_VTX, .vtx = (v_), .count = (n_), .v0 = (v0_) }
+#define gsSPVertex(v_, n_, v0_) \
+    { .op = G_STANDIN_VTX, .vtx = (v_), .vtxCheck = 1 / (sizeof(*(v_)) == sizeof(Vtx_tn)), .count = (n_), .v0 = (v0_) }
+#define gsSPClearGeometryMode(m_) { .op = G_STANDIN_GEOMETRYMODE, .geometryClear = (m_) }
+#define gsSPSetGeometryMode(m_) { .op = G_STANDIN_GEOMETRYMODE, .geometrySet = (m_) }
+/* Lights: colours are bytes and directions signed bytes, so a component out
+   of range overflows (-Woverflow); gsSPSetLights<n> must name a Lights<n>
+   (lightsCheck: the array of the struct holds n lights). */
+#define STANDIN_LIGHT(r_, g_, b_, x_, y_, z_) \
+    { .l = { .col = { r_, g_, b_ }, .colc = { r_, g_, b_ }, .dir = { x_, y_, z_ } } }
+#define STANDIN_AMBIENT(r_, g_, b_) { .l = { .col = { r_, g_, b_ }, .colc = { r_, g_, b_ } } }
+#define gdSPDefLights0(ar, ag, ab) { .a = STANDIN_AMBIENT(ar, ag, ab) }
+#define gdSPDefLights1(ar, ag, ab, r1, g1, b1, x1, y1, z1) \
+    { .a = STANDIN_AMBIENT(ar, ag, ab), .l = { STANDIN_LIGHT(r1, g1, b1, x1, y1, z1) } }
+#define gdSPDefLights2(ar, ag, ab, r1, g1, b1, x1, y1, z1, r2, g2, b2, x2, y2, z2) \
+    { .a = STANDIN_AMBIENT(ar, ag, ab),                                           \
+      .l = { STANDIN_LIGHT(r1, g1, b1, x1, y1, z1), STANDIN_LIGHT(r2, g2, b2, x2, y2, z2) } }
+#define gdSPDefLights3(ar, ag, ab, r1, g1, b1, x1, y1, z1, r2, g2, b2, x2, y2, z2, r3, g3, b3, x3, y3, z3) \
+    { .a = STANDIN_AMBIENT(ar, ag, ab),                                                                  \
+      .l = { STANDIN_LIGHT(r1, g1, b1, x1, y1, z1), STANDIN_LIGHT(r2, g2, b2, x2, y2, z2),                \
+             STANDIN_LIGHT(r3, g3, b3, x3, y3, z3) } }
+#define gdSPDefLights4(ar, ag, ab, r1, g1, b1, x1, y1, z1, r2, g2, b2, x2, y2, z2, r3, g3, b3, x3, y3, z3, r4, g4, \
+                       b4, x4, y4, z4)                                                                             \
+    { .a = STANDIN_AMBIENT(ar, ag, ab),                                                                          \
+      .l = { STANDIN_LIGHT(r1, g1, b1, x1, y1, z1), STANDIN_LIGHT(r2, g2, b2, x2, y2, z2),                        \
+             STANDIN_LIGHT(r3, g3, b3, x3, y3, z3), STANDIN_LIGHT(r4, g4, b4, x4, y4, z4) } }
+#define gdSPDefLights5(ar, ag, ab, r1, g1, b1, x1, y1, z1, r2, g2, b2, x2, y2, z2, r3, g3, b3, x3, y3, z3, r4, g4, \
+                       b4, x4, y4, z4, r5, g5, b5, x5, y5, z5)                                                     \
+    { .a = STANDIN_AMBIENT(ar, ag, ab),                                                                          \
+      .l = { STANDIN_LIGHT(r1, g1, b1, x1, y1, z1), STANDIN_LIGHT(r2, g2, b2, x2, y2, z2),                        \
+             STANDIN_LIGHT(r3, g3, b3, x3, y3, z3), STANDIN_LIGHT(r4, g4, b4, x4, y4, z4),                        \
+             STANDIN_LIGHT(r5, g5, b5, x5, y5, z5) } }
+#define gdSPDefLights6(ar, ag, ab, r1, g1, b1, x1, y1, z1, r2, g2, b2, x2, y2, z2, r3, g3, b3, x3, y3, z3, r4, g4, \
+                       b4, x4, y4, z4, r5, g5, b5, x5, y5, z5, r6, g6, b6, x6, y6, z6)                             \
+    { .a = STANDIN_AMBIENT(ar, ag, ab),                                                                          \
+      .l = { STANDIN_LIGHT(r1, g1, b1, x1, y1, z1), STANDIN_LIGHT(r2, g2, b2, x2, y2, z2),                        \
+             STANDIN_LIGHT(r3, g3, b3, x3, y3, z3), STANDIN_LIGHT(r4, g4, b4, x4, y4, z4),                        \
+             STANDIN_LIGHT(r5, g5, b5, x5, y5, z5), STANDIN_LIGHT(r6, g6, b6, x6, y6, z6) } }
+#define gdSPDefLights7(ar, ag, ab, r1, g1, b1, x1, y1, z1, r2, g2, b2, x2, y2, z2, r3, g3, b3, x3, y3, z3, r4, g4, \
+                       b4, x4, y4, z4, r5, g5, b5, x5, y5, z5, r6, g6, b6, x6, y6, z6, r7, g7, b7, x7, y7, z7)     \
+    { .a = STANDIN_AMBIENT(ar, ag, ab),                                                                          \
+      .l = { STANDIN_LIGHT(r1, g1, b1, x1, y1, z1), STANDIN_LIGHT(r2, g2, b2, x2, y2, z2),                        \
+             STANDIN_LIGHT(r3, g3, b3, x3, y3, z3), STANDIN_LIGHT(r4, g4, b4, x4, y4, z4),                        \
+             STANDIN_LIGHT(r5, g5, b5, x5, y5, z5), STANDIN_LIGHT(r6, g6, b6, x6, y6, z6),                        \
+             STANDIN_LIGHT(r7, g7, b7, x7, y7, z7) } }
+#define STANDIN_SET_LIGHTS(name_, n_, held_)                                        \
+    { .op = G_STANDIN_SETLIGHTS, .lights = &(name_).a, .numLights = (n_),          \
+      .lightsCheck = 1 / (sizeof((name_).l) == (held_) * sizeof(Light)) }
+#define gsSPSetLights0(name_) STANDIN_SET_LIGHTS(name_, 0, 1)
+#define gsSPSetLights1(name_) STANDIN_SET_LIGHTS(name_, 1, 1)
+#define gsSPSetLights2(name_) STANDIN_SET_LIGHTS(name_, 2, 2)
+#define gsSPSetLights3(name_) STANDIN_SET_LIGHTS(name_, 3, 3)
+#define gsSPSetLights4(name_) STANDIN_SET_LIGHTS(name_, 4, 4)
+#define gsSPSetLights5(name_) STANDIN_SET_LIGHTS(name_, 5, 5)
+#define gsSPSetLights6(name_) STANDIN_SET_LIGHTS(name_, 6, 6)
+#define gsSPSetLights7(name_) STANDIN_SET_LIGHTS(name_, 7, 7)
 #define gsSP1Triangle(a_, b_, c_, flag_) \
     { .op = G_STANDIN_TRI1, .v0 = (a_), .v1 = (b_), .v2 = (c_), .triFlag = (flag_) }
 #define gsSP2Triangles(a_, b_, c_, flag_, d_, e_, f_, flag1_)                                        \

@@ -196,6 +196,49 @@ inline Chunk meshObject(const std::string& name, const std::vector<V3>& vs, cons
     return object(name, {triMesh(std::move(mesh))});
 }
 
+// Lights (-l): a colour sub-chunk of three floats (0x0010) or bytes
+// (0x0011), the scene's ambient light (0x2100, in the editor chunk), and a
+// light object: an object block holding a 0x4600 chunk, its position and
+// its sub-chunks.
+inline Chunk floatColour(float r, float g, float b) {
+    Bytes p;
+    putF32(p, r);
+    putF32(p, g);
+    putF32(p, b);
+    return Chunk(0x0010, std::move(p));
+}
+inline Chunk byteColour(uint8_t r, uint8_t g, uint8_t b) { return Chunk(0x0011, Bytes{r, g, b}); }
+inline Chunk ambientLight(Chunk colourChunk) { return Chunk(0x2100, {}, {std::move(colourChunk)}); }
+inline Chunk floatChunk(uint16_t id, float value) {
+    Bytes p;
+    putF32(p, value);
+    return Chunk(id, std::move(p));
+}
+// A spotlight's sub-chunk: its target and its full cone angles in degrees.
+inline Chunk spotlight(V3 target, float hotspot, float falloff) {
+    Bytes p;
+    putF32(p, target.x);
+    putF32(p, target.y);
+    putF32(p, target.z);
+    putF32(p, hotspot);
+    putF32(p, falloff);
+    return Chunk(0x4610, std::move(p));
+}
+inline Chunk lightOff() { return Chunk(0x4620); }
+inline Chunk rangeStart(float v) { return floatChunk(0x4659, v); }
+inline Chunk rangeEnd(float v) { return floatChunk(0x465A, v); }
+inline Chunk multiplier(float v) { return floatChunk(0x465B, v); }
+inline Chunk lightChunk(V3 position, std::vector<Chunk> subs) {
+    Bytes p;
+    putF32(p, position.x);
+    putF32(p, position.y);
+    putF32(p, position.z);
+    return Chunk(0x4600, std::move(p), std::move(subs));
+}
+inline Chunk lightObject(const std::string& name, V3 position, std::vector<Chunk> subs) {
+    return object(name, {lightChunk(position, std::move(subs))});
+}
+
 inline bool writeFile(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Time of the scene's lights (-l, -l:bake) against -g alone on the two big
+# lit scenes: 256 objects of 1,024 vertices, and one object of 65,535. The
+# three commands of a scene are timed in turns by vorla_timeit (one warm-up,
+# then RUNS runs, default 7; median and fastest in ms); the target is -l:bake
+# within 1.3 times -g alone.
+#   bench/lights.sh [RUNS]     (BUILD_DIR, BENCH_DIR as for run.sh)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build-bench}
+work=${BENCH_DIR:-/tmp/vorla-bench}
+runs=${1:-7}
+mkdir -p "$work"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORLA_TESTS=OFF -DVORLA_BENCH=ON >/dev/null
+cmake --build "$build" -j6 --target vorla vorla_bench_inputs vorla_timeit >/dev/null
+"$build/vorla_bench_inputs" "$work"
+echo "| scene | -g:f3dex2 ms (fastest) | -l ms (fastest) | -l:bake ms (fastest) | -l / -g | -l:bake / -g |"
+echo "|---|---|---|---|---|---|"
+for scene in objects_lit grid65535_lit; do
+  mapfile -t lines < <("$build/vorla_timeit" -n "$runs" -C "$work" \
+    -- "$build/vorla" -q -g:f3dex2 "$scene.3ds" "$scene.g.c" \
+    :: -- "$build/vorla" -q -g:f3dex2 -l "$scene.3ds" "$scene.l.c" \
+    :: -- "$build/vorla" -q -g:f3dex2 -l:bake "$scene.3ds" "$scene.bake.c")
+  read -r g gmin _ _ <<<"${lines[0]}"
+  read -r l lmin _ _ <<<"${lines[1]}"
+  read -r b bmin _ _ <<<"${lines[2]}"
+  rl=$(awk -v a="$l" -v b="$g" 'BEGIN { printf "%.2f", a / b }')
+  rb=$(awk -v a="$b" -v b="$g" 'BEGIN { printf "%.2f", a / b }')
+  echo "| $scene | $g ($gmin) | $l ($lmin) | $b ($bmin) | $rl | $rb |"
+done
