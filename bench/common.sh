@@ -24,6 +24,16 @@ peak_rss() {
   done
   echo "$rss"
 }
+# How a binary was built, as the binary itself tells: its build type from
+# the cache beside it (when there is one) and how it is linked.
+build_description() {
+  local bin=$1 type=unknown link=static
+  local cache
+  cache=$(dirname "$bin")/CMakeCache.txt
+  [ -f "$cache" ] && type=$(awk -F= '/^CMAKE_BUILD_TYPE:/ { print $2 }' "$cache")
+  ldd "$bin" >/dev/null 2>&1 && link="dynamically linked: $(ldd "$bin" | awk '/=>/ { print $1 }' | sed 's/\.so.*//' | sort -u | tr '\n' ' ' | sed 's/ $//')"
+  echo "build type ${type:-none}, $link"
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # The report's heading, machine and load lines.
@@ -32,4 +42,5 @@ report_head() {
   echo
   echo "Machine: $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)."
   echo "Load average before the run: $(cut -d' ' -f1-3 /proc/loadavg)."
+  echo "Converter: $build/vorla ($(build_description "$build/vorla"))."
 }

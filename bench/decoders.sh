@@ -11,6 +11,8 @@
 #   stb    vorla_stb_decode stb  IMAGE   stb_image, the whole picture at once
 #   rows   vorla_stb_decode rows IMAGE   makePngRows / makeJpegRows, row by row
 #   vorla  vorla -q -t SCENE OUT.c       the whole conversion
+#   -g     vorla -q -t -g:f3dex2 ...     the whole conversion to a console texture
+#   djpeg  djpeg -outfile /dev/null IMAGE  (JPEG only) libjpeg-turbo's own tool
 # The two decode commands write nothing and are the same program, so their
 # difference is the decoders'. Peak RSS is GNU time's maximum resident set
 # size, the largest of three runs. Targets: the whole -t conversion within
@@ -47,16 +49,26 @@ decoder_case() {
     exit 1
   fi
   local lines s smin r rmin v vmin
+  local jpeg=()
+  case "$image" in *.JPG) command -v djpeg >/dev/null && jpeg=(:: -- djpeg -outfile /dev/null "$image") ;; esac
   mapfile -t lines < <("$build/vorla_timeit" -n "$runs" -C "$work" \
-    -- "$decode" stb "$image" :: -- "$decode" rows "$image" :: -- "$vorla" -q -t "$name.3ds" "$name.c")
-  [ "${#lines[@]}" -eq 3 ] || { echo "bench: timing $name failed" >&2; exit 1; }
+    -- "$decode" stb "$image" :: -- "$decode" rows "$image" :: -- "$vorla" -q -t "$name.3ds" "$name.c" \
+    :: -- "$vorla" -q -t -g:f3dex2 "$name.3ds" "$name.c" "${jpeg[@]}")
+  [ "${#lines[@]}" -ge 4 ] || { echo "bench: timing $name failed" >&2; exit 1; }
+  local g gmin d=- dmin= dg=-
   read -r s smin _ _ <<<"${lines[0]}"
   read -r r rmin _ _ <<<"${lines[1]}"
   read -r v vmin _ _ <<<"${lines[2]}"
+  read -r g gmin _ _ <<<"${lines[3]}"
+  if [ "${#lines[@]}" -ge 5 ]; then
+    read -r d dmin _ _ <<<"${lines[4]}"
+    dg=$(ratio "$g" "$d")
+    dmin=" ($dmin)"
+  fi
   local vr_ratio within
   vr_ratio=$(ratio "$v" "$r")
   within=$(awk -v q="$vr_ratio" 'BEGIN { print (q <= 1.3) ? "yes" : "no" }')
-  time_rows+=("| $label | $(stat -c %s "$image") | $s ($smin) | $r ($rmin) | $(per_pixel "$s" "$pixels") | $(per_pixel "$r" "$pixels") | $(ratio "$r" "$s") | $v ($vmin) | $(per_pixel "$v" "$pixels") | $vr_ratio | $within |")
+  time_rows+=("| $label | $(stat -c %s "$image") | $s ($smin) | $r ($rmin) | $(per_pixel "$s" "$pixels") | $(per_pixel "$r" "$pixels") | $(ratio "$r" "$s") | $v ($vmin) | $(per_pixel "$v" "$pixels") | $vr_ratio | $within | $g ($gmin) | $(ratio "$g" "$r") | $d$dmin | $dg |")
   local vr sr rr met
   vr=$(peak_rss "$vorla" -q -t "$name.3ds" "$name.c")
   sr=$(peak_rss "$decode" stb "$image")
@@ -76,8 +88,8 @@ decoder_case "JPEG progressive 1024 x 1024 (read whole)" prog1k PROG1K.JPG 1024 
 
 echo "### Time: decoding alone (stb_image against the row decoders) and the whole -t conversion"
 echo
-echo "| picture | bytes | stb ms | rows ms | stb ns/px | rows ns/px | rows/stb | vorla -t ms | vorla -t ns/px | vorla/rows | within 1.3 |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|"
+echo "| picture | bytes | stb ms | rows ms | stb ns/px | rows ns/px | rows/stb | vorla -t ms | vorla -t ns/px | vorla/rows | within 1.3 | vorla -t -g:f3dex2 ms | -t -g/rows | djpeg ms | -t -g/djpeg |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|"
 printf '%s\n' "${time_rows[@]}"
 echo
 echo "### Peak resident memory (kB; target: the -t conversion under 8 MiB, 8,192 kB)"

@@ -1,6 +1,8 @@
 // Writes the benchmark inputs into a directory, all of them legal scenes:
 //   objects.3ds    256 mesh objects of 1,024 vertices, 1,024 faces and
 //                  1,024 mapping coordinates each
+//   overlap.3ds    the same sheets spread four times as wide from the same
+//                  corners: large triangles, about 13 over every point
 //   bitmap.3ds     one material textured with BITMAP.BMP, 1,360 x 12,000
 //                  pixels, 24-bit
 //   cel.3ds        one material textured with IMAGE.CEL, 4,096 x 4,096
@@ -63,7 +65,9 @@ Bytes texturedScene(const std::string& materialName, const std::string& imageNam
 
 // One mesh object: a 32 x 32 grid of vertices over a gently curved sheet,
 // its first 1,024 triangles in row order, and planar mapping coordinates.
-Chunk gridObject(int index, Noise& noise) {
+// `spacing` is the distance of neighbouring vertices; the sheets' corners
+// stand 700 units apart, so a spacing above 700 / 31 makes them overlap.
+Chunk gridObject(int index, Noise& noise, float spacing = 20.5f) {
     const int side = 32;
     std::vector<V3> v;
     std::vector<UV> uv;
@@ -73,7 +77,7 @@ Chunk gridObject(int index, Noise& noise) {
         for (int x = 0; x < side; ++x) {
             const float jitter = static_cast<float>(noise.next() % 1000) / 100.0f;
             const float height = static_cast<float>((x - 16) * (x - 16) + (y - 16) * (y - 16)) * 0.75f;
-            v.push_back({originX + static_cast<float>(x) * 20.5f, originY + static_cast<float>(y) * 20.5f,
+            v.push_back({originX + static_cast<float>(x) * spacing, originY + static_cast<float>(y) * spacing,
                          height + jitter});
             uv.push_back({static_cast<float>(x) / (side - 1), static_cast<float>(y) / (side - 1)});
         }
@@ -107,10 +111,10 @@ void addLights(std::vector<Chunk>& items) {
                                 {byteColour(200, 200, 255), spotlight({320, 320, 0}, 30, 60), rangeStart(500), rangeEnd(1500)}));
 }
 
-Bytes objectsScene(bool lit) {
+Bytes objectsScene(bool lit, float spacing = 20.5f) {
     Noise noise{0x1234567u};
     std::vector<Chunk> items{material("Grass"), material("Rock")};
-    for (int i = 0; i < 256; ++i) items.push_back(gridObject(i, noise));
+    for (int i = 0; i < 256; ++i) items.push_back(gridObject(i, noise, spacing));
     if (lit) addLights(items);
     return mainChunk({editor(std::move(items)), keyframer()}).bytes();
 }
@@ -335,6 +339,7 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     const bool ok = writeFile(dir + "/objects.3ds", objectsScene(false)) &&
+                    writeFile(dir + "/overlap.3ds", objectsScene(false, 82.0f)) &&
                     writeFile(dir + "/objects_lit.3ds", objectsScene(true)) &&
                     writeFile(dir + "/grid65535_lit.3ds", singleGrid(65535, true)) &&
                     writeFile(dir + "/bitmap.3ds", texturedScene("Big Bitmap", "BITMAP.BMP")) &&

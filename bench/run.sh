@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Times the converter as a process on large legal scenes and compares it, in
-# the same run, with cat moving the same bytes and with xxd -i turning the
+# the same run, with the floor (vorla_floor: reading the same input once and
+# writing as many bytes as the converter wrote) and with xxd -i turning the
 # same image into a C array. Prints a Markdown report on standard output,
 # with the targets and whether this run met them: every case within 3 times
-# cat (the texture cases (b) and (c) read tens of megabytes and write a
+# the floor (the texture cases (b) and (c) read tens of megabytes and write a
 # texel array of at most 2,048 texels), and the peak memory under 8 MiB.
 #
 #   bench/run.sh [RUNS]
@@ -24,6 +25,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
 work=${BENCH_DIR:-/tmp/vorla-bench}
 runs=${1:-7}
+# shellcheck source=bench/common.sh
+source "$root/bench/common.sh"
 xxd_runs=$((runs < 3 ? runs : 3))
 
 need() { command -v "$1" >/dev/null 2>&1 || { echo "bench: $1 is missing (Debian package $2)" >&2; exit 2; }; }
@@ -34,12 +37,13 @@ need cmake cmake
 mkdir -p "$work"
 {
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORLA_TESTS=OFF -DVORLA_BENCH=ON
-  cmake --build "$build" -j"$(nproc)" --target vorla vorla_bench_inputs vorla_timeit
+  cmake --build "$build" -j6 --target vorla vorla_bench_inputs vorla_timeit vorla_floor
 } >"$work.build.log" 2>&1 || { cat "$work.build.log" >&2; exit 1; }
 
 "$build/vorla_bench_inputs" "$work"
 vorla=${CONVERTER:-$build/vorla}
 timeit=$build/vorla_timeit
+floor=$build/vorla_floor
 
 size() { stat -c %s "$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
@@ -48,28 +52,30 @@ echo "## Run of $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
 echo "Machine: $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo); files on $(df -T "$work" | awk 'NR == 2 { print $2 }') ($work)."
 echo "Load average before the run: $(cut -d' ' -f1-3 /proc/loadavg) (times are wall-clock; other work on the machine shows in them)."
-echo "Converter: $vorla."
+echo "Converter: $vorla ($(build_description "$vorla"))."
 echo "Command: \`bench/run.sh $runs\`, medians of $runs runs after a warm-up (xxd: $xxd_runs runs); the fastest run in brackets."
 echo
 rows_again=()
 rows_clean=()
 same_list=()
 rss_list=()
-# case label, name, scene, image (or -)
+# case label, name, scene, image (or -), then the converter's options
 bench_case() {
   local label=$1 name=$2 scene=$3 image=$4
+  shift 4
+  local opts=("$@")
   local out=$name.c
   cd "$work"
   # One checked conversion first: the scene must convert without error.
-  if ! "$vorla" "$scene" "$out" >"$name.console" 2>&1 || grep -q 'ERROR' "$name.console"; then
+  if ! "$vorla" "${opts[@]}" "$scene" "$out" >"$name.console" 2>&1 || grep -q 'ERROR' "$name.console"; then
     echo "bench: $scene did not convert; see $work/$name.console" >&2
     exit 1
   fi
   if [ -n "${REFERENCE:-}" ]; then
     mkdir -p reference
-    "$REFERENCE" "$scene" "$out" >"reference/$name.console" 2>&1 || true
+    "$REFERENCE" "${opts[@]}" "$scene" "$out" >"reference/$name.console" 2>&1 || true
     mv "$out" "reference/$out"
-    "$vorla" "$scene" "$out" >"$name.console" 2>&1 || true
+    "$vorla" "${opts[@]}" "$scene" "$out" >"$name.console" 2>&1 || true
     if cmp -s "$out" "reference/$out" && cmp -s "$name.console" "reference/$name.console"; then
       same_list+=("$name")
     else
@@ -84,15 +90,8 @@ bench_case() {
   local out_bytes
   out_bytes=$(size "$out")
 
-  # cat reads the same input and writes a file of the output's size: when the
-  # output is the larger, the difference comes from a filler file (the head
-  # of the output itself, so cat reads output-sized input in all).
-  local cat_args=("${inputs[@]}")
-  rm -f "$name.filler"
-  if [ "$out_bytes" -gt "$in_bytes" ]; then
-    head -c $((out_bytes - in_bytes)) "$out" >"$name.filler"
-    cat_args+=("$name.filler")
-  fi
+  # The floor reads the same input (scene and picture) once and writes as
+  # many bytes as the converter wrote: the same work without the conversion.
 
   # Two situations: the output files are there from the run before (a build
   # converting again), or each run removes them first (a clean build).
@@ -100,11 +99,11 @@ bench_case() {
   for mode in again clean; do
     local rm_out=() rm_cat=() rm_xxd=()
     if [ "$mode" = clean ]; then
-      rm_out=(-r "$out"); rm_cat=(-r "$name.cat"); rm_xxd=(-r "$name.xxd.c")
+      rm_out=(-r "$out"); rm_cat=(-r "$name.floor"); rm_xxd=(-r "$name.xxd.c")
     fi
     local vmin cmin xmin
-    local specs=(-o "$name.console" "${rm_out[@]}" -- "$vorla" "$scene" "$out"
-                 :: -o "$name.cat" "${rm_cat[@]}" -- cat "${cat_args[@]}")
+    local specs=(-o "$name.console" "${rm_out[@]}" -- "$vorla" "${opts[@]}" "$scene" "$out"
+                 :: "${rm_cat[@]}" -- "$floor" "$name.floor" "$out_bytes" "${inputs[@]}")
     [ "$image" != - ] && specs+=(:: -n "$xxd_runs" -o "$name.xxd.c" "${rm_xxd[@]}" -- xxd -i "$image")
     local lines
     mapfile -t lines < <("$timeit" -n "$runs" -C "$work" "${specs[@]}")
@@ -127,20 +126,21 @@ bench_case() {
   # in varies a little from run to run.
   local rss=0 r k
   for k in 1 2 3; do
-    r=$(/usr/bin/time -v "$vorla" "$scene" "$out" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }')
+    r=$(/usr/bin/time -v "$vorla" "${opts[@]}" "$scene" "$out" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }')
     [ "$r" -gt "$rss" ] && rss=$r
   done
   rss_list+=("$label|$rss")
-  rm -f "$name.filler" "$name.cat" "$name.xxd.c"
+  rm -f "$name.floor" "$name.xxd.c"
 }
 
 bench_case "tiny: one triangle" tiny tiny.3ds -
 bench_case "(a) 256 objects" objects objects.3ds -
+bench_case "(a) 256 objects, -g:f3dex2" objects_g objects.3ds - -g:f3dex2
 bench_case "(b) BMP 1360 x 12000" bitmap bitmap.3ds BITMAP.BMP
 bench_case "(c) CEL 4096 x 4096" cel cel.3ds IMAGE.CEL
 bench_case "(d) 512 waypoints" waypoints waypoints.3ds -
 
-header="| case | input bytes | output bytes | vorla ms | cat ms | vorla/cat | within 3 x cat | xxd -i ms | xxd/vorla |"
+header="| case | input bytes | output bytes | vorla ms | floor ms | vorla/floor | within 3 x floor | xxd -i ms | xxd/vorla |"
 rule="|---|---:|---:|---:|---:|---:|---|---:|---:|"
 echo "### Output files already there (a build converting again)"
 echo

@@ -310,7 +310,7 @@ TEST(LightsText, ArrayAndCommands) {
         vorla::writeLightsArray(out, "l1_", "scene", lights);
         vorla::SceneCommand set;
         set.op = vorla::SceneOp::setLights;
-        set.lights = 2;
+        set.lightCount = 2;
         vorla::writeSceneCommand(out, "l1_", set, "", "scene");
         set.op = vorla::SceneOp::lightingOff;
         vorla::writeSceneCommand(out, "l1_", set, "", "");
@@ -348,19 +348,20 @@ TEST(LightCommands, SetFirstOrTurnTheLightingOffAroundTheObjects) {
     using vorla::SceneOp;
     auto ops = [](const std::vector<SceneCommand>& plan) {
         std::string s;
-        for (const SceneCommand& c : plan) s += std::to_string(static_cast<int>(c.op)) + ":" + std::to_string(c.object) + "/" + std::to_string(c.lights) + " ";
+        for (const SceneCommand& c : plan) s += std::to_string(static_cast<int>(c.op)) + ":" + std::to_string(c.object) + "/" +
+                                                      std::to_string(c.lightCount) + " ";
         return s;
     };
-    const SceneCommand sync{SceneOp::pipeSync, 0, 0, 0, {}};
-    const SceneCommand call{SceneOp::callList, 0, 4, 0, {}};
-    const SceneCommand end{SceneOp::end, 0, 0, 0, {}};
+    const SceneCommand sync = SceneCommand::of(SceneOp::pipeSync);
+    const SceneCommand call = SceneCommand::callOf(4);
+    const SceneCommand end = SceneCommand::of(SceneOp::end);
     std::vector<SceneCommand> plan{sync, call, end};
     vorla::addLightCommands(plan, vorla::SceneLightCommands::directional, 3);
-    EXPECT_EQ(ops(plan), ops({SceneCommand{SceneOp::setLights, 0, 0, 3, {}}, sync, call, end}));
+    EXPECT_EQ(ops(plan), ops({SceneCommand::setLightsOf(3), sync, call, end}));
     plan = {sync, call, end};
     vorla::addLightCommands(plan, vorla::SceneLightCommands::baked, 0);
-    EXPECT_EQ(ops(plan), ops({SceneCommand{SceneOp::lightingOff, 0, 0, 0, {}}, sync, call,
-                              SceneCommand{SceneOp::lightingOn, 0, 0, 0, {}}, end}));
+    EXPECT_EQ(ops(plan), ops({SceneCommand::of(SceneOp::lightingOff), sync, call,
+                              SceneCommand::of(SceneOp::lightingOn), end}));
 }
 
 }  // namespace

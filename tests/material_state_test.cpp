@@ -49,7 +49,7 @@ std::string describe(const std::vector<SceneCommand>& commands) {
             case SceneOp::renderOpaque: text += "opa"; break;
             case SceneOp::callList: text += "draw" + n(c.object); break;
             case SceneOp::end: text += "end"; break;
-            case SceneOp::setLights: text += "lights" + n(c.lights); break;
+            case SceneOp::setLights: text += "lights" + n(c.lightCount); break;
             case SceneOp::lightingOff: text += "light-"; break;
             case SceneOp::lightingOn: text += "light+"; break;
         }

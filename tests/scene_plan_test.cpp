@@ -66,26 +66,11 @@ TEST(ScenePlan, LoadsWhenTheMaterialChangesAndCallsByRegisteredIndex) {
         {"index past the materials loads nothing", {{false, 3}, {false, 63}, {false, 0}}, "C0 C1 " + m0 + " C2 end"},
         {"only waypoints", {kDoor, kDoor}, "end"},
     };
-    std::vector<SceneCommand> plan{SceneCommand{SceneOp::callList, 0, 9, 0, {}}};  // cleared before planning
+    std::vector<SceneCommand> plan{SceneCommand::callOf(9)};  // cleared before planning
     for (const auto& c : cases) {
         vorla::planSceneList(c.objects.data(), static_cast<uint16_t>(c.objects.size()), sizes, 3, plan);
         EXPECT_EQ(describe(plan), c.plan) << c.what;
     }
-}
-
-// With -g the calls go to the registered objects too, past the waypoints
-// and the objects left out, each in its material's state.
-TEST(ScenePlan, TheMaterialStatesCallByRegisteredIndex) {
-    const vorla::DrawnMaterial materials[1] = {vorla::DrawnMaterial::colour(0, 10, 20, 30)};
-    const SceneObject objects[] = {kDoor, {false, 0}, kDoor, {false, kNone}, {false, 0}};
-    std::vector<SceneCommand> plan;
-    vorla::planMaterialSceneList(objects, 5, materials, 1, plan);
-    std::string calls;
-    for (const SceneCommand& c : plan) {
-        if (c.op == SceneOp::callList) calls += "C" + std::to_string(c.object) + " ";
-    }
-    EXPECT_EQ(calls, "C1 C3 C4 ");
-    EXPECT_EQ(describe(plan).substr(describe(plan).size() - 3), "end");
 }
 
 std::string text(const SceneCommand& command) {
@@ -104,21 +89,54 @@ std::string text(const SceneCommand& command) {
     return result;
 }
 
+// With -g each call names its registered object, whatever draws nothing
+// between them; a load names its material record.
+TEST(ScenePlan, MaterialStatePlanCallsTheRegisteredObjects) {
+    const vorla::TextureLoad load = vorla::textureLoad({32, 32});
+    const vorla::DrawnMaterial materials[2] = {vorla::DrawnMaterial::textured(0, load),
+                                               vorla::DrawnMaterial::textured(1, load)};
+    const std::vector<SceneObject> objects = {{false, 1}, kDoor, {true, 0}, {false, 1}, {false, 0}};
+    std::vector<SceneCommand> plan;
+    vorla::planMaterialSceneList(objects.data(), static_cast<uint16_t>(objects.size()), materials, 2, plan);
+    std::vector<uint16_t> calls, loads;
+    for (const SceneCommand& c : plan) {
+        if (c.op == SceneOp::callList) calls.push_back(c.object);
+        if (c.op == SceneOp::textureLoad) loads.push_back(c.material);
+        if (c.op != SceneOp::callList) {
+            EXPECT_EQ(c.object, 0) << "only a call names an object";
+        }
+    }
+    EXPECT_EQ(calls, (std::vector<uint16_t>{0, 3, 4}));
+    EXPECT_EQ(loads, (std::vector<uint16_t>{1, 0}));
+    // The states alone call the objects they are given, or by position.
+    const std::vector<vorla::DrawnMaterial> draws = {materials[0], materials[0]};
+    std::vector<uint16_t> given;
+    for (const SceneCommand& c : vorla::planMaterialStates(draws, {7, 2})) {
+        if (c.op == SceneOp::callList) given.push_back(c.object);
+    }
+    EXPECT_EQ(given, (std::vector<uint16_t>{7, 2}));
+    given.clear();
+    for (const SceneCommand& c : vorla::planMaterialStates(draws)) {
+        if (c.op == SceneOp::callList) given.push_back(c.object);
+    }
+    EXPECT_EQ(given, (std::vector<uint16_t>{0, 1}));
+}
+
 TEST(ScenePlan, EachCommandsText) {
     const struct {
         SceneCommand command;
         const char* text;
     } cases[] = {
-        {{SceneOp::textureLoad, 0, 0, 0, vorla::textureLoad({32, 32})},
+        {SceneCommand::loadOf(SceneOp::textureLoad, 0, vorla::textureLoad({32, 32})),
          "gsDPLoadTextureBlock(Text_p_Wood, G_IM_FMT_RGBA, G_IM_SIZ_16b,\n"
          "\t\t32,32, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n"
          "\t\t5,5, G_TX_NOLOD, G_TX_NOLOD),\n"},
-        {{SceneOp::textureLoad, 0, 0, 0, vorla::textureLoad({256, 8})},
+        {SceneCommand::loadOf(SceneOp::textureLoad, 0, vorla::textureLoad({256, 8})),
          "gsDPLoadTextureBlock(Text_p_Wood, G_IM_FMT_RGBA, G_IM_SIZ_16b,\n"
          "\t\t256,8, 0, G_TX_WRAP|G_TX_NOMIRROR, G_TX_WRAP|G_TX_NOMIRROR,\n"
          "\t\t8,3, 13, 2),\n"},
-        {{SceneOp::callList, 0, 4, 0, {}}, "gsSPDisplayList(Vtx_p_Box_dl),\n"},
-        {{SceneOp::end, 0, 0, 0, {}}, "gsSPEndDisplayList(),\n"},
+        {SceneCommand::callOf(4), "gsSPDisplayList(Vtx_p_Box_dl),\n"},
+        {SceneCommand::of(SceneOp::end), "gsSPEndDisplayList(),\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(text(c.command), c.text);
 }

@@ -57,9 +57,9 @@ GfxCommand triangle(uint8_t a, uint8_t b, uint8_t c) {
     return t;
 }
 
-SceneCommand call(uint16_t object) { return SceneCommand{SceneOp::callList, 0, object, 0, TextureLoad{}}; }
+SceneCommand call(uint16_t object) { return SceneCommand::callOf(object); }
 SceneCommand textureLoadOf(uint16_t material, TextureLoad parameters) {
-    return SceneCommand{SceneOp::textureLoad, material, 0, 0, parameters};
+    return SceneCommand::loadOf(SceneOp::textureLoad, material, parameters);
 }
 
 // Object k: entries x = 10k + 0..3, by default one triangle of entries 3,
@@ -90,7 +90,7 @@ TEST(ConvertedScene, ListCallsDrawTheBufferedEntriesWithTheTextureLoadedLast) {
     // texture memory; object 1, bound to no material, is drawn with the
     // texture as the list leaves it, as the others; a command after the end
     // is not run.
-    record.sceneList = {call(3), textureLoadOf(0, small), call(0), call(1), call(2), SceneCommand{SceneOp::end, 0, 0, 0, {}},
+    record.sceneList = {call(3), textureLoadOf(0, small), call(0), call(1), call(2), SceneCommand::of(SceneOp::end),
                         call(0)};
     PreviewScene scene;
     buildPreviewScene(record, scene);
@@ -122,7 +122,7 @@ TEST(ConvertedScene, ListCallsDrawTheBufferedEntriesWithTheTextureLoadedLast) {
     }
 }
 
-SceneCommand state(SceneOp op) { return SceneCommand{op, 0, 0, 0, TextureLoad{}}; }
+SceneCommand state(SceneOp op) { return SceneCommand::of(op); }
 SceneCommand primColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     SceneCommand c = state(SceneOp::primColour);
     c.r = r;
@@ -202,7 +202,7 @@ TEST(ConvertedScene, EntriesAreTheArrayAsWrittenNotTheSourceOrder) {
     ReplayResult scratch;
     recordDrawnTriangles(list, 16, o, scratch);
     record.objects = {o};
-    record.sceneList = {call(0), SceneCommand{SceneOp::end, 0, 0, 0, {}}};
+    record.sceneList = {call(0), SceneCommand::of(SceneOp::end)};
     PreviewScene scene;
     buildPreviewScene(record, scene);
     ASSERT_EQ(scene.triangles.size(), 1u);
@@ -226,7 +226,7 @@ TEST(ConvertedScene, FaultyListsAndMissingRecordsDrawNothing) {
         SceneRecord record;
         record.objects = {object(0, c.commands, c.bufferSlots)};
         EXPECT_TRUE(record.objects[0].faulty) << c.name;
-        record.sceneList = {call(0), call(7), textureLoadOf(9, TextureLoad{}), SceneCommand{SceneOp::end, 0, 0, 0, {}}};
+        record.sceneList = {call(0), call(7), textureLoadOf(9, TextureLoad{}), SceneCommand::of(SceneOp::end)};
         PreviewScene scene;
         buildPreviewScene(record, scene);
         EXPECT_TRUE(scene.triangles.empty()) << c.name;
@@ -239,7 +239,7 @@ TEST(ConvertedScene, FaultyListsAndMissingRecordsDrawNothing) {
     // The same 14..16 list is sound in a 32-slot buffer.
     SceneRecord record;
     record.objects = {object(0, cases[2].commands, 32)};
-    record.sceneList = {call(0), SceneCommand{SceneOp::end, 0, 0, 0, {}}};
+    record.sceneList = {call(0), SceneCommand::of(SceneOp::end)};
     PreviewScene scene;
     buildPreviewScene(record, scene);
     EXPECT_EQ(scene.triangles.size(), 1u);

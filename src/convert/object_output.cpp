@@ -42,13 +42,6 @@ const MapCoord* placedUvs(ConversionState& st, const RegisteredObject& object, u
     return placed.data();
 }
 
-// With -v the picture keeps what is written for the object the face list
-// has just registered; null without -v.
-RecordedObject* recordedObject(ConversionState& st, const RegisteredObject& object) {
-    if (!st.record.active) return nullptr;
-    return &st.record.object(static_cast<std::size_t>(&object - st.registry.objects.data()));
-}
-
 // With the scene's lights (-l), each entry where the scene draws it (the
 // centre -c subtracted added back) widens the drawn box the directions are
 // taken from; baked (-l:bake), it takes the colour the lights give it there.
@@ -71,20 +64,21 @@ VertexRows vertexRows(const ConversionState& st) {
     return st.profile.bracedVertexRows() ? VertexRows::braced : VertexRows::flat;
 }
 
-void writeEntries(ConversionState& st, const RegisteredObject& object) {
+// With -v the object keeps what is written of it, for the picture.
+void writeEntries(ConversionState& st, RegisteredObject& object) {
     if (st.lights.active) lightEntries(st);
     emitVertexArray(*st.streams.file, object.name, st.object.entries, vertexRows(st));
-    if (RecordedObject* recorded = recordedObject(st, object)) recorded->entries = st.object.entries;
+    if (st.record.active) object.written.entries = st.object.entries;
 }
 
-void writeList(ConversionState& st, const RegisteredObject& object) {
+void writeList(ConversionState& st, RegisteredObject& object) {
     emitObjectList(*st.streams.file, object.name, st.object.list);
-    if (RecordedObject* recorded = recordedObject(st, object)) {
-        recordDrawnTriangles(st.object.list, st.profile.buffer().bufferSize, *recorded, st.record.replay);
+    if (st.record.active) {
+        recordDrawnTriangles(st.object.list, st.profile.buffer().bufferSize, object.written, st.record.replay);
     }
 }
 
-void writeCachedObject(ConversionState& st, const RegisteredObject& object) {
+void writeCachedObject(ConversionState& st, RegisteredObject& object) {
     planCachedList(st.tables.faces, st.object.faceCount, st.options.mirrored, st.object.list);
     if ((st.object.flags & kObjectVerticesRead) != 0) {
         st.stats.badVertexCount += vertexEntries(st.tables.vertices, placedUvs(st, object, st.object.vertexCount),

@@ -1,6 +1,7 @@
 #include "convert/scene_output.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "convert/waypoints.h"
@@ -72,7 +73,13 @@ void writeSceneList(ConversionState& st) {
     }
     if (st.lights.active) addSceneLights(st, plan);
     emitSceneList(*st.streams.file, plan, materialNames.data(), names.data());
-    if (st.record.active) st.record.sceneList = plan;
+    if (st.record.active) {
+        // The picture's record: the list as planned, and each registered
+        // object's sections, which its calls draw.
+        st.record.sceneList = plan;
+        st.record.objects.clear();
+        for (RegisteredObject& object : st.registry.objects) st.record.objects.push_back(std::move(object.written));
+    }
     if (waypoints || st.profile.waypointFunctionAlways()) writeWaypointSection(st);
 }
 

@@ -116,7 +116,7 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
         out.str("gsDPSetRenderMode(G_RM_AA_ZB_OPA_SURF, G_RM_AA_ZB_OPA_SURF2),\n");
         break;
     case SceneOp::setLights:
-        out.printf("gsSPSetLights%u(Lights_%s%s),\n", static_cast<unsigned>(command.lights), prefix, objectName);
+        out.printf("gsSPSetLights%u(Lights_%s%s),\n", static_cast<unsigned>(command.lightCount), prefix, objectName);
         break;
     case SceneOp::lightingOff:
         out.str("gsSPClearGeometryMode(G_LIGHTING),\n");

@@ -5,11 +5,7 @@ namespace vorla {
 
 namespace {
 
-SceneCommand command(SceneOp op) {
-    SceneCommand c;
-    c.op = op;
-    return c;
-}
+SceneCommand command(SceneOp op) { return SceneCommand::of(op); }
 
 enum class RenderMode : uint8_t { opaque, cutOut, translucent };
 
@@ -50,7 +46,8 @@ SceneOp combinerOf(TextureFormat format, bool primAlpha) {
 
 }  // namespace
 
-std::vector<SceneCommand> planMaterialStates(const std::vector<DrawnMaterial>& draws, const uint16_t* objects) {
+std::vector<SceneCommand> planMaterialStates(const std::vector<DrawnMaterial>& draws,
+                                             const std::vector<uint16_t>& calledObjects) {
     std::vector<SceneCommand> out;
     // 0x100 is no material index: the first object always sets its state.
     unsigned lastMaterial = 0x100;
@@ -114,9 +111,7 @@ std::vector<SceneCommand> planMaterialStates(const std::vector<DrawnMaterial>& d
                 mode = wanted;
             }
         }
-        SceneCommand call = command(SceneOp::callList);
-        call.object = objects != nullptr ? objects[i] : static_cast<uint16_t>(i);
-        out.push_back(call);
+        out.push_back(SceneCommand::callOf(i < calledObjects.size() ? calledObjects[i] : static_cast<uint16_t>(i)));
     }
     if (textureOn || lutOn || mode != RenderMode::opaque) {
         out.push_back(command(SceneOp::pipeSync));

@@ -84,9 +84,11 @@ struct DrawnMaterial {
 
 // The scene list's commands for the drawn objects in order: each object's
 // state commands (when its material index differs from the previous
-// object's), its callList of objects[i], the registered object draw i calls
-// (i itself when `objects` is null), then the closing commands and end.
-// There are at most 65,535 draws.
-std::vector<SceneCommand> planMaterialStates(const std::vector<DrawnMaterial>& draws, const uint16_t* objects = nullptr);
+// object's), its callList of calledObjects[i] for draw i, then the closing
+// commands and end. A draw past the end of calledObjects calls the object of
+// its own position (all of them when none is given). There are at most
+// 65,535 draws.
+std::vector<SceneCommand> planMaterialStates(const std::vector<DrawnMaterial>& draws,
+                                             const std::vector<uint16_t>& calledObjects = {});
 
 }  // namespace vorla

@@ -32,7 +32,7 @@ enum class SceneOp : uint8_t {
     // (white, the material's alpha) in the combiner's alpha.
     combineTexelPrimAlpha,      // texel x shade, alpha texel x primitive
     combineIntensityPrimAlpha,  // intensity x shade, alpha the primitive's
-    // The scene's lights (-l): index is their number n of directional lights.
+    // The scene's lights (-l): lightCount is their number n of directional lights.
     setLights,      // gsSPSetLights<n>(Lights_<output name>)
     lightingOff,    // gsSPClearGeometryMode(G_LIGHTING): the vertices carry their colours
     lightingOn,     // gsSPSetGeometryMode(G_LIGHTING)
@@ -40,15 +40,41 @@ enum class SceneOp : uint8_t {
 
 struct SceneCommand {
     SceneOp op = SceneOp::end;
-    uint16_t material = 0;  // textureLoad, paletteLoad: the material record
-    uint16_t object = 0;    // callList: the registered object called
-    uint16_t lights = 0;    // setLights: the number of directional lights
+    uint16_t material = 0;               // textureLoad, paletteLoad: the material record loaded
+    uint16_t object = 0;                 // callList: the registered object called
+    uint16_t lightCount = 0;             // setLights: the number of directional lights
     TextureLoad load;                    // textureLoad, paletteLoad
     uint8_t r = 0, g = 0, b = 0, a = 0;  // primColour
 
+    // A command of no argument.
+    static SceneCommand of(SceneOp op) {
+        SceneCommand c;
+        c.op = op;
+        return c;
+    }
+    // A texture or palette load of material record `material`.
+    static SceneCommand loadOf(SceneOp op, uint16_t material, const TextureLoad& load) {
+        SceneCommand c = of(op);
+        c.material = material;
+        c.load = load;
+        return c;
+    }
+    // The lights' setting, of `count` directional lights.
+    static SceneCommand setLightsOf(uint16_t count) {
+        SceneCommand c = of(SceneOp::setLights);
+        c.lightCount = count;
+        return c;
+    }
+    // The call of registered object `object`'s list.
+    static SceneCommand callOf(uint16_t object) {
+        SceneCommand c = of(SceneOp::callList);
+        c.object = object;
+        return c;
+    }
+
     bool operator==(const SceneCommand& o) const {
-        return op == o.op && material == o.material && object == o.object && lights == o.lights && load == o.load &&
-               r == o.r && g == o.g && b == o.b && a == o.a;
+        return op == o.op && material == o.material && object == o.object && lightCount == o.lightCount &&
+               load == o.load && r == o.r && g == o.g && b == o.b && a == o.a;
     }
 };
 

@@ -12,12 +12,12 @@ void planSceneList(const SceneObject* objects, uint16_t count, const TextureSize
         if (object.drawsNothing) continue;
         const uint8_t m = object.material;
         if (m < materialCount && m != lastLoaded) {
-            out.push_back(SceneCommand{SceneOp::textureLoad, m, 0, 0, textureLoad(materialSizes[m])});
+            out.push_back(SceneCommand::loadOf(SceneOp::textureLoad, m, textureLoad(materialSizes[m])));
             lastLoaded = m;
         }
-        out.push_back(SceneCommand{SceneOp::callList, 0, k, 0, TextureLoad{}});
+        out.push_back(SceneCommand::callOf(k));
     }
-    out.push_back(SceneCommand{SceneOp::end, 0, 0, 0, TextureLoad{}});
+    out.push_back(SceneCommand::of(SceneOp::end));
 }
 
 void planMaterialSceneList(const SceneObject* objects, uint16_t count, const DrawnMaterial* materials,
@@ -31,19 +31,19 @@ void planMaterialSceneList(const SceneObject* objects, uint16_t count, const Dra
         draws.push_back(object.material < materialCount ? materials[object.material] : DrawnMaterial::unboundObject());
         drawnObjects.push_back(k);
     }
-    out = planMaterialStates(draws, drawnObjects.data());
+    out = planMaterialStates(draws, drawnObjects);
 }
 
 void addLightCommands(std::vector<SceneCommand>& plan, SceneLightCommands which, uint16_t lightCount) {
     if (which == SceneLightCommands::directional) {
-        plan.insert(plan.begin(), SceneCommand{SceneOp::setLights, 0, 0, lightCount, TextureLoad{}});
+        plan.insert(plan.begin(), SceneCommand::setLightsOf(lightCount));
         return;
     }
-    plan.insert(plan.begin(), SceneCommand{SceneOp::lightingOff, 0, 0, 0, TextureLoad{}});
+    plan.insert(plan.begin(), SceneCommand::of(SceneOp::lightingOff));
     // The list leaves the lighting on, as the game set it before the call.
     auto end = plan.end();
     if (end != plan.begin() && (end - 1)->op == SceneOp::end) --end;
-    plan.insert(end, SceneCommand{SceneOp::lightingOn, 0, 0, 0, TextureLoad{}});
+    plan.insert(end, SceneCommand::of(SceneOp::lightingOn));
 }
 
 }  // namespace vorla

@@ -29,7 +29,8 @@ void planSceneList(const SceneObject* objects, uint16_t count, const TextureSize
                    uint16_t materialCount, std::vector<SceneCommand>& out);
 
 // The same with -g: every drawn object in its material's state, as
-// planMaterialStates decides it. materials[m] is what material m draws with,
+// planMaterialStates decides it, each call of a draw turned into the call of
+// its registered object. materials[m] is what material m draws with,
 // for m below materialCount; an object of any other material is unbound.
 void planMaterialSceneList(const SceneObject* objects, uint16_t count, const DrawnMaterial* materials,
                            uint16_t materialCount, std::vector<SceneCommand>& out);

@@ -43,7 +43,9 @@ struct RecordedWaypoint {
 
 struct SceneRecord {
     bool active = false;
-    std::vector<RecordedObject> objects;            // by registered object
+    // By registered object, as the scene list's calls name them; made when
+    // the scene list is written.
+    std::vector<RecordedObject> objects;
     std::vector<WrittenTexture> textures;           // by material record
     std::vector<SceneCommand> sceneList;
     // The lights the list's setLights command sets (-l).
@@ -51,11 +53,6 @@ struct SceneRecord {
     std::vector<RecordedWaypoint> waypoints;
     ReplayResult replay;  // the scratch of recordDrawnTriangles
 
-    // Record k, grown to hold it.
-    RecordedObject& object(std::size_t k) {
-        if (objects.size() <= k) objects.resize(k + 1);
-        return objects[k];
-    }
     // The texture of material record m, grown to hold it.
     WrittenTexture& texture(std::size_t m) {
         if (textures.size() <= m) textures.resize(m + 1);

@@ -6,6 +6,7 @@
 
 #include "common/names.h"
 #include "gfx/material_state.h"
+#include "gfx/scene_record.h"
 
 namespace vorla {
 
@@ -26,6 +27,9 @@ struct RegisteredObject {
     // Written nowhere, not even called by the scene list: with -g, a face
     // list without its vertex list.
     bool leftOut = false;
+    // With -v: its sections as written, until the scene's end hands them to
+    // the picture's record.
+    RecordedObject written;
 
     bool isWaypoint() const { return isWaypointName(name); }
     // What the scene list calls nothing for: a waypoint, or an object left out.
