@@ -175,7 +175,8 @@ bool headerAt(InputFile& in, uint64_t at, uint64_t end, ChunkHeader& out) {
 bool readBody(InputFile& in, const ChunkHeader& chunk, std::size_t limit, std::vector<uint8_t>& out) {
     const uint64_t size = std::min<uint64_t>(chunk.bodyEnd - chunk.bodyStart, limit);
     out.resize(static_cast<std::size_t>(size));
-    return in.seekTo(chunk.bodyStart) && in.readExact(out.data(), out.size());
+    if (!in.seekTo(chunk.bodyStart)) return false;
+    return out.empty() || in.readExact(out.data(), out.size());
 }
 
 void scanObjectBlock(InputFile& in, const ChunkHeader& block, std::vector<uint8_t>& body, LightScan& out) {
