@@ -55,6 +55,7 @@ const std::string kUsageOptions =
     "\t-t Convert PNG/TGA/JPG textures too\n"
     "\t-g:f3d|f3dex|f3dex2 Batched display lists for that microcode (for a new game)\n"
     "\t-f:auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4 Texel format with -g (default auto)\n"
+    "\t-k[:N] With -g, read the keyframer: each object drawn through its node's matrix, posed at frame N\n"
     "\t-l, -l:bake With -g, the scene's own lights: set by the scene list, or baked into vertex colours\n"
     "\t-d:FILE.h Also write a header declaring what the C file defines\n"
     "\t-M:FILE.d Also write a make rule naming the scene and its textures\n"

@@ -955,3 +955,28 @@ TEST(WholeOutput, SecondRunOfAProcessAfterItsSignalWasResetIsCleanedUp) {
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"h.h", "in.3ds", "out.c", "skin.bmp"}));
 }
+
+// An output that is a file mounted over its name (as a container mounts one
+// file) cannot be renamed over: the run fails before its first rename, and
+// every output stays as it was. Needs the right to mount; skipped without.
+TEST(WholeOutput, OutputMountedOverItsNameLeavesTheOldSet) {
+    testutil::TempDir dir, outside;
+    writeTexturedScene(dir);
+    const FourFiles before = {"old c", "old h", "old png", "old d"};
+    for (std::size_t mounted = 1; mounted < kFourNames.size(); ++mounted) {
+        SCOPED_TRACE(kFourNames[mounted]);
+        writeFour(dir, before);
+        testutil::writeText(outside.file("mounted"), before[mounted]);
+        const std::string target = dir.file(kFourNames[mounted]);
+        if (std::system(("mount --bind '" + outside.file("mounted") + "' '" + target + "' 2>/dev/null").c_str()) != 0) {
+            GTEST_SKIP() << "no right to mount";
+        }
+        const testutil::RunResult r = testutil::runInProcess(fourOutputArgs(dir));
+        EXPECT_EQ(std::system(("umount '" + target + "'").c_str()), 0);
+        EXPECT_EQ(r.status, 1);
+        const std::string verb = kFourNames[mounted] == "p.png" ? "created" : "written";
+        EXPECT_TRUE(endsWith(r.console, "\nError \"" + target + "\" can't be " + verb + "\n")) << r.console;
+        EXPECT_EQ(readFour(dir), before);
+        EXPECT_EQ(listing(dir.path()), namesOf(before));
+    }
+}

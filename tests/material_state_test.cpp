@@ -33,6 +33,8 @@ std::string describe(const std::vector<SceneCommand>& commands) {
                         n(c.load.width) + "x" + n(c.load.height) + "," + n(c.load.maskS) + n(c.load.maskT) +
                         n(c.load.shiftS) + n(c.load.shiftT) + ")";
                 break;
+            case SceneOp::pushMatrix: text += "mtx" + n(c.matrix); break;
+            case SceneOp::popMatrix: text += "pop"; break;
             case SceneOp::lutRgba16: text += "lut+"; break;
             case SceneOp::lutNone: text += "lut-"; break;
             case SceneOp::paletteLoad: text += "pal" + n(c.material) + "(" + vorla::formatInfo(c.load.format).name + ")"; break;

@@ -32,6 +32,14 @@ void printSummary(const ConversionState& st, Console& con) {
         report(con, LineKind::trace, "\nGFX: %ld loads, %ld vertices, %ld triangle commands", static_cast<long>(gfx.loads),
                    static_cast<long>(gfx.vertices), static_cast<long>(gfx.triangleCommands));
     }
+    if (st.keyframe.planned && !st.keyframe.poses.drawings.empty()) {
+        // Each Mtx is 64 bytes: the posed matrices and every baked frame.
+        const ScenePoses& poses = st.keyframe.poses;
+        const std::size_t frames = poses.frames.size() / poses.drawings.size();
+        report(con, LineKind::trace, "\nKEYS: %lu nodes, %lu frames, %lu bytes of matrices",
+               static_cast<unsigned long>(poses.drawings.size()), static_cast<unsigned long>(frames),
+               static_cast<unsigned long>(64 * (poses.posed.size() + poses.frames.size())));
+    }
 }
 
 // The word an output's messages name it by.

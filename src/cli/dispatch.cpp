@@ -4,6 +4,7 @@
 #include "convert/scene_output.h"
 #include "convert/texture_output.h"
 #include "geometry/geometry.h"
+#include "reader/keyframes.h"
 #include "reader/reader.h"
 
 namespace vorla {
@@ -40,7 +41,7 @@ const DispatchEntry kDispatchTable[kDispatchEntries] = {
     {0xA356, readMapVScale},
     {0xA358, readMapUOffset},
     {0xA35A, readMapVOffset},
-    {0xB000, nullptr},  // the keyframer: the walk ends the scene there
+    {0xB000, readKeyframerChunk},  // the keyframer: read with -k; the walk ends the scene there
 };
 
 const StageHooks kStageHooks = {writeObject, writeTexture, writeSceneList};

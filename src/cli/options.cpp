@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -21,6 +22,26 @@ void copyCut(char* out, const char* text, std::size_t limit) {
         ++n;
     }
     out[n] = '\0';
+}
+
+// -k or -k:N, N a frame number of 1 to 10 digits below 2^32; false for
+// anything else.
+[[nodiscard]] bool parseKeyframeOption(const char* arg, Options& options) {
+    if (arg[2] == '\0') {
+        options.keyframeFrameGiven = false;
+        return true;
+    }
+    if (arg[2] != ':' || arg[3] == '\0') return false;
+    uint64_t frame = 0;
+    int digits = 0;
+    for (const char* p = arg + 3; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9' || ++digits > 10) return false;
+        frame = frame * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    if (frame > UINT32_MAX) return false;
+    options.keyframeFrameGiven = true;
+    options.keyframeFrame = static_cast<uint32_t>(frame);
+    return true;
 }
 
 }  // namespace
@@ -67,6 +88,11 @@ ParseResult parseArguments(int argc, const char* const* argv, Options& options, 
             profile = outputProfileOf(microcode);
             break;
         }
+        case 'k':
+            if (!parseKeyframeOption(arg, options)) return ParseResult::syntaxError;
+            options.keyframes = true;
+            options.keyframeOption = arg;
+            break;
         case 'f':
             // -f:NAME, like -g: a missing or unknown NAME is reported whole.
             if (arg[2] != ':') return ParseResult::invalidName;
@@ -147,6 +173,11 @@ ParseResult parseArguments(int argc, const char* const* argv, Options& options, 
         offending = options.formatOption;
         return ParseResult::formatWithoutMicrocode;
     }
+    if (options.keyframes) {
+        offending = options.keyframeOption;
+        if (!profile.game()) return ParseResult::keyframesWithoutMicrocode;
+        if ((options.flags & kOptionCentre) != 0) return ParseResult::keyframesWithCentre;
+    }
     if (options.lightingOption != nullptr && !profile.materialState()) {
         offending = options.lightingOption;
         return ParseResult::lightingWithoutMicrocode;
@@ -197,6 +228,7 @@ const char* const kOptionLines[] = {
     "\t-t Convert PNG/TGA/JPG textures too\n",
     nullptr,  // -g, with the words of the microcode table
     "\t-f:auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4 Texel format with -g (default auto)\n",
+    "\t-k[:N] With -g, read the keyframer: each object drawn through its node's matrix, posed at frame N\n",
     "\t-l, -l:bake With -g, the scene's own lights: set by the scene list, or baked into vertex colours\n",
     "\t-d:FILE.h Also write a header declaring what the C file defines\n",
     "\t-M:FILE.d Also write a make rule naming the scene and its textures\n",

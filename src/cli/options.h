@@ -17,6 +17,8 @@ enum class ParseResult {
     invalidParameter,
     invalidName,
     formatWithoutMicrocode,
+    keyframesWithoutMicrocode,  // -k without -g
+    keyframesWithCentre,        // -k with -c
     lightingWithoutMicrocode,
     help,
     version

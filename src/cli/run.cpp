@@ -62,6 +62,15 @@ int runWithConsole(int argc, const char* const* argv, Console& con, const RunSet
         // loads 16-bit RGBA only.
         report(con, LineKind::error, "\nInvalid Parameter(%s): -f needs -g\n", offending);
         return kExitNotConverted;
+    case ParseResult::keyframesWithoutMicrocode:
+        // The matrices are the game form's.
+        report(con, LineKind::error, "\nInvalid Parameter(%s): -k needs -g\n", offending);
+        return kExitNotConverted;
+    case ParseResult::keyframesWithCentre:
+        // Both place the objects: -c moves each to its centre, -k by its node.
+        report(con, LineKind::error, "\nInvalid Parameter(%s): -k and -c both place the objects; give one of them\n",
+               offending);
+        return kExitNotConverted;
     case ParseResult::lightingWithoutMicrocode:
         // The default list leaves every state but the texture to the game.
         report(con, LineKind::error, "\nInvalid Parameter(%s): -l needs -g\n", offending);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/keyframe_output.h"
 #include "convert/waypoints.h"
 #include "emit/emit.h"
 #include "gfx/scene_list.h"
@@ -65,14 +66,23 @@ void writeSceneList(ConversionState& st) {
         for (uint16_t m = 0; m < complete; ++m) {
             materials[m] = drawnMaterialOf(st.tables.materials[m], static_cast<uint8_t>(m));
         }
-        planMaterialSceneList(objects.data(), count, materials.data(), complete, plan);
+        if (drawsThroughKeyframer(st)) {
+            // -k: each node's drawing of an object, in its own matrix.
+            const std::vector<SceneObject> drawings =
+                keyframedSceneObjects(st, std::vector<SceneObject>(objects.begin(), objects.begin() + count));
+            writeKeyframeArrays(st);
+            planMaterialSceneList(drawings.data(), static_cast<uint16_t>(drawings.size()), materials.data(), complete,
+                                  plan);
+        } else {
+            planMaterialSceneList(objects.data(), count, materials.data(), complete, plan);
+        }
     } else {
         std::array<TextureSize, kMaxMaterials> sizes;
         for (int m = 0; m < kMaxMaterials; ++m) sizes[m] = st.tables.materials[m].writtenSize;
         planSceneList(objects.data(), count, sizes.data(), kMaxMaterials, plan);
     }
     if (st.lights.active) addSceneLights(st, plan);
-    emitSceneList(*st.streams.file, plan, materialNames.data(), names.data());
+    emitSceneList(*st.streams.file, plan, materialNames.data(), names.data(), st.keyframe.matrixName.c_str());
     if (st.record.active) {
         // The picture's record: the list as planned, and each registered
         // object's sections, which its calls draw.

@@ -105,6 +105,13 @@ void writeWaypointSection(ConversionState& st) {
         Vec3f at{0.0f, 0.0f, 0.0f};
         const int16_t stored = object.waypoint;
         if (stored >= 0 && stored < kMaxWaypoints && st.tables.waypoints != nullptr) at = st.tables.waypoints[stored];
+        // -k: where the waypoint's node puts it at the posed frame.
+        const ScenePoses& poses = st.keyframe.poses;
+        const std::size_t k = static_cast<std::size_t>(&object - st.registry.objects.data());
+        if (st.keyframe.planned && k < poses.objectPosed.size() && poses.objectPosed[k]) {
+            const Vec3d p = transformPoint(poses.objectMatrix[k], Vec3d{at.x, at.y, at.z});
+            at = Vec3f{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+        }
         section.calls.push_back(RecordedWaypoint{truncToInt32(at.x), truncToInt32(at.y), truncToInt32(at.z), type});
     }
     emitWaypointSection(*st.streams.file, section);

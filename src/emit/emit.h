@@ -68,8 +68,9 @@ void emitLightsArray(CFileWriter& file, const DirectionalLights& lights);
 // The scene display list "Gfx Wtx_<prefix><output base name>_dl[]", a line
 // per command of `plan`, and its declaration for -d. A texture or palette
 // load names materialNames[command.material], a call objectNames[command.object]
-// (each index below its list's length, as the plan was made).
+// (each index below its list's length, as the plan was made), a pushed
+// matrix one of the array `matrixName` (-k).
 void emitSceneList(CFileWriter& file, const std::vector<SceneCommand>& plan, const char* const* materialNames,
-                   const char* const* objectNames);
+                   const char* const* objectNames, const char* matrixName = "");
 
 }  // namespace vorla

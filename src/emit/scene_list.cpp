@@ -64,6 +64,14 @@ void writeSceneCommand(TextWriter& out, const char* prefix, const SceneCommand& 
     case SceneOp::end:
         out.str("gsSPEndDisplayList(),\n");
         break;
+    case SceneOp::pushMatrix:
+        // objectName: the matrix array's identifier.
+        out.printf("gsSPMatrix(&%s[%u], G_MTX_MODELVIEW | G_MTX_MUL | G_MTX_PUSH),\n", objectName,
+                   static_cast<unsigned>(command.matrix));
+        break;
+    case SceneOp::popMatrix:
+        out.str("gsSPPopMatrix(G_MTX_MODELVIEW),\n");
+        break;
     case SceneOp::pipeSync:
         out.str("gsDPPipeSync(),\n");
         break;
@@ -154,15 +162,16 @@ void emitLightsArray(CFileWriter& file, const DirectionalLights& lights) {
 }
 
 void emitSceneList(CFileWriter& file, const std::vector<SceneCommand>& plan, const char* const* materialNames,
-                   const char* const* objectNames) {
+                   const char* const* objectNames, const char* matrixName) {
     TextWriter& out = file.output();
     out.printf("Gfx Wtx_%s%s_dl[] = {\n", file.prefix(), file.baseName());
     file.declareArray("Gfx", "Wtx_", file.baseName(), "_dl");
     for (const SceneCommand& command : plan) {
         const bool namesMaterial = command.op == SceneOp::textureLoad || command.op == SceneOp::paletteLoad;
         const char* materialName = namesMaterial ? materialNames[command.material] : "";
-        const char* objectName = command.op == SceneOp::callList    ? objectNames[command.object]
-                                 : command.op == SceneOp::setLights ? file.baseName()
+        const char* objectName = command.op == SceneOp::callList     ? objectNames[command.object]
+                                 : command.op == SceneOp::setLights  ? file.baseName()
+                                 : command.op == SceneOp::pushMatrix ? matrixName
                                                                      : "";
         writeSceneCommand(out, file.prefix(), command, materialName, objectName);
     }

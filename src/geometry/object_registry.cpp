@@ -39,6 +39,15 @@ RegisteredObject* registerObject(ConversionState& st) {
         return nullptr;
     }
     const char* const base = currentObjectName(st);
+    if (st.options.keyframes) {
+        // The keyframer's nodes name the object as its block stored it.
+        MeshPlacement placement;
+        placement.name.assign(base, strnlen(base, kObjectNameMax));
+        placement.waypoint = isWaypointName(base);
+        placement.hasAxes = st.keyframe.blockHasAxes;
+        if (placement.hasAxes) std::memcpy(placement.axes, st.keyframe.blockAxes, sizeof placement.axes);
+        st.keyframe.objects.push_back(placement);
+    }
     RegisteredObject object;
     std::memcpy(object.name, base, strnlen(base, kObjectNameMax));
     const bool duplicate = !object.isWaypoint() && objectNameTaken(object.name, &st);

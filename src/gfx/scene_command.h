@@ -36,6 +36,10 @@ enum class SceneOp : uint8_t {
     setLights,      // gsSPSetLights<n>(Lights_<output name>)
     lightingOff,    // gsSPClearGeometryMode(G_LIGHTING): the vertices carry their colours
     lightingOn,     // gsSPSetGeometryMode(G_LIGHTING)
+    // -k: the drawing's matrix multiplied onto the modelview stack and
+    // pushed, and the stack popped after its list.
+    pushMatrix,  // gsSPMatrix(&Mtx_<name>[matrix], G_MTX_MODELVIEW | G_MTX_MUL | G_MTX_PUSH)
+    popMatrix,   // gsSPPopMatrix(G_MTX_MODELVIEW)
 };
 
 struct SceneCommand {
@@ -43,6 +47,7 @@ struct SceneCommand {
     uint16_t material = 0;               // textureLoad, paletteLoad: the material record loaded
     uint16_t object = 0;                 // callList: the registered object called
     uint16_t lightCount = 0;             // setLights: the number of directional lights
+    uint16_t matrix = 0;                 // pushMatrix: the matrix pushed
     TextureLoad load;                    // textureLoad, paletteLoad
     uint8_t r = 0, g = 0, b = 0, a = 0;  // primColour
 
@@ -65,6 +70,12 @@ struct SceneCommand {
         c.lightCount = count;
         return c;
     }
+    // The push of matrix `m` (-k).
+    static SceneCommand pushOf(uint16_t m) {
+        SceneCommand c = of(SceneOp::pushMatrix);
+        c.matrix = m;
+        return c;
+    }
     // The call of registered object `object`'s list.
     static SceneCommand callOf(uint16_t object) {
         SceneCommand c = of(SceneOp::callList);
@@ -74,6 +85,7 @@ struct SceneCommand {
 
     bool operator==(const SceneCommand& o) const {
         return op == o.op && material == o.material && object == o.object && lightCount == o.lightCount &&
+               matrix == o.matrix &&
                load == o.load && r == o.r && g == o.g && b == o.b && a == o.a;
     }
 };

@@ -25,13 +25,24 @@ void planMaterialSceneList(const SceneObject* objects, uint16_t count, const Dra
     out.clear();
     std::vector<DrawnMaterial> draws;
     std::vector<uint16_t> drawnObjects;  // the registered object of each draw
+    std::vector<int32_t> drawnMatrices;  // and the matrix it is drawn through (-1: none)
     for (uint16_t k = 0; k < count; ++k) {
         const SceneObject& object = objects[k];
         if (object.drawsNothing) continue;
         draws.push_back(object.material < materialCount ? materials[object.material] : DrawnMaterial::unboundObject());
-        drawnObjects.push_back(k);
+        drawnObjects.push_back(object.object < 0 ? k : static_cast<uint16_t>(object.object));
+        drawnMatrices.push_back(object.matrix);
     }
-    out = planMaterialStates(draws, drawnObjects);
+    const std::vector<SceneCommand> states = planMaterialStates(draws, drawnObjects);
+    // The calls come one per draw, in order: a draw through a matrix gets
+    // its push before and its pop after.
+    std::size_t draw = 0;
+    for (const SceneCommand& command : states) {
+        const int32_t matrix = command.op == SceneOp::callList && draw < drawnMatrices.size() ? drawnMatrices[draw++] : -1;
+        if (matrix >= 0) out.push_back(SceneCommand::pushOf(static_cast<uint16_t>(matrix)));
+        out.push_back(command);
+        if (matrix >= 0) out.push_back(SceneCommand::of(SceneOp::popMatrix));
+    }
 }
 
 void addLightCommands(std::vector<SceneCommand>& plan, SceneLightCommands which, uint16_t lightCount) {

@@ -19,6 +19,11 @@ namespace vorla {
 struct SceneObject {
     bool drawsNothing;  // a waypoint, or an object left out: no call
     uint8_t material;
+    // -k: the matrix the object is drawn through (-1: none), and the
+    // registered object drawn (-1: the object's place in the array), so that
+    // one object may be drawn more than once.
+    int32_t matrix = -1;
+    int32_t object = -1;
 };
 
 // Plans the list of `count` objects in registration order into `out`
@@ -30,7 +35,8 @@ void planSceneList(const SceneObject* objects, uint16_t count, const TextureSize
 
 // The same with -g: every drawn object in its material's state, as
 // planMaterialStates decides it, each call of a draw turned into the call of
-// its registered object. materials[m] is what material m draws with,
+// its registered object, inside a pushed matrix for an object drawn through
+// one. materials[m] is what material m draws with,
 // for m below materialCount; an object of any other material is unbound.
 void planMaterialSceneList(const SceneObject* objects, uint16_t count, const DrawnMaterial* materials,
                            uint16_t materialCount, std::vector<SceneCommand>& out);

@@ -15,6 +15,7 @@
 #include "gfx/scene_list.h"
 #include "gfx/vertex_entry.h"
 #include "gfx/written_texture.h"
+#include "keyframe/fixed_matrix.h"
 
 namespace vorla {
 
@@ -48,6 +49,7 @@ struct SceneRecord {
     std::vector<RecordedObject> objects;
     std::vector<WrittenTexture> textures;           // by material record
     std::vector<SceneCommand> sceneList;
+    std::vector<FixedMatrix> matrices;  // -k: the matrices the scene list pushes, as written
     // The lights the list's setLights command sets (-l).
     DirectionalLights lights;
     std::vector<RecordedWaypoint> waypoints;

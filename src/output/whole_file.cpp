@@ -231,6 +231,10 @@ bool WholeFileOutput::keep() {
             keptPath_ = name;
             return true;
         }
+        // A file system without hard links (FAT) keeps nothing: the rename
+        // goes on as it did before there was an undo. A file mounted over
+        // the name (EXDEV) cannot be renamed over either.
+        if (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EMLINK) return true;
         if (errno != EEXIST) return false;
     }
     return false;

@@ -104,7 +104,8 @@ public:
 
     // Before the rename: keeps the file the rename replaces under a hard
     // link beside it (keptPath()), so that undo() can put it back. True with
-    // nothing kept when there is no such file; false when it cannot be kept.
+    // nothing kept when there is no such file or the file system has no hard
+    // links; false when it cannot be kept.
     [[nodiscard]] bool keep();
     const std::string& keptPath() const { return keptPath_; }
     // After a rename: puts the kept file back, or removes the new file when

@@ -40,6 +40,8 @@ LoadedTexture loadedTexture(const SceneRecord& record, const SceneCommand& comma
     switch (command.op) {
     case SceneOp::callList:
     case SceneOp::end: return false;
+    case SceneOp::pushMatrix:
+    case SceneOp::popMatrix: break;  // the walk keeps the matrix
     case SceneOp::textureLoad: state.textureLoaded = true; break;
     case SceneOp::pipeSync: break;
     case SceneOp::textureOn: state.textureOn = true; break;
@@ -99,6 +101,33 @@ void paintTriangle(const ListDrawState& state, uint32_t texture, PreviewTriangle
     case PreviewCombiner::shade: triangle.paint = Paint::shade; break;
     }
     if (triangle.paint == Paint::texture) triangle.texture = texture;
+}
+
+void posedObject(const RecordedObject& object, const Mat4& m, RecordedObject& out) {
+    out.corners = object.corners;
+    out.faulty = object.faulty;
+    out.entries = object.entries;
+    const auto clampShort = [](double v) {
+        const double r = std::round(v);
+        return static_cast<int16_t>(r < -32768.0 ? -32768.0 : (r > 32767.0 ? 32767.0 : (r == r ? r : 0.0)));
+    };
+    for (VertexEntry& e : out.entries) {
+        const Vec3d p = transformPoint(m, Vec3d{static_cast<double>(e.x), static_cast<double>(e.y), static_cast<double>(e.z)});
+        e.x = clampShort(p.x);
+        e.y = clampShort(p.y);
+        e.z = clampShort(p.z);
+        // The normal turned with the object (the console lights a vertex in
+        // the object's own frame, with the light turned back the same way).
+        const double nx = m.m[0][0] * e.nx + m.m[0][1] * e.ny + m.m[0][2] * e.nz;
+        const double ny = m.m[1][0] * e.nx + m.m[1][1] * e.ny + m.m[1][2] * e.nz;
+        const double nz = m.m[2][0] * e.nx + m.m[2][1] * e.ny + m.m[2][2] * e.nz;
+        const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+        if (length > 0.0 && std::isfinite(length)) {
+            e.nx = static_cast<int8_t>(std::lround(nx * 127.0 / length));
+            e.ny = static_cast<int8_t>(std::lround(ny * 127.0 / length));
+            e.nz = static_cast<int8_t>(std::lround(nz * 127.0 / length));
+        }
+    }
 }
 
 void buildPreviewScene(const SceneRecord& record, PreviewScene& out) {

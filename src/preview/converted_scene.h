@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "gfx/scene_record.h"
+#include "keyframe/fixed_matrix.h"
 #include "preview/preview.h"
 
 namespace vorla {
@@ -77,12 +78,26 @@ PreviewLights previewLightsOf(const SceneRecord& record);
 // are painted with as the state then set says (its texture an index into
 // `textures`; its vertices unset). An object whose list the replay found
 // faulty draws nothing and is not visited.
+// An object's entries moved by a matrix the scene list pushed (-k): each
+// position through it, rounded, and each normal turned by it.
+void posedObject(const RecordedObject& object, const Mat4& m, RecordedObject& out);
+
 template <typename Visit>
 void walkSceneObjects(const SceneRecord& record, std::vector<LoadedTexture>& textures, Visit&& visit) {
     ListDrawState state;
     PreviewTriangle paint;
+    // -k: the matrix pushed for the object drawn next (one level, as the
+    // list pushes and pops around each object).
+    bool posed = false;
+    Mat4 matrix;
+    RecordedObject moved;
     for (const SceneCommand& command : record.sceneList) {
         if (command.op == SceneOp::end) break;
+        if (command.op == SceneOp::pushMatrix) {
+            posed = command.matrix < record.matrices.size();
+            if (posed) matrix = decodeFixedMatrix(record.matrices[command.matrix]);
+        }
+        if (command.op == SceneOp::popMatrix) posed = false;
         if (command.op == SceneOp::textureLoad) textures.push_back(loadedTexture(record, command));
         if (applyStateCommand(command, state)) continue;
         if (command.object >= record.objects.size()) continue;
@@ -90,7 +105,12 @@ void walkSceneObjects(const SceneRecord& record, std::vector<LoadedTexture>& tex
         if (object.faulty) continue;
         // A texture is loaded whenever state.textureLoaded holds.
         paintTriangle(state, textures.empty() ? 0 : static_cast<uint32_t>(textures.size() - 1), paint);
-        visit(static_cast<const PreviewTriangle&>(paint), object);
+        if (posed) {
+            posedObject(object, matrix, moved);
+            visit(static_cast<const PreviewTriangle&>(paint), static_cast<const RecordedObject&>(moved));
+        } else {
+            visit(static_cast<const PreviewTriangle&>(paint), object);
+        }
     }
 }
 

@@ -27,6 +27,7 @@ void readObjectBlock(ConversionState& st) {
     st.object.waypoint = -1;
     st.object.firstRegistration = static_cast<uint16_t>(st.registry.objects.size());
     st.registry.currentMaterial = -1;  // colour chunks here belong to no material
+    st.keyframe.blockHasAxes = false;
 
     int length = 0;
     bool terminated = false;
@@ -64,9 +65,22 @@ void readObjectBlock(ConversionState& st) {
 
 void readLocalAxes(ConversionState& st) {
     report(st, LineKind::trace, "Locals:\n");
-    // Twelve floats of the object's local frame, not used.
+    // Twelve floats of the object's local frame: its X, Y and Z axes and its
+    // origin. Only -k uses them (to undo them under the keyframer's pose).
     uint8_t axes[48];
-    if (!st.streams.input.readExact(axes, sizeof axes)) reportUnexpectedEnd(st);
+    if (!st.streams.input.readExact(axes, sizeof axes)) {
+        reportUnexpectedEnd(st);
+        return;
+    }
+    if (!st.options.keyframes) return;
+    KeyframeWork& kf = st.keyframe;
+    for (int i = 0; i < 12; ++i) kf.blockAxes[i] = loadF32(axes + 4 * i);
+    kf.blockHasAxes = true;
+    // Objects this block registered before its axes came.
+    for (std::size_t k = st.object.firstRegistration; k < kf.objects.size(); ++k) {
+        kf.objects[k].hasAxes = true;
+        std::memcpy(kf.objects[k].axes, kf.blockAxes, sizeof kf.blockAxes);
+    }
 }
 
 }  // namespace vorla

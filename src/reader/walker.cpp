@@ -100,7 +100,9 @@ void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t ent
             } else if (entry->handler != nullptr) {
                 entry->handler(st);
             }
-            if (id == 0xB000) {
+            // The keyframer ends the scene; one that failed (-k reads it)
+            // is reported as every failure is, below.
+            if (id == 0xB000 && !st.walk.failed) {
                 endScene(st);
                 return;
             }

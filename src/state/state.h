@@ -20,6 +20,7 @@
 #include "gfx/texture_load.h"
 #include "gfx/vertex_entry.h"
 #include "common/input.h"
+#include "keyframe/scene_poses.h"
 #include "output/file_identity.h"
 #include "output/scene_stamp.h"
 #include "state/output_profile.h"
@@ -120,6 +121,13 @@ struct Options {
     // -f:NAME (only with -g): every texture in one texel format; without it,
     // or with -f:auto, each picture's own (texture/format_choice.h).
     // formatOption is the argument as given, for its message.
+    // -k[:N]: the keyframer read and each node's object drawn through its
+    // matrix, posed at frame N (without N the segment's first). keyframeOption
+    // is the argument as given, for its message.
+    bool keyframes = false;
+    bool keyframeFrameGiven = false;
+    uint32_t keyframeFrame = 0;
+    const char* keyframeOption = nullptr;
     bool formatForced = false;
     TextureFormat forcedFormat = TextureFormat::rgba16;
     const char* formatOption = nullptr;
@@ -277,6 +285,21 @@ struct Statistics {
     ListCost gfx;  // the batched lists written (-g)
 };
 
+// With -k: what the keyframer needs of the objects as they are read, and
+// the poses planned from it at the keyframer chunk.
+struct KeyframeWork {
+    // The current object block's local axes (0x4160), once read.
+    bool blockHasAxes = false;
+    float blockAxes[12] = {};
+    // Per registered object, in registration order.
+    std::vector<MeshPlacement> objects;
+    bool planned = false;  // the keyframer was read and `poses` holds its plan
+    ScenePoses poses;
+    // The identifiers written: Mtx_, Anim_ and Pose_ with the prefix and the
+    // output name (empty until the arrays are written).
+    std::string matrixName, animationName, poseName;
+};
+
 struct ConversionState {
     // A state of its own for each conversion, for the profile made once from
     // -g:NAME (the default lists' without one, as a handler test has it).
@@ -293,6 +316,7 @@ struct ConversionState {
     TextureWork texture;
     SceneLights lights;
     Statistics stats;
+    KeyframeWork keyframe;
     // What the emitters wrote, kept with -v only.
     SceneRecord record;
 };

@@ -61,6 +61,9 @@ struct File {
     std::vector<std::string> waypointDeclarations;
     // void Way_NAME(void) { ... } bodies, by function name.
     std::map<std::string, std::vector<WaypointCall>> waypointFunctions;
+    // Mtx arrays (-k), one- or two-dimensional: every matrix in order, its
+    // sixteen 32-bit words as written.
+    std::map<std::string, std::vector<std::array<uint32_t, 16>>> matrices;
     std::vector<std::string> preprocessorLines;  // the alignment macro's lines
     std::vector<std::string> otherLines;  // outside the arrays, not empty, not a comment
     std::vector<std::string> errors;      // lines inside an array that do not parse
@@ -250,6 +253,23 @@ inline File parse(const std::string& text) {
                 if (last) break;
             }
             file.texelArrays[name] = count;
+        } else if (line.compare(0, 4, "Mtx ") == 0 && line.find('[') != std::string::npos &&
+                   testutil::endsWith(line, "] VORLA_ALIGN8 = {")) {
+            // Every 0x... word up to the closing line, sixteen a matrix.
+            auto& matrices = file.matrices[line.substr(4, line.find('[') - 4)];
+            std::vector<uint32_t> words;
+            for (++i; i < lines.size() && lines[i] != "};"; ++i) {
+                const std::string& l = lines[i];
+                for (std::size_t at = l.find("0x"); at != std::string::npos; at = l.find("0x", at + 2)) {
+                    words.push_back(static_cast<uint32_t>(std::strtoul(l.c_str() + at, nullptr, 16)));
+                }
+            }
+            if (words.size() % 16 != 0) file.errors.push_back("a matrix array of " + std::to_string(words.size()) + " words");
+            for (std::size_t w = 0; w + 16 <= words.size(); w += 16) {
+                std::array<uint32_t, 16> m{};
+                for (int k = 0; k < 16; ++k) m[static_cast<std::size_t>(k)] = words[w + static_cast<std::size_t>(k)];
+                matrices.push_back(m);
+            }
         } else if (line.compare(0, 16, "extern void Way_") == 0 &&
                    line.size() >= 36 && line.compare(line.size() - 20, 20, "(int x,int y,int z);") == 0) {
             file.waypointDeclarations.push_back(line.substr(12, line.size() - 12 - 20));
@@ -384,6 +404,10 @@ struct Draw {
     std::string primColour;     // "r,g,b,a"
     std::string renderMode;     // G_RM_AA_ZB_OPA_SURF or G_RM_AA_ZB_XLU_SURF
     std::string repeat;         // of the loaded texture, on both axes: "G_TX_WRAP|G_TX_NOMIRROR" and the like
+    // -k: the matrix array and index the object is drawn through (gsSPMatrix
+    // before the call, gsSPPopMatrix after it); "" and -1 for none.
+    std::string matrix;
+    long matrixIndex = -1;
 };
 
 struct SceneReplay {
@@ -508,7 +532,26 @@ inline SceneReplay replaySceneList(const File& file, const std::string& listName
                     (a[0] == "G_RM_AA_ZB_XLU_SURF" && a[1] == "G_RM_AA_ZB_XLU_SURF2"))) {
             stateChange(c.macro);
             state.renderMode = a[0];
+        } else if (c.macro == "gsSPMatrix" && a.size() == 2 && a[1] == "G_MTX_MODELVIEW | G_MTX_MUL | G_MTX_PUSH" &&
+                   a[0].size() > 3 && a[0][0] == '&' && a[0].back() == ']' && a[0].find('[') != std::string::npos) {
+            // One level: every pushed matrix is popped before the next.
+            if (!state.matrix.empty()) replay.errors.push_back("a matrix pushed onto another: " + a[0]);
+            const std::size_t open = a[0].find('[');
+            state.matrix = a[0].substr(1, open - 1);
+            if (!detail::parseLong(a[0].substr(open + 1, a[0].size() - open - 2), state.matrixIndex)) {
+                replay.errors.push_back("bad matrix " + a[0]);
+            }
+            const auto matrices = file.matrices.find(state.matrix);
+            if (matrices == file.matrices.end() || state.matrixIndex < 0 ||
+                static_cast<std::size_t>(state.matrixIndex) >= matrices->second.size()) {
+                replay.errors.push_back("no matrix " + a[0]);
+            }
+        } else if (c.macro == "gsSPPopMatrix" && a.size() == 1 && a[0] == "G_MTX_MODELVIEW") {
+            if (state.matrix.empty()) replay.errors.push_back("a pop without a push");
+            state.matrix.clear();
+            state.matrixIndex = -1;
         } else if (c.macro == "gsSPEndDisplayList" && a.empty()) {
+            if (!state.matrix.empty()) replay.errors.push_back("a matrix left pushed at the end");
             ended = true;
         } else {
             replay.errors.push_back("unexpected " + c.macro);

@@ -195,6 +195,8 @@ struct Gfx {
     unsigned char primM, primL, primR, primG, primB, primA;  /* gsDPSetPrimColor */
     unsigned int renderMode1 : 4;   /* gsDPSetRenderMode */
     unsigned int renderMode2 : 5;
+    const Mtx *mtx;                 /* gsSPMatrix */
+    unsigned char mtxParam, mtxCheck;
     const Ambient *lights;          /* gsSPSetLights<n> */
     unsigned char numLights, lightsCheck;
     unsigned int geometrySet, geometryClear;  /* gsSPSetGeometryMode, gsSPClearGeometryMode */
@@ -217,6 +219,17 @@ struct Gfx {
 #define G_STANDIN_GEOMETRYMODE 15
 
 #define G_LIGHTING 0x00020000
+
+#define G_STANDIN_MATRIX 16
+#define G_STANDIN_POPMATRIX 17
+
+/* Matrix parameters, as the F3DEX2 header numbers them. */
+#define G_MTX_MODELVIEW 0x00
+#define G_MTX_PROJECTION 0x04
+#define G_MTX_MUL 0x00
+#define G_MTX_LOAD 0x02
+#define G_MTX_NOPUSH 0x00
+#define G_MTX_PUSH 0x01
 
 #define G_IM_FMT_RGBA 0
 #define G_IM_FMT_CI 2
@@ -337,6 +350,11 @@ struct Gfx {
       .primA = (a_) }
 #define gsDPSetRenderMode(c0_, c1_) { .op = G_STANDIN_RENDERMODE, .renderMode1 = (c0_), .renderMode2 = (c1_) }
 #define gsSPDisplayList(dl_) { .op = G_STANDIN_DL, .dl = (dl_) }
+/* A modelview matrix multiplied on and pushed; the argument must be a
+   pointer to one Mtx, and the parameters must name the modelview stack. */
+#define gsSPMatrix(m_, p_) \
+    { .op = G_STANDIN_MATRIX, .mtx = (m_), .mtxParam = (p_), .mtxCheck = 1 / (((p_) & G_MTX_PROJECTION) == 0) }
+#define gsSPPopMatrix(n_) { .op = G_STANDIN_POPMATRIX, .mtxParam = (n_), .mtxCheck = 1 / ((n_) == G_MTX_MODELVIEW) }
 /* Bits of a texel of size siz_, bytes of an array element for it, and the
    texture memory the texels of format fmt_ may take. */
 #define STANDIN_TEXEL_BITS(siz_) (4 << (siz_))
