@@ -53,6 +53,7 @@ const std::string kUsageOptions =
     "\t-sz:N Scale Z by N\n"
     "\t-r Swap the Y and Z axes (3ds axes to the game's)\n"
     "\t-t Convert PNG/TGA/JPG textures too\n"
+    "\t-b Go on past a texture that can't be found or read: blank, with a warning\n"
     "\t-g:f3d|f3dex|f3dex2 Batched display lists for that microcode (for a new game)\n"
     "\t-f:auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4 Texel format with -g (default auto)\n"
     "\t-k[:N] With -g, read the keyframer: each object drawn through its node's matrix, posed at frame N\n"

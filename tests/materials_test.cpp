@@ -135,20 +135,28 @@ TEST(MaterialName, TraceAndRecordOfEveryMaterialEntry) {
     EXPECT_EQ(h.st().tables.materials[0].writtenSize.height, 32u);
 }
 
-TEST(MaterialName, OverLongNamesKeep31Characters) {
-    const std::string longName(40, 'n');
-    const std::string cut(31, 'n');
+TEST(MaterialName, OverLongNamesShowTheir31CharactersAndBindWhole) {
+    // The console and the identifier keep 31 characters; the face material
+    // lists bind by the whole name, so a list naming the first 31
+    // characters alone binds nothing.
+    const std::string longName = "Material name with many, many spaces 1";  // 38 characters
+    const std::string cut = "Material_name_with_many__many_s";
     Harness h;
     h.registerObject("Box");
     h.registerObject("Ball");
+    h.registerObject("Cone");
     h.walk({Chunk(scene::kMaterialEntry, {},
                   {scene::materialName(longName), scene::textureMap({scene::mapFileName(std::string(36, 'f') + ".tga")})}),
             scene::faceMaterial(longName, {0})});
     const std::string trace = h.console();
     EXPECT_NE(trace.find("Name:" + cut + "\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("Filename:" + std::string(31, 'f') + "\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("Applying \"Material_name_with_many__many_spaces_1\" to:"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("Couldn't Find Material."), std::string::npos) << trace;
     EXPECT_STREQ(h.st().tables.materials[0].name, cut.c_str());
-    EXPECT_EQ(h.st().registry.objects[1].material, 255) << "a name of 32 or more characters is never found";
+    EXPECT_EQ(h.st().registry.objects[2].material, 0) << "the whole 38-character name binds";
+    h.walk({scene::faceMaterial(cut, {0})});
+    EXPECT_EQ(h.st().registry.objects[2].material, 255) << "the first 31 characters alone bind nothing";
     EXPECT_EQ(h.st().walk.failed, false);
 }
 

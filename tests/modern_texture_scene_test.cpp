@@ -198,8 +198,11 @@ TEST(DecodedTexturesInScenes, FailuresStopTheWalk) {
     };
     const Case cases[] = {
         {"missing file", {}, "\nError \"WALL.PNG\" can't be located\n"},
-        {"a BMP renamed .png", image::bmp(wallPicture()), "\nError \"WALL.PNG\" is wrong Ver.\n"},
-        {"truncated PNG", Bytes(good.begin(), good.end() - 30), "\nError \"WALL.PNG\" is wrong Ver.\n"},
+        {"a BMP renamed .png", image::bmp(wallPicture()),
+         "\nError \"WALL.PNG\" is wrong Ver.\n\nHint: the file is a BMP image by its bytes; it is read named .bmp\n"},
+        {"truncated PNG", Bytes(good.begin(), good.end() - 30),
+         "\nError \"WALL.PNG\" is wrong Ver.\n\nHint: the file is cut short at byte " +
+             std::to_string(good.size() - 30) + ", before its picture ends\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

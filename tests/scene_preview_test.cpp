@@ -712,6 +712,30 @@ TEST(ScenePreview, PlaceholderTexelsAreBlackInTheOpaqueModeAndHolesInTheTransluc
 // combiner: an untextured object after a textured one is drawn with that
 // texture at its own coordinates, as the console draws it; with -g it is
 // lit white.
+// A textured object without mapping coordinates: every corner's texture
+// coordinate is 0, so the console draws it in texel (0, 0), the array's
+// first (the picture's bottom-left pixel); the preview too, with and
+// without -g.
+TEST(ScenePreview, TexturedObjectWithoutMappingDrawsTexelZero) {
+    using namespace scene;
+    testutil::TempDir dir;
+    const scene::Bytes bytes = wrap({material("Corner", "corner.bmp"),
+                                     meshObject("Box", boxVertices(20), boxFaces(), {}, {faceMaterial("Corner", allFaces(12))})});
+    scene::writeFile(dir.file("scene.3ds"), bytes);
+    // Red at the bottom-left pixel (y counts from the top), green elsewhere.
+    scene::writeFile(dir.file("corner.bmp"), image::bmp(32, 32, [](int x, int y) {
+        return x == 0 && y == 31 ? image::Rgb{255, 0, 0} : image::Rgb{0, 255, 0};
+    }));
+    for (const std::vector<std::string>& options : {std::vector<std::string>{"-g:f3dex2"}, std::vector<std::string>{}}) {
+        const PreviewRun run = convert(dir, dir.file("scene.3ds"), options);
+        ASSERT_EQ(run.result.status, 0) << run.result.console;
+        const Hues h = hues(run.picture);
+        EXPECT_GT(h.red, 300) << options.size();
+        EXPECT_EQ(h.green, 0) << options.size();
+        EXPECT_EQ(h.grey, 0) << options.size();
+    }
+}
+
 TEST(ScenePreview, DefaultListsLeaveTheTextureOnForTheNextObject) {
     using namespace scene;
     // A green texture, then an untextured box at mapping coordinates 0.

@@ -1,7 +1,9 @@
-// The console's texel formats: the auto choice, the packing of each format,
-// the palette quantiser and the format names of -f.
+// The console's texel formats: the packing of each format, the palette
+// quantiser, the format names of -f, the formatted texture and the choice of
+// -f:auto by measured error.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -43,104 +45,9 @@ std::vector<uint8_t> colour(uint32_t k, uint8_t alpha = 255) {
     return {static_cast<uint8_t>((k & 31) << 3), static_cast<uint8_t>(((k >> 5) & 31) << 3), 201, alpha};
 }
 
-TextureFormat chosen(const Picture& p) {
-    vorla::PictureTraitsScan scan;
-    // In two pieces: the traits carry over.
-    const std::size_t half = p.rgba.size() / 8;
-    scan.add(p.rgba.data(), half);
-    scan.add(p.rgba.data() + 4 * half, p.rgba.size() / 4 - half);
-    return vorla::chooseTextureFormat(scan.traits(), p.width, p.height);
-}
-
-TEST(TextureFormatChoice, KeepsTheMostOfThePicture) {
-    const auto grey = [](uint8_t alphaOf3) {
-        return [alphaOf3](uint32_t i) {
-            const uint8_t v = static_cast<uint8_t>(i * 7);
-            const uint8_t a = i % 3 == 0 ? alphaOf3 : 255;
-            return std::vector<uint8_t>{v, v, v, a};
-        };
-    };
-    const auto colours = [](uint32_t n, uint8_t alphaOf3 = 255) {
-        return [n, alphaOf3](uint32_t i) { return colour(i % n, i % 3 == 0 ? alphaOf3 : 255); };
-    };
-    const struct {
-        const char* label;
-        Picture picture;
-        TextureFormat format;
-    } cases[] = {
-        // Grey and opaque: I8 up to 4,096 texels at the rounded size.
-        {"grey 64x64", picture(64, 64, grey(255)), TextureFormat::i8},
-        {"grey 65x64 rounds to 64x64", picture(65, 64, grey(255)), TextureFormat::i8},
-        {"grey 128x64", picture(128, 64, grey(255)), TextureFormat::i4},
-        {"grey 100x60 rounds to 128x64", picture(100, 60, grey(255)), TextureFormat::i4},
-        {"grey 4x4", picture(4, 4, grey(255)), TextureFormat::i8},
-        // Grey with alpha 0 and 255 only.
-        {"grey binary 64x64", picture(64, 64, grey(0)), TextureFormat::ia8},
-        {"grey binary 128x64", picture(128, 64, grey(0)), TextureFormat::ia4},
-        // Grey with other alpha values: IA16 up to 2,048.
-        {"grey alpha 64x32", picture(64, 32, grey(100)), TextureFormat::ia16},
-        {"grey alpha 64x64", picture(64, 64, grey(100)), TextureFormat::ia8},
-        // Colour by its distinct texels at RGBA16 precision.
-        {"2 colours", picture(32, 32, colours(2)), TextureFormat::ci4},
-        {"16 colours", picture(32, 32, colours(16)), TextureFormat::ci4},
-        {"17 colours", picture(32, 32, colours(17)), TextureFormat::ci8},
-        {"256 colours", picture(32, 32, colours(256)), TextureFormat::ci8},
-        {"257 colours", picture(32, 32, colours(257)), TextureFormat::rgba16},
-        {"257 colours 256x256", picture(256, 256, colours(257)), TextureFormat::rgba16},
-        // 32 colours that differ only below RGBA16 precision count as 16.
-        {"32 colours alike in pairs", picture(32, 32, [](uint32_t i) {
-             std::vector<uint8_t> c = colour(i % 16);
-             c[2] = static_cast<uint8_t>(200 + (i / 16) % 2);
-             return c;
-         }),
-         TextureFormat::ci4},
-        // Alpha in colour: binary alpha keeps RGBA16, other values take
-        // RGBA32 up to 1,024 texels; few colours go to a palette first.
-        {"1000 colours binary alpha", picture(32, 32, colours(1000, 0)), TextureFormat::rgba16},
-        {"1000 colours alpha 32x32", picture(32, 32, colours(1000, 100)), TextureFormat::rgba32},
-        {"1000 colours alpha 64x32", picture(64, 32, colours(1000, 100)), TextureFormat::rgba16},
-        {"1000 colours alpha 40x30 rounds to 32x32", picture(40, 30, colours(1000, 100)), TextureFormat::rgba32},
-        {"8 colours alpha", picture(32, 32, colours(8, 100)), TextureFormat::ci4},
-    };
-    for (const auto& c : cases) {
-        EXPECT_STREQ(vorla::formatInfo(chosen(c.picture)).name, vorla::formatInfo(c.format).name) << c.label;
-    }
-}
-
-TEST(TextureFormatChoice, TraitsOfAPicture) {
-    vorla::PictureTraitsScan scan;
-    const uint8_t pixels[] = {10, 10, 10, 255, 10, 10, 10, 0, 10, 10, 11, 255};
-    scan.add(pixels, 2);
-    EXPECT_TRUE(scan.traits().grey);
-    EXPECT_EQ(scan.traits().alpha, vorla::PictureAlpha::binary);
-    // 10,10,10 opaque and transparent are two texels.
-    EXPECT_EQ(scan.traits().colours, 2);
-    scan.add(pixels + 8, 1);
-    EXPECT_FALSE(scan.traits().grey);
-    // 11 and 10 share their top five bits.
-    EXPECT_EQ(scan.traits().colours, 2);
-}
-
-// Once the picture is known to be in colour and of more colours than
-// counted, only its alpha is looked at, eight pixels at a time: an alpha
-// that is not 255 anywhere in a run of eight, or in the tail, still counts.
-TEST(TextureFormatChoice, AlphaFoundAfterTheColoursAreCounted) {
-    for (const uint32_t at : {300u, 301u, 307u, 308u, 995u, 999u}) {
-        for (const uint8_t alpha : {uint8_t{0}, uint8_t{100}}) {
-            const Picture p = picture(40, 25, [&](uint32_t i) { return colour(i, i == at ? alpha : 255); });
-            vorla::PictureTraitsScan scan;
-            scan.add(p.rgba.data(), 1000);
-            EXPECT_EQ(scan.traits().alpha, alpha == 0 ? vorla::PictureAlpha::binary : vorla::PictureAlpha::full)
-                << "alpha " << int(alpha) << " at " << at;
-            EXPECT_EQ(scan.traits().colours, vorla::kCountedColours);
-        }
-    }
-    // A transparent pixel, then one of partial alpha: full.
-    const Picture p = picture(40, 25, [](uint32_t i) { return colour(i, i == 500 ? 0 : i == 613 ? 7 : 255); });
-    vorla::PictureTraitsScan scan;
-    scan.add(p.rgba.data(), 1000);
-    EXPECT_EQ(scan.traits().alpha, vorla::PictureAlpha::full);
-    // The first pixel that is not opaque, at each place of a run and its tail.
+// The first pixel that is not opaque, at each place of a run of eight and
+// of its tail.
+TEST(TextureFormatChoice, FirstPixelThatIsNotOpaque) {
     for (std::size_t at = 0; at <= 20; ++at) {
         std::vector<uint8_t> run(4 * 20, 255);
         if (at < 20) run[4 * at + 3] = 254;
@@ -405,6 +312,49 @@ TEST(FormattedTexture, TexelsOfOneFilterStraightToTheWrittenSize) {
     }
 }
 
+// Bits of alpha a format keeps of a texel (the I formats none of their own).
+int alphaBits(TextureFormat f) {
+    switch (f) {
+    case TextureFormat::rgba32:
+    case TextureFormat::ia16: return 8;
+    case TextureFormat::ia8: return 4;
+    case TextureFormat::i8:
+    case TextureFormat::i4: return 0;
+    default: return 1;
+    }
+}
+
+TEST(FormattedTexture, ZeroAlphaAfterInBetweenAlphaKeepsFullAlpha) {
+    // In-between alpha first (graded by row), then zero alpha, the last
+    // pixel opaque: the last non-opaque pixel is 0, and the picture has more
+    // than on/off alpha, in grey (at a size where on/off alpha would take a
+    // format of one alpha bit) and in many colours.
+    const auto alphaOf = [](uint32_t i, uint32_t width, uint32_t pixels) -> uint8_t {
+        if (i == pixels - 1) return 255;
+        if (i >= pixels / 2) return 0;
+        return static_cast<uint8_t>(16 + i / width * 4);
+    };
+    const struct {
+        const char* label;
+        Picture picture;
+    } cases[] = {
+        {"grey 128x64", picture(128, 64, [&](uint32_t i) {
+             const uint8_t v = static_cast<uint8_t>(i % 128 * 2);
+             return std::vector<uint8_t>{v, v, v, alphaOf(i, 128, 128 * 64)};
+         })},
+        {"many colours 32x32", picture(32, 32, [&](uint32_t i) { return colour(i % 1000, alphaOf(i, 32, 1024)); })},
+    };
+    for (const auto& c : cases) {
+        const std::size_t last = c.picture.rgba.size() / 4 - 1;
+        ASSERT_EQ(c.picture.rgba[4 * last + 3], 255) << c.label;
+        ASSERT_EQ(c.picture.rgba[4 * (last - 1) + 3], 0) << c.label;
+        ASSERT_EQ(c.picture.rgba[3], 16) << c.label;
+        const vorla::WrittenTexture t = built(c.picture, nullptr, 1000);
+        EXPECT_GT(alphaBits(t.format), 1) << c.label << ": " << vorla::formatInfo(t.format).name;
+        EXPECT_EQ(t.alpha, TextureAlpha::translucent) << c.label;
+    }
+}
+
 TEST(FormattedTexture, AutoFormatRowOrderAndExactPalette) {
     // 64 x 32 of 16 colours: kept as it is, CI4 with the exact palette.
     const Picture p = picture(64, 32, [](uint32_t i) { return colour((i / 64 + i % 64) % 16); });
@@ -427,6 +377,227 @@ TEST(FormattedTexture, AutoFormatRowOrderAndExactPalette) {
     const vorla::WrittenTexture flipped = topFirst.finish();
     EXPECT_EQ(flipped.elements[0], 150u);
     EXPECT_EQ(flipped.elements[31], 0u);
+}
+
+// The console's drawing of texel i of a packed texture, worked out here
+// from its elements: 8-bit RGBA.
+std::array<int, 4> drawnByHand(const vorla::WrittenTexture& t, std::size_t i) {
+    const int bits = vorla::formatInfo(t.format).bits;
+    const uint32_t v = bits == 4 ? (t.elements[i / 2] >> (i % 2 == 0 ? 4 : 0)) & 15 : t.elements[i];
+    // 5 bits widened as the texture unit does, by repeating the top bits.
+    const auto five = [](uint32_t x) { return static_cast<int>(x << 3 | x >> 2); };
+    const auto rgba16 = [&](uint32_t x) {
+        return std::array<int, 4>{five(x >> 11 & 31), five(x >> 6 & 31), five(x >> 1 & 31), (x & 1) != 0 ? 255 : 0};
+    };
+    const auto grey = [](int i, int a) { return std::array<int, 4>{i, i, i, a}; };
+    switch (t.format) {
+    case TextureFormat::rgba16: return rgba16(v);
+    case TextureFormat::rgba32:
+        return {static_cast<int>(v >> 24), static_cast<int>(v >> 16 & 255), static_cast<int>(v >> 8 & 255),
+                static_cast<int>(v & 255)};
+    case TextureFormat::ia16: return grey(static_cast<int>(v >> 8), static_cast<int>(v & 255));
+    case TextureFormat::ia8: return grey(static_cast<int>(v >> 4) * 17, static_cast<int>(v & 15) * 17);
+    case TextureFormat::ia4: {
+        // 3 bits widened to x * 255 / 7 rounded, as the repeat gives.
+        return grey(static_cast<int>(((v >> 1) * 255 * 2 + 7) / 14), (v & 1) != 0 ? 255 : 0);
+    }
+    case TextureFormat::i8: return grey(static_cast<int>(v), 255);
+    case TextureFormat::i4: return grey(static_cast<int>(v) * 17, 255);
+    default: return rgba16(t.palette[v]);
+    }
+}
+
+// The error sum of a texture against a picture given from its bottom row,
+// pixel by pixel: each pixel drawn by its nearest texel.
+uint64_t errorByHand(const Picture& p, const vorla::WrittenTexture& t) {
+    uint64_t sum = 0;
+    const uint32_t w = t.size.width, h = t.size.height;
+    for (uint32_t y = 0; y < p.height; ++y) {
+        for (uint32_t x = 0; x < p.width; ++x) {
+            const uint32_t tx = static_cast<uint32_t>((2.0 * x + 1) * w / (2.0 * p.width));
+            const uint32_t ty = static_cast<uint32_t>((2.0 * y + 1) * h / (2.0 * p.height));
+            const std::array<int, 4> d = drawnByHand(t, std::size_t{ty} * w + tx);
+            const uint8_t* px = p.rgba.data() + 4 * (std::size_t{y} * p.width + x);
+            uint64_t colour = 0;
+            for (int c = 0; c < 3; ++c) colour += static_cast<uint64_t>((px[c] - d[c]) * (px[c] - d[c]));
+            sum += px[3] * colour + 255 * static_cast<uint64_t>((px[3] - d[3]) * (px[3] - d[3]));
+        }
+    }
+    return sum;
+}
+
+TEST(TextureChoice, ErrorOfTexelsWorkedByHand) {
+    // A 4 x 4 picture in RGBA16 at 4 x 4: each pixel its own texel.
+    //   (100, 0, 0, 255): red 12 in 5 bits, drawn 12 << 3 | 12 >> 2 = 99:
+    //   error 255 x 1^2 = 255;
+    //   (0, 0, 0, 100): alpha bit 0, drawn (0, 0, 0, 0): 255 x 100^2 = 2,550,000;
+    //   (80, 80, 80, 0): alpha 0, drawn (82, 82, 82, 0): colour weighs 0.
+    // Eight of the first, seven of the second, the last pixel the third.
+    const std::vector<uint8_t> red = {100, 0, 0, 255}, faint = {0, 0, 0, 100}, clear = {80, 80, 80, 0};
+    const Picture p = picture(4, 4, [&](uint32_t i) { return i == 15 ? clear : i % 2 == 0 ? red : faint; });
+    const TextureFormat rgba16 = TextureFormat::rgba16;
+    const vorla::WrittenTexture t = built(p, &rgba16, 16);
+    vorla::PictureMoments moments(4, 4, {4, 4}, true);
+    moments.addPixels(p.rgba.data(), 7);
+    moments.addPixels(p.rgba.data() + 28, 9);
+    EXPECT_EQ(vorla::textureError(moments, t), 8 * 255u + 7 * 2550000u);
+    EXPECT_EQ(errorByHand(p, t), 8 * 255u + 7 * 2550000u);
+    // The same moments on a grid of 8 x 8 (a picture smaller than the
+    // grid): the texture of 4 x 4 draws every pixel alike.
+    vorla::PictureMoments finer(4, 4, {8, 8}, true);
+    finer.addPixels(p.rgba.data(), 16);
+    EXPECT_EQ(vorla::textureError(finer, t), 8 * 255u + 7 * 2550000u);
+    // Every texel's drawing against the hand-worked one, every format.
+    std::mt19937 random(5);
+    std::vector<uint8_t> noise(16 * 16 * 4);
+    for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+    for (int f = 0; f < vorla::kTextureFormatCount; ++f) {
+        const vorla::WrittenTexture packed = vorla::packTexture(static_cast<TextureFormat>(f), {16, 16}, noise.data());
+        for (std::size_t i = 0; i < 256; ++i) {
+            const std::array<uint8_t, 4> d = vorla::drawnTexel(packed, i);
+            const std::array<int, 4> e = drawnByHand(packed, i);
+            ASSERT_EQ((std::array<int, 4>{d[0], d[1], d[2], d[3]}), e) << vorla::formatInfo(packed.format).name << i;
+        }
+    }
+}
+
+TEST(TextureChoice, CandidatesOfAPicture) {
+    const auto sizes = [](uint32_t w, uint32_t h, TextureFormat f) {
+        std::string out;
+        for (const vorla::TextureCandidate& c : vorla::textureCandidates(w, h)) {
+            if (c.format != f) continue;
+            out += std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + " ";
+        }
+        return out;
+    };
+    // The written size, then twice as wide and twice as high where the
+    // square leaves half the room and the rounded picture is that large.
+    EXPECT_EQ(sizes(256, 256, TextureFormat::rgba16), "32x32 64x32 32x64 ");
+    EXPECT_EQ(sizes(256, 256, TextureFormat::rgba32), "32x32 ");
+    EXPECT_EQ(sizes(256, 256, TextureFormat::ci4), "64x64 ");
+    EXPECT_EQ(sizes(256, 256, TextureFormat::i4), "64x64 128x64 64x128 ");
+    EXPECT_EQ(sizes(32, 32, TextureFormat::rgba16), "32x32 ");
+    EXPECT_EQ(sizes(64, 32, TextureFormat::rgba16), "64x32 ");
+    EXPECT_EQ(sizes(256, 64, TextureFormat::rgba16), "32x32 64x32 32x64 ");
+    EXPECT_EQ(sizes(4, 400, TextureFormat::i4), "16x256 ");
+    EXPECT_EQ(vorla::textureCandidates(256, 256).size(), 19u);
+    EXPECT_EQ(vorla::candidateBytes({TextureFormat::ci4, {64, 64}}), 2048u + 32u);
+    EXPECT_EQ(vorla::candidateBytes({TextureFormat::rgba32, {32, 32}}), 4096u);
+    const vorla::TextureSize grid = vorla::candidateGrid(vorla::textureCandidates(256, 256));
+    EXPECT_EQ(grid.width, 128u);
+    EXPECT_EQ(grid.height, 128u);
+}
+
+// A value of 5 bits widened to 8, as RGBA16 draws it: colours made of these
+// are drawn exactly by RGBA16 and its palettes.
+uint8_t exact5(uint32_t v) { return static_cast<uint8_t>((v & 31) << 3 | (v & 31) >> 2); }
+
+// Colour k of a set drawn exactly at RGBA16 precision, none of them grey.
+std::vector<uint8_t> exactColour(uint32_t k, uint8_t alpha = 255) {
+    return {exact5(k), exact5(k >> 5), exact5(k >> 10 ^ 21), alpha};
+}
+
+TEST(TextureChoice, LeastMeasuredErrorWins) {
+    const auto greyRamp = [](uint32_t width) {
+        return [width](uint32_t i) {
+            const uint8_t v = static_cast<uint8_t>((i % width + i / width) * 3);
+            return std::vector<uint8_t>{v, v, v, 255};
+        };
+    };
+    const struct {
+        const char* label;
+        Picture picture;
+        TextureFormat format;
+        uint32_t width, height;
+    } cases[] = {
+        // Alpha graded 255 to 0 over 64 colours (red by column): at most 256
+        // texels at RGBA16 precision, yet only full alpha keeps it: RGBA32,
+        // exact.
+        {"graded alpha 32x32", picture(32, 32, [](uint32_t i) {
+             return std::vector<uint8_t>{static_cast<uint8_t>(i % 32 * 8), 90, 40, static_cast<uint8_t>(255 - i / 32 * 8)};
+         }), TextureFormat::rgba32, 32, 32},
+        // The same at 64 x 64 over many colours: RGBA32 at 32 x 32 keeps the
+        // alpha, which every larger size loses.
+        {"graded alpha 64x64", picture(64, 64, [](uint32_t i) {
+             return std::vector<uint8_t>{static_cast<uint8_t>(i % 64 * 4), static_cast<uint8_t>(i / 64 * 4), 40,
+                                         static_cast<uint8_t>(255 - i / 64 * 4)};
+         }), TextureFormat::rgba32, 32, 32},
+        // On/off alpha over many exact colours: RGBA16 keeps it all in half
+        // the bytes of RGBA32.
+        {"binary alpha", picture(32, 32, [](uint32_t i) { return exactColour(i * 7, i % 3 == 0 ? 0 : 255); }),
+         TextureFormat::rgba16, 32, 32},
+        // Grey, opaque: I8 exact at 64 x 64.
+        {"grey 64x64", picture(64, 64, greyRamp(64)), TextureFormat::i8, 64, 64},
+        // Grey over 128 x 64, 16 levels changing at every pixel: I4 keeps
+        // every pixel; every 8-bit format halves the picture, which loses more.
+        {"grey 128x64 of 16 levels", picture(128, 64, [](uint32_t i) {
+             const uint8_t v = static_cast<uint8_t>((i % 128 + i / 128 * 3) % 16 * 17);
+             return std::vector<uint8_t>{v, v, v, 255};
+         }), TextureFormat::i4, 128, 64},
+        // Exact colours: every palette format draws them exactly and the
+        // smallest array wins.
+        {"16 colours", picture(32, 32, [](uint32_t i) { return exactColour(i % 16 * 37); }), TextureFormat::ci4, 32, 32},
+        {"200 colours", picture(32, 32, [](uint32_t i) { return exactColour(i % 200 * 5); }), TextureFormat::ci8, 32, 32},
+        // Many 8-bit colours at 32 x 32: only RGBA32 draws them exactly.
+        {"many colours 32x32", picture(32, 32, [](uint32_t i) {
+             return std::vector<uint8_t>{static_cast<uint8_t>(i), static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i >> 2), 255};
+         }), TextureFormat::rgba32, 32, 32},
+        // A square picture of 2,048 flat blocks, 4 pixels wide and 8 high:
+        // the texture twice as wide as the square keeps them exactly, in the
+        // same room; the same picture turned, twice as high.
+        {"square against its halves, wide blocks", picture(256, 256, [](uint32_t i) {
+             return exactColour(i % 256 / 4 + i / 256 / 8 * 64);
+         }), TextureFormat::rgba16, 64, 32},
+        {"square against its halves, high blocks", picture(256, 256, [](uint32_t i) {
+             return exactColour(i % 256 / 8 + i / 256 / 4 * 32);
+         }), TextureFormat::rgba16, 32, 64},
+        // An atlas of flat blocks of 12 colours, 16 x 16 pixels each: CI4 at
+        // 64 x 64 draws every block exactly.
+        {"atlas of 12 colours 1024x1024", picture(1024, 1024, [](uint32_t i) {
+             const uint32_t block = (i % 1024 / 16) + (i / 1024 / 16) * 64;
+             return exactColour((block * 2654435761u >> 7) % 12 * 101);
+         }), TextureFormat::ci4, 64, 64},
+    };
+    std::size_t total = 0;
+    for (const auto& c : cases) {
+        vorla::FormattedTextureBuilder builder(static_cast<uint16_t>(c.picture.width),
+                                               static_cast<uint16_t>(c.picture.height), nullptr, true);
+        builder.addPixels(c.picture.rgba.data(), c.picture.rgba.size() / 4);
+        const vorla::WrittenTexture t = builder.finish();
+        const vorla::TextureChoice& choice = builder.choice();
+        // Every candidate's error, worked out pixel by pixel from its texture.
+        std::size_t best = 0;
+        std::vector<uint64_t> errors;
+        std::size_t unmeasured = 0;
+        for (std::size_t k = 0; k < choice.candidates.size(); ++k) {
+            const vorla::TextureCandidate& cand = choice.candidates[k].candidate;
+            const vorla::WrittenTexture made =
+                vorla::packTexture(cand.format, cand.size, direct(c.picture, cand.size).data());
+            errors.push_back(errorByHand(c.picture, made));
+            // A candidate not made: its bound lies at or below its error and
+            // above the chosen one's.
+            if (!choice.candidates[k].measured) {
+                EXPECT_LE(choice.candidates[k].error, errors.back()) << c.label << " " << k;
+                EXPECT_GT(choice.candidates[k].error, choice.candidates[choice.chosen].error) << c.label << " " << k;
+                ++unmeasured;
+            } else {
+                ASSERT_EQ(choice.candidates[k].error, errors.back())
+                    << c.label << " " << vorla::formatInfo(cand.format).name << " " << cand.size.width << "x"
+                    << cand.size.height;
+            }
+            const uint32_t bytes = vorla::candidateBytes(cand);
+            const uint32_t bestBytes = vorla::candidateBytes(choice.candidates[best].candidate);
+            if (errors[k] < errors[best] || (errors[k] == errors[best] && bytes < bestBytes)) best = k;
+        }
+        EXPECT_EQ(choice.chosen, best) << c.label;
+        EXPECT_TRUE(choice.candidates[choice.chosen].measured) << c.label;
+        EXPECT_STREQ(vorla::formatInfo(t.format).name, vorla::formatInfo(c.format).name) << c.label;
+        EXPECT_EQ(t.size.width, c.width) << c.label;
+        EXPECT_EQ(t.size.height, c.height) << c.label;
+        total += unmeasured;
+    }
+    // The bound spares some palettes here (the graded alpha, the grey ones).
+    EXPECT_GT(total, 0u);
 }
 
 }  // namespace

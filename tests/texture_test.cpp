@@ -12,6 +12,7 @@
 #include "text_compare.h"
 #include "texture/texture_builder.h"
 #include "texture/texture_decoders.h"
+#include "texture/texture_hint.h"
 #include "texture_decode.h"
 
 namespace {
@@ -323,14 +324,14 @@ TEST(MappingFilename, EachFailureIsReportedAndLeavesTheArrayOpen) {
         {"CEL of the wrong magic", "bad.cel", image::cel(2, 2, knownPalette, entry, 0, 0x1991), false,
          "<CEL Fmt>\n\nError \"BAD.CEL\" is wrong Ver.\n"},
         {"CEL cut short", "bad.cel", image::cel(2, 2, knownPalette, entry, 1), false,
-         "<CEL Fmt>\n\nError \"BAD.CEL\" is wrong Ver.\n"},
+         "<CEL Fmt>\n\nError \"BAD.CEL\" is wrong Ver.\n\nHint: the file is cut short at byte 803 of the 804 its header gives\n"},
         {"BMP of 8 bits without -t", "bad.bmp", image::bmp(2, 2, grey, {false, 8}), false,
-         "\nError \"BAD.BMP\" is wrong Ver.\n"},
+         "\nError \"BAD.BMP\" is wrong Ver.\n\nHint: the file is a BMP of 8 bits; -t reads it\n"},
         {"BMP of a bad width", "bad.bmp", image::bmp(1, 1, grey, {false, 24, 0, 40, true, 0, -1, 0}), false,
          "\nError \"BAD.BMP\" is wrong Ver.\n"},
         {"TGA too large with -t", "big.tga", image::tgaHeaderOnly(4001, 4000), true, "\nError \"BIG.TGA\" is too large (4001x4000)\n"},
         {"PNG damaged with -t", "bad.png", scene::Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0}, true,
-         "\nError \"BAD.PNG\" is wrong Ver.\n"},
+         "\nError \"BAD.PNG\" is wrong Ver.\n\nHint: the file is cut short at byte 9, before its picture ends\n"},
     };
     for (const auto& c : cases) {
         TextureRun run;
@@ -345,6 +346,127 @@ TEST(MappingFilename, EachFailureIsReportedAndLeavesTheArrayOpen) {
         EXPECT_EQ(run.h.output(), kOpening) << c.what;
         EXPECT_EQ(run.h.st().walk.failed, true) << c.what;
     }
+}
+
+// Each cause's hint line after the error line, and with -b (goOnPastTextures)
+// the warning that names the cause, the hint, the blank texture and the run
+// going on.
+TEST(MappingFilename, HintSaysWhyAndGoOnOptionWritesTheBlankTexture) {
+    auto grey = [](int, int) { return Rgb{128, 128, 128}; };
+    image::Picture small;
+    small.width = small.height = 4;
+    small.pixels.assign(16, image::Rgba{10, 20, 30, 255});
+    const scene::Bytes whole = image::bmp(4, 4, grey);  // 54 + 4 rows of 12 bytes
+    scene::Bytes cut = whole;
+    cut.resize(70);
+    scene::Bytes pngCut = image::png(small);
+    pngCut.resize(pngCut.size() - 12);
+    ASSERT_EQ(pngCut.size(), 108u);
+    scene::Bytes celCut = image::cel(2, 2, knownPalette, entry);
+    celCut.resize(500);
+    const struct {
+        const char* what;
+        const char* name;
+        scene::Bytes file;  // empty with `missing`
+        bool missing;
+        bool modern;
+        const char* error;    // the error line without -b
+        const char* warning;  // the warning line with -b
+        const char* hint;     // the hint line's text, or ""
+    } cases[] = {
+        {"missing", "gone.bmp", {}, true, false, "can't be located", "can't be located; it is written blank", ""},
+        {"empty", "e.bmp", {}, false, false, "is wrong Ver.", "can't be read; it is written blank", "the file is empty"},
+        {"BMP cut short", "c.bmp", cut, false, false, "is wrong Ver.", "can't be read; it is written blank",
+         "the file is cut short at byte 70 of the 102 its header gives"},
+        {"CEL cut short", "c.cel", celCut, false, false, "is wrong Ver.", "can't be read; it is written blank",
+         "the file is cut short at byte 500 of the 804 its header gives"},
+        {"PNG cut short with -t (its end chunk gone)", "c.png", pngCut, false, true, "is wrong Ver.",
+         "can't be read; it is written blank", "the file is cut short at byte 108, before its picture ends"},
+        {"PNG named .bmp", "p.bmp", image::png(small), false, false, "is wrong Ver.",
+         "can't be read; it is written blank", "the file is a PNG picture by its bytes; -t reads it named .png"},
+        {"JPEG named .cel", "j.cel", image::jpegHeaderOnly(4, 4, false), false, false, "is wrong Ver.",
+         "can't be read; it is written blank", "the file is a JPEG picture by its bytes; -t reads it named .jpg"},
+        {"TGA named .bmp", "t.bmp", image::tga(small, false), false, false, "is wrong Ver.",
+         "can't be read; it is written blank", "the file is a TGA picture by its bytes; -t reads it named .tga"},
+        {"BMP of 8 bits without -t", "b.bmp", image::bmp(2, 2, grey, {false, 8}), false, false, "is wrong Ver.",
+         "can't be read; it is written blank", "the file is a BMP of 8 bits; -t reads it"},
+        {"BMP of 32 bits without -t", "b.bmp", image::bmp(2, 2, grey, {false, 32}), false, false, "is wrong Ver.",
+         "can't be read; it is written blank", "the file is a BMP of 32 bits; -t reads it"},
+        {"compressed BMP", "r.bmp", image::bmp(2, 2, grey, {false, 8, 1}), false, true, "is wrong Ver.",
+         "can't be read; it is written blank", "the file is a compressed BMP (RLE8), which is not read"},
+        {"TGA too large with -t", "big.tga", image::tgaHeaderOnly(4001, 4000), false, true,
+         "is too large (4001x4000)", "is too large (4001x4000); it is written blank", ""},
+    };
+    for (const auto& c : cases) {
+        for (const bool goOn : {false, true}) {
+            TextureRun run;
+            run.h.st().options.convertModernTextures = c.modern;
+            run.h.st().options.goOnPastTextures = goOn;
+            std::string upper = c.name;
+            for (char& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+            if (!c.missing) run.image(upper, c.file);
+            run.convert(c.name);
+            const std::string hint = c.hint[0] != '\0' ? std::string("\nHint: ") + c.hint + "\n" : "";
+            const std::string cel = std::string(c.name).find(".cel") != std::string::npos ? "<CEL Fmt>\n" : "";
+            const std::string head = std::string("Defining a Material:\nName:M\nFilename:") + c.name + "\n" + cel;
+            if (!goOn) {
+                EXPECT_EQ(run.h.console(), head + "\nError \"" + upper + "\" " + c.error + "\n" + hint +
+                                               "Dim:0,0\n\n\n***Encountered an ERROR***\n")
+                    << c.what;
+                EXPECT_TRUE(run.h.st().walk.failed) << c.what;
+            } else {
+                EXPECT_EQ(run.h.console(), head + "\nWarning \"" + upper + "\" " + c.warning + "\n" + hint + "Dim:0,0\n")
+                    << c.what << " with -b";
+                EXPECT_FALSE(run.h.st().walk.failed) << c.what;
+                EXPECT_EQ(run.body(), uniformBody("0x0", 32 * 32)) << c.what;
+            }
+        }
+    }
+}
+
+// The hint from a file's bytes alone: what each reader's kind and -t make of
+// the same bytes.
+TEST(TextureHint, FromTheFilesOwnBytes) {
+    const auto bytesOf = [](const scene::Bytes& file) {
+        vorla::TextureFileBytes b;
+        b.size = file.size();
+        b.headCount = std::min(file.size(), sizeof b.head);
+        std::copy(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(b.headCount), b.head);
+        b.tailCount = std::min(file.size(), sizeof b.tail);
+        std::copy(file.end() - static_cast<std::ptrdiff_t>(b.tailCount), file.end(), b.tail);
+        return b;
+    };
+    auto grey = [](int, int) { return Rgb{128, 128, 128}; };
+    image::Picture small;
+    small.width = small.height = 2;
+    small.pixels.assign(4, image::Rgba{1, 2, 3, 255});
+    scene::Bytes jpeg = image::jpegHeaderOnly(4, 4, false);
+    jpeg.resize(10);  // its end marker gone
+    const scene::Bytes eightBits = image::bmp(2, 2, grey, {false, 8});
+    using vorla::TextureKind;
+    const struct {
+        const char* what;
+        TextureKind kind;
+        scene::Bytes file;
+        bool modern;
+        std::string hint;
+    } cases[] = {
+        {"a whole PNG says nothing more", TextureKind::decoded, image::png(small), true, ""},
+        {"a PNG under .bmp", TextureKind::bmp, image::png(small), true,
+         "the file is a PNG picture by its bytes; -t reads it named .png"},
+        {"a JPEG without its end marker", TextureKind::decoded, jpeg, true,
+         "the file is cut short at byte " + std::to_string(jpeg.size()) + ", before its picture ends"},
+        {"8 bits with -t: nothing more", TextureKind::bmp, eightBits, true, ""},
+        {"8 bits without -t", TextureKind::bmp, eightBits, false, "the file is a BMP of 8 bits; -t reads it"},
+        {"RLE4", TextureKind::bmp, image::bmp(2, 2, grey, {false, 4, 2}), false,
+         "the file is a compressed BMP (RLE4), which is not read"},
+        {"a header cut short", TextureKind::bmp, scene::Bytes{'B', 'M', 0, 0}, false,
+         "the file is cut short at byte 4 of the 54 its header gives"},
+        {"a CEL under .bmp", TextureKind::bmp, image::cel(2, 2, knownPalette, entry), false,
+         "the file is a CEL image by its bytes; it is read named .cel"},
+        {"unknown bytes", TextureKind::bmp, scene::Bytes(40, 7), false, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vorla::textureHint(c.kind, bytesOf(c.file), c.modern), c.hint) << c.what;
 }
 
 // The handler writes the decoded texture: the array's text and its size in
@@ -378,6 +500,16 @@ TEST(TextureLookup, SpellingsAndDirectoriesTried) {
         {"case-insensitive match", "Wood.bmp", "wOOD.BMP"},
         {"backslash as separator", "maps/wood.bmp", "maps\\wood.bmp"},
         {"case-insensitive in a subdirectory", "maps/WoOd.bmp", "maps\\wood.bmp"},
+        // Names longer than the 31 characters the console shows: found whole
+        // (the extension lies past the 31st character).
+        {"long name", "long_wooden_planks_of_the_old_barn_door.bmp", "long_wooden_planks_of_the_old_barn_door.bmp"},
+        {"long name in a subdirectory", "maps/a_rather_long_texture_file_name.bmp",
+         "maps\\a_rather_long_texture_file_name.bmp"},
+        // A path the scene's author had: its last part beside the scene.
+        {"Windows path", "bottom.bmp", "C:\\code\\assets\\textures\\bottom.bmp"},
+        {"relative Windows path", "earthSpherical.bmp", "..\\LWO\\LWO2\\MappingModes\\earthSpherical.bmp"},
+        {"Unix path", "bottom.bmp", "/home/artist/maps/bottom.bmp"},
+        {"last part in another case", "wood.bmp", "C:\\Maps\\WOOD.Bmp"},
     };
     for (const auto& c : cases) {
         TextureRun run;

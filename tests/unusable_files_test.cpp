@@ -89,7 +89,7 @@ TEST(FileProcess, NamedPipesAreNotWaitedFor) {
 
     r = runProcess(testutil::vorlaBinary(), {"in.3ds", "out.c"}, dir.path(), 5);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(endsWith(r.console, "Filename:pipe.bmp\n\nError \"PIPE.BMP\" is wrong Ver.\nDim:0,0\n" + kErrorLine))
+    EXPECT_TRUE(endsWith(r.console, "Filename:pipe.bmp\n\nError \"PIPE.BMP\" is wrong Ver.\n\nHint: the file is empty\nDim:0,0\n" + kErrorLine))
         << r.console;
 }
 

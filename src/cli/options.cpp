@@ -76,6 +76,9 @@ ParseResult parseArguments(int argc, const char* const* argv, Options& options, 
         case 't':
             options.convertModernTextures = true;
             break;
+        case 'b':
+            options.goOnPastTextures = true;
+            break;
         case 'q':
             options.quiet = true;
             break;
@@ -213,45 +216,29 @@ void echoSettings(const Options& options, const OutputProfile& profile, Console&
     report(con, LineKind::trace, "\n");
 }
 
-namespace {
-
-// The options as the usage text lists them, a line each; the line of -g
-// (null here) names the words of the microcode table.
-const char* const kOptionLines[] = {
-    "\t-p:NAME Prefix every generated identifier with NAME\n",
-    "\t-c Center each object on the average of its vertices\n",
-    "\t-s:N Scale X, Y and Z by N\n",
-    "\t-sx:N Scale X by N\n",
-    "\t-sy:N Scale Y by N\n",
-    "\t-sz:N Scale Z by N\n",
-    "\t-r Swap the Y and Z axes (3ds axes to the game's)\n",
-    "\t-t Convert PNG/TGA/JPG textures too\n",
-    nullptr,  // -g, with the words of the microcode table
-    "\t-f:auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4 Texel format with -g (default auto)\n",
-    "\t-k[:N] With -g, read the keyframer: each object drawn through its node's matrix, posed at frame N\n",
-    "\t-l, -l:bake With -g, the scene's own lights: set by the scene list, or baked into vertex colours\n",
-    "\t-d:FILE.h Also write a header declaring what the C file defines\n",
-    "\t-M:FILE.d Also write a make rule naming the scene and its textures\n",
-    "\t-v:FILE.png[,WxH] Also write a picture of the converted scene (640x480 by default)\n",
-    "\t-q Print only warnings and errors\n",
-    "\t-h, --help Print this text\n",
-    "\t--version Print the version\n",
-};
-
-}  // namespace
-
 void printUsage(Console& con, const char* programName, bool paramsMissing) {
     if (paramsMissing) report(con, LineKind::report, "\nInsufficient Params:\n\n");
     report(con, LineKind::report, "\tUsage: %s [options] <mesh.3ds> <mesh.c>\n", programName);
     report(con, LineKind::report, "\n\toptions:-\n");
-    for (const char* line : kOptionLines) {
-        if (line != nullptr) {
-            reportText(con, LineKind::report, line);
-        } else {
-            report(con, LineKind::report, "\t-g:%s Batched display lists for that microcode (for a new game)\n",
-                   microcodeWords().c_str());
-        }
-    }
+    report(con, LineKind::report, "\t-p:NAME Prefix every generated identifier with NAME\n");
+    report(con, LineKind::report, "\t-c Center each object on the average of its vertices\n");
+    report(con, LineKind::report, "\t-s:N Scale X, Y and Z by N\n");
+    report(con, LineKind::report, "\t-sx:N Scale X by N\n");
+    report(con, LineKind::report, "\t-sy:N Scale Y by N\n");
+    report(con, LineKind::report, "\t-sz:N Scale Z by N\n");
+    report(con, LineKind::report, "\t-r Swap the Y and Z axes (3ds axes to the game's)\n");
+    report(con, LineKind::report, "\t-t Convert PNG/TGA/JPG textures too\n");
+    report(con, LineKind::report, "\t-b Go on past a texture that can't be found or read: blank, with a warning\n");
+    report(con, LineKind::report, "\t-g:%s Batched display lists for that microcode (for a new game)\n", microcodeWords().c_str());
+    report(con, LineKind::report, "\t-f:auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4 Texel format with -g (default auto)\n");
+    report(con, LineKind::report, "\t-k[:N] With -g, read the keyframer: each object drawn through its node's matrix, posed at frame N\n");
+    report(con, LineKind::report, "\t-l, -l:bake With -g, the scene's own lights: set by the scene list, or baked into vertex colours\n");
+    report(con, LineKind::report, "\t-d:FILE.h Also write a header declaring what the C file defines\n");
+    report(con, LineKind::report, "\t-M:FILE.d Also write a make rule naming the scene and its textures\n");
+    report(con, LineKind::report, "\t-v:FILE.png[,WxH] Also write a picture of the converted scene (640x480 by default)\n");
+    report(con, LineKind::report, "\t-q Print only warnings and errors\n");
+    report(con, LineKind::report, "\t-h, --help Print this text\n");
+    report(con, LineKind::report, "\t--version Print the version\n");
     if (!paramsMissing) report(con, LineKind::report, "\n\tMIT License, Copyright (c) 2026 The VORLA developers (see LICENSE)\n");
 }
 

@@ -8,6 +8,7 @@
 #include "texture/picture_reader.h"
 #include "texture/texture_decoders.h"
 #include "texture/texture_file.h"
+#include "texture/texture_hint.h"
 #include "texture/texture_kind.h"
 #include "texture/texture_size.h"
 
@@ -38,12 +39,17 @@ struct ClosedOnReturn {
     ~ClosedOnReturn() { file.close(); }
 };
 
-DecodedTexture decodeTextureFile(ConversionState& st, TextureKind kind, const char* fileName,
-                                 const char* writtenName, const FormatRequest* formats) {
-    if (kind == TextureKind::cel) report(st, LineKind::trace, "<CEL Fmt>\n");
-    InputFile& file = st.streams.image;
-    if (!openTextureFile(st, fileName, writtenName, file)) return failedDecode(TextureStatus::notFound);
-    const ClosedOnReturn closed{file};
+// The bytes of the open file that its hint looks at.
+TextureFileBytes hintBytes(InputFile& file) {
+    TextureFileBytes b;
+    b.size = file.size();
+    if (file.seekTo(0)) b.headCount = file.read(b.head, sizeof b.head);
+    const uint64_t tail = b.size < sizeof b.tail ? b.size : sizeof b.tail;
+    if (file.seekTo(b.size - tail)) b.tailCount = file.read(b.tail, static_cast<std::size_t>(tail));
+    return b;
+}
+
+DecodedTexture decodeOpenFile(ConversionState& st, TextureKind kind, InputFile& file, const FormatRequest* formats) {
     switch (kind) {
     case TextureKind::cel: return decodeCel(file, formats);
     case TextureKind::bmp: {
@@ -59,6 +65,42 @@ DecodedTexture decodeTextureFile(ConversionState& st, TextureKind kind, const ch
     case TextureKind::none: break;
     }
     return failedDecode(TextureStatus::wrongMagic);
+}
+
+// The texture decoded from its file; a file found but not read leaves the
+// hint its bytes give in `hint`.
+DecodedTexture decodeTextureFile(ConversionState& st, TextureKind kind, const char* fileName,
+                                 const std::string& wholeName, const FormatRequest* formats, std::string& hint) {
+    if (kind == TextureKind::cel) report(st, LineKind::trace, "<CEL Fmt>\n");
+    InputFile& file = st.streams.image;
+    if (!openTextureFile(st, fileName, wholeName, file)) return failedDecode(TextureStatus::notFound);
+    const ClosedOnReturn closed{file};
+    DecodedTexture decoded = decodeOpenFile(st, kind, file, formats);
+    if (decoded.status != TextureStatus::ok && decoded.status != TextureStatus::tooLarge) {
+        hint = textureHint(kind, hintBytes(file), st.options.convertModernTextures);
+    }
+    return decoded;
+}
+
+// With -b: the warning that names the cause; the run goes on.
+void warnOfFailure(ConversionState& st, const char* fileName, const DecodedTexture& decoded) {
+    switch (decoded.status) {
+    case TextureStatus::ok: return;
+    case TextureStatus::notFound:
+        report(st, LineKind::warning, "\nWarning \"%s\" can't be located; it is written blank\n", fileName);
+        return;
+    case TextureStatus::tooLarge:
+        report(st, LineKind::warning, "\nWarning \"%s\" is too large (%ux%u); it is written blank\n", fileName,
+               static_cast<unsigned>(decoded.width), static_cast<unsigned>(decoded.height));
+        return;
+    case TextureStatus::wrongMagic:
+    case TextureStatus::cutShort:
+    case TextureStatus::unsupportedLayout:
+    case TextureStatus::badHeader:
+    case TextureStatus::damaged:
+        report(st, LineKind::warning, "\nWarning \"%s\" can't be read; it is written blank\n", fileName);
+        return;
+    }
 }
 
 // Fails the conversion, with the cause, when the texture was not decoded.
@@ -85,12 +127,13 @@ void reportFailure(ConversionState& st, const char* fileName, const DecodedTextu
 }  // namespace
 
 void readMappingFilename(ConversionState& st) {
-    char writtenName[sizeof MaterialRecord::fileName];
-    MaterialRecord* const begun = beginMaterialFile(st, writtenName);
+    std::string wholeName;
+    MaterialRecord* const begun = beginMaterialFile(st, wholeName);
     if (begun == nullptr) return;
     const MaterialRecord& record = *begun;
     const uint16_t material = st.registry.materialCount;
-    const TextureKind kind = textureKind(record.fileName, st.options.convertModernTextures);
+    // The whole name decides and finds; the console shows the record's.
+    const TextureKind kind = textureKind(wholeName, st.options.convertModernTextures);
 
     // With -g: the format -f asks for, or each picture's own.
     FormatRequest request;
@@ -99,19 +142,31 @@ void readMappingFilename(ConversionState& st) {
     const FormatRequest* formats = st.profile.textureFormats() ? &request : nullptr;
 
     DecodedTexture decoded;
+    bool blank = false;  // -b: the blank texture stands in for a failed one
     if (kind == TextureKind::none) {
-        identifyTextureFile(st, record.fileName, writtenName);
+        identifyTextureFile(st, record.fileName, wholeName);
         decoded.status = TextureStatus::ok;
         decoded.texture = blankTexture(formats != nullptr);
         report(st, LineKind::warning, "\nWarning \"%s\" is not a CEL or BMP image\n", record.fileName);
         // A picture that -t would read: said once per run.
-        if (!st.texture.decoderHintGiven && textureKind(record.fileName, true) == TextureKind::decoded) {
+        if (!st.texture.decoderHintGiven && textureKind(wholeName, true) == TextureKind::decoded) {
             st.texture.decoderHintGiven = true;
             report(st, LineKind::warning, "\nHint: -t converts PNG, TGA and JPEG textures\n");
         }
     } else {
-        decoded = decodeTextureFile(st, kind, record.fileName, writtenName, formats);
-        reportFailure(st, record.fileName, decoded);
+        std::string hint;
+        decoded = decodeTextureFile(st, kind, record.fileName, wholeName, formats, hint);
+        if (decoded.status != TextureStatus::ok && st.options.goOnPastTextures) {
+            warnOfFailure(st, record.fileName, decoded);
+            blank = true;
+        } else {
+            reportFailure(st, record.fileName, decoded);
+        }
+        if (!hint.empty()) report(st, LineKind::warning, "\nHint: %s\n", hint.c_str());
+        if (blank) {
+            decoded.status = TextureStatus::ok;
+            decoded.texture = blankTexture(formats != nullptr);
+        }
     }
     const bool ok = decoded.status == TextureStatus::ok;
     handTextureDecoded(st, MaterialTexture{material, record.name, ok ? &decoded.texture : nullptr});
@@ -119,7 +174,7 @@ void readMappingFilename(ConversionState& st) {
     // A decoded picture shows its own size; the blank texture and a failed
     // decode show the size shown last. A decoded texture is loaded at its
     // written size, the blank one and a failed decode's array at 32 x 32.
-    const bool converted = ok && kind != TextureKind::none;
+    const bool converted = ok && kind != TextureKind::none && !blank;
     const TextureSize shown = converted ? TextureSize{decoded.width, decoded.height} : lastPictureSize(st);
     // The default form prints the sizes as the signed 16-bit numbers it
     // always has; -g as the unsigned numbers they are.

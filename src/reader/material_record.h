@@ -5,13 +5,16 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "state/state.h"
+#include "texture/texture_file.h"
 
 namespace vorla {
 
-// How many leading bytes of a record's file name are upper-cased.
-constexpr std::size_t kUpperCasedFileNameBytes = 16;
+// How many leading bytes of a record's file name are upper-cased, as the
+// texture lookup upper-cases the whole name's.
+constexpr std::size_t kUpperCasedFileNameBytes = kUpperCasedTextureNameBytes;
 
 // Longest name kept from a face material list.
 constexpr std::size_t kFaceMaterialNameMax = 64;
@@ -21,6 +24,9 @@ constexpr std::size_t kFaceMaterialNameMax = 64;
 // field is NUL-filled behind the name, and the rest of the data is read
 // over. False, with the error reported, when the input ends first.
 [[nodiscard]] bool readChunkName(ConversionState& st, char* out, std::size_t capacity);
+// The same, keeping in `whole` the name up to its terminator or the chunk's
+// end, however long.
+[[nodiscard]] bool readChunkName(ConversionState& st, char* out, std::size_t capacity, std::string& whole);
 
 // True, failed with its message (fail()), when all material
 // records are complete and no further one can be filled.
@@ -30,13 +36,13 @@ constexpr std::size_t kFaceMaterialNameMax = 64;
 [[nodiscard]] bool sameName32(const char* a, const char* b);
 
 // The mapping file name chunk's part of record materialCount (the record in
-// work): reads the file name and prints it, renames the record when its name
+// work): reads the file name (whole into `wholeFileName`) and prints it, renames the record when its name
 // is the name of a complete record (with the warning), keeps the file name as
 // the scene wrote it in `writtenName` and upper-cases the first 16 bytes of
 // the record's, the spelling that the texture lookup and the reader's choice
 // use. Null, with the failure reported, when the chunk is too short, every
 // record is complete, or the input ends.
-MaterialRecord* beginMaterialFile(ConversionState& st, char (&writtenName)[sizeof MaterialRecord::fileName]);
+MaterialRecord* beginMaterialFile(ConversionState& st, std::string& wholeFileName);
 
 // Completes the record in work as a textured material: its texel array is
 // loaded by `load` (its written size and format), its "Dim:" line showed

@@ -6,6 +6,7 @@
 // last.
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "reader/reader.h"
 #include "reader/walker.h"
@@ -28,6 +29,20 @@ namespace vorla {
     // Nothing behind the name's own terminator counts.
     const std::size_t end = std::strlen(out);
     std::memset(out + end, 0, capacity - end);
+    return true;
+}
+
+bool readChunkName(ConversionState& st, char* out, std::size_t capacity, std::string& whole) {
+    const uint16_t count = static_cast<uint16_t>(static_cast<uint16_t>(st.walk.chunkLength) - 6);
+    whole.assign(count, '\0');
+    if (!st.streams.input.readExact(whole.data(), count)) {
+        reportUnexpectedEnd(st);
+        return false;
+    }
+    whole.resize(std::strlen(whole.c_str()));
+    // The field keeps what the shorter read keeps.
+    std::memset(out, 0, capacity);
+    std::memcpy(out, whole.data(), whole.size() < capacity - 1 ? whole.size() : capacity - 1);
     return true;
 }
 
@@ -91,8 +106,10 @@ void readMaterialName(ConversionState& st) {
     finishMaterialInWork(st);
     if (materialTableFull(st)) return;
     MaterialRecord& record = st.tables.materials[st.registry.materialCount];
-    if (!readChunkName(st, record.name, sizeof(MaterialRecord::name))) return;
+    std::string& whole = st.tables.materialNames[st.registry.materialCount];
+    if (!readChunkName(st, record.name, sizeof(MaterialRecord::name), whole)) return;
     makeIdentifier(record.name);
+    for (char& c : whole) c = identifierByte(c);
     beginRecordColours(record);
     st.registry.materialInWork = true;
     st.registry.currentMaterial = static_cast<int16_t>(st.registry.materialCount);
@@ -224,7 +241,7 @@ void makeNameUnique(ConversionState& st, MaterialRecord& record) {
 
 }  // namespace
 
-MaterialRecord* beginMaterialFile(ConversionState& st, char (&writtenName)[sizeof MaterialRecord::fileName]) {
+MaterialRecord* beginMaterialFile(ConversionState& st, std::string& wholeFileName) {
     if (st.walk.chunkLength < 6) {
         reportBadChunkLength(st);
         return nullptr;
@@ -236,10 +253,9 @@ MaterialRecord* beginMaterialFile(ConversionState& st, char (&writtenName)[sizeo
         beginRecordColours(record);
         st.registry.currentMaterial = static_cast<int16_t>(st.registry.materialCount);
     }
-    if (!readChunkName(st, record.fileName, sizeof record.fileName)) return nullptr;
+    if (!readChunkName(st, record.fileName, sizeof record.fileName, wholeFileName)) return nullptr;
     report(st, LineKind::trace, "Filename:%s\n", record.fileName);
     makeNameUnique(st, record);
-    std::memcpy(writtenName, record.fileName, sizeof writtenName);
     for (std::size_t i = 0; i < kUpperCasedFileNameBytes; ++i) {
         char& c = record.fileName[i];
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
@@ -262,9 +278,10 @@ TextureSize lastPictureSize(const ConversionState& st) {
 void enterTextureMap(ConversionState&) {}
 
 void readFaceMaterials(ConversionState& st) {
-    // At most 64 bytes of the name are kept; the rest up to its NUL is read over.
+    // The console shows at most 64 bytes of the name; the binding takes it
+    // whole.
     char name[kFaceMaterialNameMax + 1] = {};
-    std::size_t length = 0;
+    std::string whole;
     for (;;) {
         const int c = st.streams.input.readByte();
         if (c < 0) {
@@ -272,7 +289,9 @@ void readFaceMaterials(ConversionState& st) {
             return;
         }
         if (c == 0) break;
-        if (length < kFaceMaterialNameMax) name[length++] = identifierByte(static_cast<char>(c));
+        const char b = identifierByte(static_cast<char>(c));
+        if (whole.size() < kFaceMaterialNameMax) name[whole.size()] = b;
+        whole.push_back(b);
     }
     report(st, LineKind::trace, "Applying \"%s\" to:\n", name);
     uint16_t count = 0;
@@ -286,7 +305,7 @@ void readFaceMaterials(ConversionState& st) {
         return;
     }
     finishMaterialInWork(st);
-    const uint8_t found = findMaterial(st, name);
+    const uint8_t found = boundMaterial(st, whole);
     // The face list registered last is the one these faces belong to.
     if (!st.registry.objects.empty()) st.registry.objects.back().material = found;
     if (found == kNoMaterial) {
@@ -295,6 +314,14 @@ void readFaceMaterials(ConversionState& st) {
         report(st, LineKind::trace, "Colour material.");
     }
     report(st, LineKind::trace, "\n");
+}
+
+uint8_t boundMaterial(const ConversionState& st, const std::string& wholeName) {
+    const int complete = st.registry.materialCount < kMaxMaterials ? st.registry.materialCount : kMaxMaterials;
+    for (int i = 0; i < complete && static_cast<std::size_t>(i) < st.tables.materialNames.size(); ++i) {
+        if (st.tables.materialNames[static_cast<std::size_t>(i)] == wholeName) return static_cast<uint8_t>(i);
+    }
+    return kNoMaterial;
 }
 
 [[nodiscard]] bool sameName32(const char* a, const char* b) {

@@ -1,6 +1,8 @@
 // The object and material chunks.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "state/state.h"
@@ -28,6 +30,11 @@ void readMapVScale(ConversionState& st);    // 0xA356
 void readMapUOffset(ConversionState& st);   // 0xA358
 void readMapVOffset(ConversionState& st);   // 0xA35A
 void readFaceMaterials(ConversionState& st);  // 0x4130
+// The complete record of that identifier (its first 32 positions), or
+// kNoMaterial.
 uint8_t findMaterial(const ConversionState& st, const char* name);
+// The first complete record whose whole name (in identifier bytes) is
+// `wholeName`, or kNoMaterial: the material a face material list binds.
+[[nodiscard]] uint8_t boundMaterial(const ConversionState& st, const std::string& wholeName);
 
 }  // namespace vorla

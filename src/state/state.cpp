@@ -60,9 +60,11 @@ void allocateTables(ConversionState& st) {
     obtain(st, st.tables.waypoints, sizeof(Vec3f) * kMaxWaypoints);
     obtain(st, st.tables.normals, sizeof(Normal) * entries);
     obtain(st, st.tables.materials, sizeof(MaterialRecord) * kMaxMaterials);
+    st.tables.materialNames.assign(kMaxMaterials, std::string());
 }
 
 void releaseTables(ConversionState& st) {
+    st.tables.materialNames.clear();
     release(st, st.tables.materials);
     release(st, st.tables.normals);
     release(st, st.tables.waypoints);

@@ -116,6 +116,9 @@ struct Options {
     // negated. Decided once, after the command line is read.
     bool mirrored = false;
     bool convertModernTextures = false;  // -t
+    // -b: a texture that cannot be found or read gets the blank texture and
+    // a warning, and the run goes on.
+    bool goOnPastTextures = false;
     bool quiet = false;                   // -q: only warnings and errors on the console
     // -g:NAME is kept as the profile derived from it (ConversionState::profile).
     // -f:NAME (only with -g): every texture in one texel format; without it,
@@ -248,6 +251,10 @@ struct Tables {
     Vec3f* waypoints = nullptr;
     Normal* normals = nullptr;
     MaterialRecord* materials = nullptr;
+    // Each record's name whole, as long as its chunk holds it, in identifier
+    // bytes: the face material lists bind by it (the record's own name is
+    // the identifier, cut to 31 characters).
+    std::vector<std::string> materialNames;
     // Entries of each of vertices, faces, uvs and normals: the profile's
     // tableEntries.
     uint32_t capacity = kMaxVertices;
@@ -285,7 +292,7 @@ struct Statistics {
     ListCost gfx;  // the batched lists written (-g)
 };
 
-// With -k: what the keyframer needs of the objects as they are read, and
+// With -b: what the keyframer needs of the objects as they are read, and
 // the poses planned from it at the keyframer chunk.
 struct KeyframeWork {
     // The current object block's local axes (0x4160), once read.

@@ -21,57 +21,77 @@ std::size_t firstNotOpaque(const uint8_t* rgba, std::size_t count) {
     return count;
 }
 
-void PictureTraitsScan::add(const uint8_t* rgba, std::size_t count) {
-    PictureTraits& t = traits_;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!t.grey && t.colours >= kCountedColours) {
-            // Only the alpha can still change what is known.
-            addAlphas(rgba + 4 * i, count - i);
-            return;
+std::vector<TextureCandidate> textureCandidates(uint32_t width, uint32_t height) {
+    std::vector<TextureCandidate> out;
+    const TextureSize rounded = roundedTextureSize(width, height);
+    for (int f = 0; f < kTextureFormatCount; ++f) {
+        const auto format = static_cast<TextureFormat>(f);
+        const TextureSize written = writtenTextureSize(width, height, format);
+        out.push_back(TextureCandidate{format, written});
+        if (2 * written.width * written.height > formatInfo(format).capacity) continue;
+        if (2 * written.width <= rounded.width) {
+            out.push_back(TextureCandidate{format, TextureSize{2 * written.width, written.height}});
         }
-        const uint8_t* p = rgba + 4 * i;
-        if (p[0] != p[1] || p[1] != p[2]) t.grey = false;
-        if (p[3] != 255) {
-            if (p[3] != 0) {
-                t.alpha = PictureAlpha::full;
-            } else if (t.alpha == PictureAlpha::opaque) {
-                t.alpha = PictureAlpha::binary;
-            }
-        }
-        if (t.colours < kCountedColours) {
-            const uint16_t texel = rgba16Of(p);
-            uint64_t& word = seen_[texel >> 6];
-            const uint64_t bit = uint64_t{1} << (texel & 63);
-            if ((word & bit) == 0) {
-                word |= bit;
-                ++t.colours;
-            }
+        if (2 * written.height <= rounded.height) {
+            out.push_back(TextureCandidate{format, TextureSize{written.width, 2 * written.height}});
         }
     }
+    return out;
 }
 
-void PictureTraitsScan::addAlphas(const uint8_t* rgba, std::size_t count) {
-    PictureTraits& t = traits_;
-    for (std::size_t i = 0; i < count && t.alpha != PictureAlpha::full; ++i) {
-        i += firstNotOpaque(rgba + 4 * i, count - i);
-        if (i == count) break;
-        t.alpha = rgba[4 * i + 3] != 0 ? PictureAlpha::full : PictureAlpha::binary;
-    }
+uint32_t candidateBytes(const TextureCandidate& candidate) {
+    const TextureFormatInfo& info = formatInfo(candidate.format);
+    return candidate.size.width * candidate.size.height * info.bits / 8 + 2u * info.paletteEntries;
 }
 
-TextureFormat chooseTextureFormat(const PictureTraits& traits, uint32_t width, uint32_t height) {
-    const auto fits = [&](TextureFormat f) { return fitsUnhalved(width, height, formatInfo(f).capacity); };
-    if (traits.grey) {
-        switch (traits.alpha) {
-            case PictureAlpha::opaque: return fits(TextureFormat::i8) ? TextureFormat::i8 : TextureFormat::i4;
-            case PictureAlpha::binary: return fits(TextureFormat::ia8) ? TextureFormat::ia8 : TextureFormat::ia4;
-            case PictureAlpha::full: return fits(TextureFormat::ia16) ? TextureFormat::ia16 : TextureFormat::ia8;
+TextureSize candidateGrid(const std::vector<TextureCandidate>& candidates) {
+    TextureSize grid{1, 1};
+    for (const TextureCandidate& c : candidates) {
+        if (c.size.width > grid.width) grid.width = c.size.width;
+        if (c.size.height > grid.height) grid.height = c.size.height;
+    }
+    return grid;
+}
+
+TextureChoice chooseTexture(const PictureMoments& moments, const std::vector<TextureCandidate>& candidates,
+                            const std::function<WrittenTexture(const TextureCandidate&)>& make) {
+    TextureChoice choice;
+    choice.candidates.reserve(candidates.size());
+    for (const TextureCandidate& c : candidates) choice.candidates.push_back(CandidateError{c, 0, false});
+    bool any = false;
+    // Candidate k against the best so far: less error, then fewer bytes,
+    // then the earlier one.
+    const auto better = [&](std::size_t k) {
+        if (!any) return true;
+        const CandidateError& a = choice.candidates[k];
+        const CandidateError& b = choice.candidates[choice.chosen];
+        if (a.error != b.error) return a.error < b.error;
+        const uint32_t ab = candidateBytes(a.candidate), bb = candidateBytes(b.candidate);
+        if (ab != bb) return ab < bb;
+        return k < choice.chosen;
+    };
+    for (const bool palettes : {false, true}) {
+        for (std::size_t k = 0; k < candidates.size(); ++k) {
+            if (paletteFormat(candidates[k].format) != palettes) continue;
+            CandidateError& entry = choice.candidates[k];
+            if (palettes && any) {
+                const uint64_t bound = leastTextureError(moments, candidates[k].size);
+                if (bound > choice.candidates[choice.chosen].error) {
+                    entry.error = bound;
+                    continue;
+                }
+            }
+            WrittenTexture texture = make(candidates[k]);
+            entry.error = textureError(moments, texture);
+            entry.measured = true;
+            if (better(k)) {
+                choice.chosen = k;
+                choice.texture = std::move(texture);
+                any = true;
+            }
         }
     }
-    if (traits.colours <= 16) return TextureFormat::ci4;
-    if (traits.colours <= 256) return TextureFormat::ci8;
-    if (traits.alpha == PictureAlpha::full) return fits(TextureFormat::rgba32) ? TextureFormat::rgba32 : TextureFormat::rgba16;
-    return TextureFormat::rgba16;
+    return choice;
 }
 
 }  // namespace vorla

@@ -1,39 +1,29 @@
-// The texel format -f:auto picks for a picture: the one that keeps the most
-// of it in the texture memory. Only three traits of the decoded picture
-// count, gathered over its 8-bit RGBA pixels as they stream by:
-//   - grey: R = G = B in every pixel;
-//   - its alpha: 255 everywhere, only 0 or 255, or other values too;
-//   - how many distinct texels it has at RGBA16 precision (5 bits a colour,
-//     alpha 1 bit), counted up to 257.
-// The rules, in order:
-//   grey, opaque               I8 when it fits 4,096 texels, else I4
-//   grey, alpha only 0 or 255  IA8 when it fits 4,096, else IA4
-//   grey, other alpha          IA16 when it fits 2,048, else IA8
-//   at most 16 distinct texels CI4
-//   at most 256                CI8 (exact at RGBA16 precision, half the bytes)
-//   other alpha values         RGBA32 when it fits 1,024, else RGBA16
-//   any other                  RGBA16
-// "Fits" is the picture's size rounded to powers of two (texture_size.h)
-// holding at most that many texels, so that nothing is halved.
+// The texel format and size -f:auto picks for a picture: of every format and
+// every size the texture memory takes it at, the one whose texture, drawn as
+// the console draws it, lies nearest to the picture (texture/texture_error.h).
+//
+// The candidates of a format: its written size (texture/texture_size.h: the
+// picture's size rounded to powers of two, halved until the format's room
+// holds it), and, when that size fills at most half of the room, the two
+// sizes of twice its width and of twice its height, each not beyond the
+// rounded size: so a 256 x 256 picture is tried in RGBA16 at 32 x 32,
+// 64 x 32 and 32 x 64. The least error wins; between equal errors the
+// smaller array (its texels and palette in bytes), then the earlier format
+// in the order RGBA16, RGBA32, IA16, IA8, IA4, I8, I4, CI8, CI4, then the
+// written size before the wider and the higher one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "gfx/texture_format.h"
+#include "gfx/texture_load.h"
+#include "gfx/written_texture.h"
+#include "texture/texture_error.h"
 
 namespace vorla {
-
-enum class PictureAlpha : uint8_t { opaque, binary, full };
-
-struct PictureTraits {
-    bool grey = true;
-    PictureAlpha alpha = PictureAlpha::opaque;
-    uint16_t colours = 0;  // distinct at RGBA16 precision, at most kCountedColours
-};
-
-constexpr uint16_t kCountedColours = 257;
 
 // The RGBA16 texel of an 8-bit RGBA pixel: each colour's top 5 bits, alpha
 // set from 128 on.
@@ -42,26 +32,46 @@ constexpr uint16_t kCountedColours = 257;
                                  (p[3] >= 128 ? 1u : 0u));
 }
 
-// Gathers the traits over pixels given in pieces of any length.
-class PictureTraitsScan {
-public:
-    PictureTraitsScan() : seen_(65536 / 64, 0) {}
-    void add(const uint8_t* rgba, std::size_t count);
-    const PictureTraits& traits() const { return traits_; }
-
-private:
-    // The rest of a piece once the picture is known not grey and of more
-    // colours than counted: its alpha bytes alone.
-    void addAlphas(const uint8_t* rgba, std::size_t count);
-
-    PictureTraits traits_;
-    std::vector<uint64_t> seen_;  // one bit per RGBA16 texel
+struct TextureCandidate {
+    TextureFormat format;
+    TextureSize size;
 };
+
+// Every candidate of a picture of that size, in the order ties are settled
+// by after the array's bytes.
+[[nodiscard]] std::vector<TextureCandidate> textureCandidates(uint32_t width, uint32_t height);
+
+// The bytes of the candidate's texels and palette in the texture memory.
+[[nodiscard]] uint32_t candidateBytes(const TextureCandidate& candidate);
+
+// The smallest size every candidate's sides divide.
+[[nodiscard]] TextureSize candidateGrid(const std::vector<TextureCandidate>& candidates);
+
+struct CandidateError {
+    TextureCandidate candidate;
+    // textureError's sum; for a candidate not measured, the bound of its
+    // size (leastTextureError), above the chosen one's error.
+    uint64_t error;
+    bool measured;
+};
+
+struct TextureChoice {
+    std::vector<CandidateError> candidates;  // in textureCandidates' order
+    std::size_t chosen = 0;
+    WrittenTexture texture;  // the chosen candidate's
+};
+
+// Makes each candidate's texture with `make` and measures it against the
+// picture's moments; the least error wins, ties settled as above. At least
+// one candidate. The palette formats, whose palettes take the longest to
+// make, come last, and one whose size's bound lies above the least error
+// measured so far cannot win and is not made.
+[[nodiscard]] TextureChoice chooseTexture(const PictureMoments& moments,
+                                          const std::vector<TextureCandidate>& candidates,
+                                          const std::function<WrittenTexture(const TextureCandidate&)>& make);
 
 // The index of the first of `count` RGBA pixels whose alpha is not 255, or
 // `count` when there is none.
 [[nodiscard]] std::size_t firstNotOpaque(const uint8_t* rgba, std::size_t count);
-
-[[nodiscard]] TextureFormat chooseTextureFormat(const PictureTraits& traits, uint32_t width, uint32_t height);
 
 }  // namespace vorla

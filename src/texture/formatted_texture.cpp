@@ -8,13 +8,7 @@ namespace vorla {
 
 TextureSize finestWrittenSize(uint32_t width, uint32_t height, const TextureFormat* forced) {
     if (forced != nullptr) return writtenTextureSize(width, height, *forced);
-    TextureSize finest{0, 0};
-    for (int f = 0; f < kTextureFormatCount; ++f) {
-        const TextureSize s = writtenTextureSize(width, height, static_cast<TextureFormat>(f));
-        if (s.width > finest.width) finest.width = s.width;
-        if (s.height > finest.height) finest.height = s.height;
-    }
-    return finest;
+    return candidateGrid(textureCandidates(width, height));
 }
 
 namespace {
@@ -35,7 +29,11 @@ FormattedTextureBuilder::FormattedTextureBuilder(uint16_t width, uint16_t height
       bottomFirst_(bottomFirst),
       finest_(finestWrittenSize(width, height, forced)),
       resampler_(finestFilter(width, height, finest_)),
-      sums_(std::size_t{finest_.width} * finest_.height * 4, 0) {}
+      sums_(std::size_t{finest_.width} * finest_.height * 4, 0) {
+    if (forced != nullptr) return;
+    candidates_ = textureCandidates(width, height);
+    moments_ = std::make_unique<PictureMoments>(width, height, finest_, bottomFirst);
+}
 
 void FormattedTextureBuilder::keepRow(const uint64_t* sums) {
     if (rowsDone_ >= finest_.height) return;
@@ -45,18 +43,11 @@ void FormattedTextureBuilder::keepRow(const uint64_t* sums) {
 }
 
 void FormattedTextureBuilder::addPixels(const uint8_t* rgba, std::size_t count) {
-    // The traits count the picture's own pixels only.
-    const uint64_t left = uint64_t{width_} * height_ - pixelsTaken_;
-    const std::size_t own = count < left ? count : static_cast<std::size_t>(left);
-    scan_.add(rgba, own);
-    pixelsTaken_ += own;
+    if (moments_ != nullptr) moments_->addPixels(rgba, count);
     resampler_.addPixelsExact(rgba, count, [this](const uint64_t* sums) { keepRow(sums); });
 }
 
-WrittenTexture FormattedTextureBuilder::finish() {
-    resampler_.finishExact([this](const uint64_t* sums) { keepRow(sums); });
-    const TextureFormat format = forced_ ? format_ : chooseTextureFormat(scan_.traits(), width_, height_);
-    const TextureSize size = writtenTextureSize(width_, height_, format);
+WrittenTexture FormattedTextureBuilder::texture(TextureFormat format, TextureSize size) const {
     // Each written texel merges kx x ky texels of the finest size.
     const uint32_t kx = finest_.width / size.width, ky = finest_.height / size.height;
     const uint64_t total = resampler_.weightTotal() * kx * ky;
@@ -76,6 +67,14 @@ WrittenTexture FormattedTextureBuilder::finish() {
         }
     }
     return packTexture(format, size, rgba.data());
+}
+
+WrittenTexture FormattedTextureBuilder::finish() {
+    resampler_.finishExact([this](const uint64_t* sums) { keepRow(sums); });
+    if (forced_) return texture(format_, writtenTextureSize(width_, height_, format_));
+    choice_ = chooseTexture(*moments_, candidates_,
+                            [this](const TextureCandidate& c) { return texture(c.format, c.size); });
+    return choice_.texture;
 }
 
 }  // namespace vorla

@@ -2,12 +2,13 @@
 // decoder streams it: 8-bit RGBA pixels in the order the rows are stored,
 // in pieces of any length.
 //
-// The format is forced (-f:NAME) or chosen from the whole picture
-// (format_choice.h), and the written size depends on the format, so the
-// pixels go through one box filter at the finest size any format could
-// take, keeping its exact sums; the written size of every format halves
+// The format is forced (-f:NAME) or chosen by measured error from the whole
+// picture (format_choice.h), and the written size depends on the format, so
+// the pixels go through one box filter at the finest size any candidate
+// could take, keeping its exact sums; the size of every candidate halves
 // those sides (all are powers of two), and the sums of the texels it
-// merges are exactly the sums of a filter made for it. So the texels are
+// merges are exactly the sums of a filter made for it. Without -f the
+// picture's error moments (texture_error.h) are gathered on the same pass. So the texels are
 // those of one box filter straight to the written size, and memory does
 // not grow with the picture. The averaged picture is then packed
 // (texel_packing.h), its palette quantised from it.
@@ -15,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gfx/texture_format.h"
@@ -36,10 +38,13 @@ public:
     // The packed texture; pixels never given count as 0.
     [[nodiscard]] WrittenTexture finish();
 
-    const PictureTraits& traits() const { return scan_.traits(); }
+    // Without -f, after finish: every candidate's error and the one chosen.
+    [[nodiscard]] const TextureChoice& choice() const { return choice_; }
 
 private:
     void keepRow(const uint64_t* sums);
+    // The picture averaged to `size` (which divides finest_) and packed.
+    [[nodiscard]] WrittenTexture texture(TextureFormat format, TextureSize size) const;
 
     uint32_t width_, height_;
     bool forced_;
@@ -47,14 +52,15 @@ private:
     bool bottomFirst_;
     TextureSize finest_;
     BoxResampler resampler_;
-    PictureTraitsScan scan_;
+    std::vector<TextureCandidate> candidates_;  // without -f
+    std::unique_ptr<PictureMoments> moments_;  // without -f
+    TextureChoice choice_;
     std::vector<uint64_t> sums_;  // finest_ texels x 4, rows in the order given
     uint32_t rowsDone_ = 0;
-    uint64_t pixelsTaken_ = 0;
 };
 
-// The size every format's written size divides: the widest and the highest
-// of them (forced: that format's own).
+// The size every candidate's size divides: the widest and the highest of
+// them (forced: that format's written size).
 [[nodiscard]] TextureSize finestWrittenSize(uint32_t width, uint32_t height, const TextureFormat* forced);
 
 }  // namespace vorla

@@ -62,21 +62,25 @@ std::pair<std::size_t, int32_t> widestSide(const std::vector<Entry>& entries, co
     return {axis, widest};
 }
 
-// The weighted mean of some entries, rounded to nearest, halves up.
-template <typename Take>
-Point meanOf(const std::vector<Entry>& entries, Take take, const Point& fallback) {
-    int64_t sums[kAxes] = {0, 0, 0, 0};
-    int64_t total = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!take(i)) continue;
-        for (std::size_t k = 0; k < kAxes; ++k) sums[k] += int64_t{entries[i].point[k]} * entries[i].count;
-        total += entries[i].count;
-    }
+// The weighted mean of sums of points (the weight last), rounded to nearest,
+// halves up; `fallback` for no weight.
+Point roundedMean(const std::array<int64_t, kAxes + 1>& sums, const Point& fallback) {
+    const int64_t total = sums[kAxes];
     if (total == 0) return fallback;
     Point mean{};
     for (std::size_t k = 0; k < kAxes; ++k) mean[k] = static_cast<int32_t>((2 * sums[k] + total) / (2 * total));
     mean[3] = mean[3] >= 16 ? 31 : 0;
     return mean;
+}
+
+// The weighted mean of entries [begin, end).
+Point meanOf(const std::vector<Entry>& entries, std::size_t begin, std::size_t end, const Point& fallback) {
+    std::array<int64_t, kAxes + 1> sums{};
+    for (std::size_t i = begin; i < end; ++i) {
+        for (std::size_t k = 0; k < kAxes; ++k) sums[k] += int64_t{entries[i].point[k]} * entries[i].count;
+        sums[kAxes] += entries[i].count;
+    }
+    return roundedMean(sums, fallback);
 }
 
 std::size_t nearest(const std::vector<Point>& centres, const Point& p) {
@@ -94,6 +98,8 @@ std::size_t nearest(const std::vector<Point>& centres, const Point& p) {
 
 std::vector<Box> medianCut(std::vector<Entry>& entries, std::size_t room) {
     std::vector<Box> boxes{Box{0, entries.size()}};
+    // Each box's widest side, worked out once when the box is made.
+    std::vector<std::pair<std::size_t, int32_t>> sides{widestSide(entries, boxes[0])};
     while (boxes.size() < room) {
         // The box with the widest side; the first of equals.
         std::size_t chosen = boxes.size();
@@ -101,7 +107,7 @@ std::vector<Box> medianCut(std::vector<Entry>& entries, std::size_t room) {
         int32_t widest = 0;
         for (std::size_t b = 0; b < boxes.size(); ++b) {
             if (boxes[b].end - boxes[b].begin < 2) continue;
-            const auto side = widestSide(entries, boxes[b]);
+            const auto side = sides[b];
             if (side.second > widest) {
                 widest = side.second;
                 axis = side.first;
@@ -132,7 +138,9 @@ std::vector<Box> medianCut(std::vector<Entry>& entries, std::size_t room) {
         }
         const Box upper{cut, box.end};
         box.end = cut;
+        sides[chosen] = widestSide(entries, box);
         boxes.push_back(upper);
+        sides.push_back(widestSide(entries, upper));
     }
     return boxes;
 }
@@ -165,15 +173,18 @@ QuantisedPicture quantisePicture(const uint8_t* rgba, std::size_t pixels, std::s
     const std::vector<Box> boxes = medianCut(entries, room);
     std::vector<Point> centres;
     for (const Box& box : boxes) {
-        centres.push_back(meanOf(entries, [&](std::size_t i) { return i >= box.begin && i < box.end; },
-                                 entries[box.begin].point));
+        centres.push_back(meanOf(entries, box.begin, box.end, entries[box.begin].point));
     }
-    std::vector<std::size_t> owner(entries.size(), 0);
     for (int pass = 0; pass < kRefinePasses; ++pass) {
-        for (std::size_t i = 0; i < entries.size(); ++i) owner[i] = nearest(centres, entries[i].point);
-        for (std::size_t c = 0; c < centres.size(); ++c) {
-            centres[c] = meanOf(entries, [&](std::size_t i) { return owner[i] == c; }, centres[c]);
+        // Every entry to its nearest centre, every centre to its entries'
+        // mean (a centre without entries stays), in one pass over them.
+        std::vector<std::array<int64_t, kAxes + 1>> sums(centres.size(), std::array<int64_t, kAxes + 1>{});
+        for (const Entry& e : entries) {
+            std::array<int64_t, kAxes + 1>& s = sums[nearest(centres, e.point)];
+            for (std::size_t k = 0; k < kAxes; ++k) s[k] += int64_t{e.point[k]} * e.count;
+            s[kAxes] += e.count;
         }
+        for (std::size_t c = 0; c < centres.size(); ++c) centres[c] = roundedMean(sums[c], centres[c]);
     }
     for (const Point& c : centres) out.palette.push_back(texelOf(c));
     for (std::size_t i = 0; i < entries.size(); ++i) {

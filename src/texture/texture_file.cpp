@@ -68,37 +68,61 @@ constexpr std::size_t kPathMax = 4096;
     return joinPath(base, originalName, path) && openCaseInsensitive(path, file, opened);
 }
 
-[[nodiscard]] bool locateTextureFile(const ConversionState& st, const char* upperName, const char* originalName, InputFile& file,
-                       char* opened) {
-    if (upperName[0] == '\0' && originalName[0] == '\0') return false;
-    if (openUnder("", upperName, originalName, file, opened)) return true;
+// The scene's directory ("" when it lies in the current one); false when
+// it does not fit.
+bool sceneDirectory(const ConversionState& st, char (&directory)[kPathMax]) {
     const char* source = st.options.sourcePath != nullptr ? st.options.sourcePath : "";
     const char* slash = std::strrchr(source, '/');
-    if (slash == nullptr) return false;  // the source lies in the current directory
-    char directory[kPathMax];
+    directory[0] = '\0';
+    if (slash == nullptr) return true;  // the source lies in the current directory
     const std::size_t n = slash == source ? 1 : static_cast<std::size_t>(slash - source);
     if (n >= kPathMax) return false;
     std::memcpy(directory, source, n);
     directory[n] = '\0';
-    return openUnder(directory, upperName, originalName, file, opened);
+    return true;
+}
+
+bool openSpellingsUnder(const char* base, const std::string& name, InputFile& file, char* opened) {
+    return openUnder(base, upperCasedTextureName(name).c_str(), name.c_str(), file, opened);
+}
+
+bool locateTextureFile(const ConversionState& st, const std::string& name, InputFile& file, char* opened) {
+    if (name.empty()) return false;
+    char directory[kPathMax];
+    const bool inDirectory = sceneDirectory(st, directory);
+    if (openSpellingsUnder("", name, file, opened)) return true;
+    if (inDirectory && directory[0] != '\0' && openSpellingsUnder(directory, name, file, opened)) return true;
+    // A path the scene's author had (C:\maps\wood.tga, ..\maps\wood.tga):
+    // its file name beside the scene.
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash == std::string::npos || slash + 1 >= name.size() || !inDirectory) return false;
+    return openSpellingsUnder(directory, name.substr(slash + 1), file, opened);
 }
 
 }  // namespace
 
-void identifyTextureFile(ConversionState& st, const char* upperName, const char* originalName) {
+std::string upperCasedTextureName(const std::string& name) {
+    std::string upper = name;
+    for (std::size_t i = 0; i < upper.size() && i < kUpperCasedTextureNameBytes; ++i) {
+        if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = static_cast<char>(upper[i] - 32);
+    }
+    return upper;
+}
+
+void identifyTextureFile(ConversionState& st, const char* shownName, const std::string& wholeName) {
     char opened[kPathMax];
     InputFile file;
-    if (!locateTextureFile(st, upperName, originalName, file, opened)) return;
+    if (!locateTextureFile(st, wholeName, file, opened)) return;
     FileIdentity identity;
-    if (identityOfDescriptor(file.descriptor(), identity)) st.streams.textureFiles.add(identity, upperName);
+    if (identityOfDescriptor(file.descriptor(), identity)) st.streams.textureFiles.add(identity, shownName);
     file.close();
 }
 
-[[nodiscard]] bool openTextureFile(ConversionState& st, const char* upperName, const char* originalName, InputFile& file) {
+bool openTextureFile(ConversionState& st, const char* shownName, const std::string& wholeName, InputFile& file) {
     char opened[kPathMax];
-    if (!locateTextureFile(st, upperName, originalName, file, opened)) return false;
+    if (!locateTextureFile(st, wholeName, file, opened)) return false;
     FileIdentity identity;
-    if (identityOfDescriptor(file.descriptor(), identity)) st.streams.textureFiles.add(identity, upperName);
+    if (identityOfDescriptor(file.descriptor(), identity)) st.streams.textureFiles.add(identity, shownName);
     std::vector<std::string>& paths = st.streams.texturePaths;
     if (std::find(paths.begin(), paths.end(), opened) == paths.end()) paths.emplace_back(opened);
     return true;

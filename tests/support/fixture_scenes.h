@@ -165,6 +165,26 @@ inline std::vector<Fixture> builtFixtures() {
                    {},
                    1,
                    "\nError \"GONE.BMP\" can't be located\n"});
+    // The same with -b: the blank texture, a warning, exit 0; and a
+    // texture cut short, with its hint.
+    out.push_back({"missing_texture_go_on",
+                   {"-b", "-g:f3dex2"},
+                   wrap({material("Gone", "gone.bmp"), meshObject("Box", boxVertices(5), boxFaces())}),
+                   "",
+                   {},
+                   0,
+                   "\nWarning \"GONE.BMP\" can't be located; it is written blank\n"});
+    {
+        Bytes cut = image::bmp(8, 8, [](int x, int y) { return image::Rgb{uint8_t(x * 30), uint8_t(y * 30), 9}; });
+        cut.resize(100);
+        out.push_back({"cut_texture_go_on",
+                       {"-b"},
+                       wrap({material("Cut", "cut.bmp"), meshObject("Box", boxVertices(5), boxFaces())}),
+                       "cut.bmp",
+                       cut,
+                       0,
+                       "\nHint: the file is cut short at byte 100 of the 246 its header gives\n"});
+    }
 
     // Waypoints: one with its own vertex list, one without, one between meshes.
     out.push_back({"waypoints",

@@ -113,6 +113,7 @@ public:
     }
     // Completes a material record as its name and mapping file name chunks would.
     void addMaterial(const std::string& name, const std::string& fileName = "X.BMP") {
+        state_->tables.materialNames[state_->registry.materialCount] = name;
         vorla::MaterialRecord& r = state_->tables.materials[state_->registry.materialCount++];
         std::memset(&r, 0, sizeof r);
         std::strncpy(r.name, name.c_str(), sizeof r.name - 1);

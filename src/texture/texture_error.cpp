@@ -1,0 +1,193 @@
+#include "texture/texture_error.h"
+
+namespace vorla {
+
+PictureMoments::PictureMoments(uint32_t width, uint32_t height, TextureSize grid, bool bottomFirst)
+    : width_(width), height_(height), grid_(grid), bottomFirst_(bottomFirst), cellColumn_(width) {
+    for (uint32_t x = 0; x < width; ++x) cellColumn_[x] = nearestTexel(x, width, grid.width);
+    cells_.resize(std::size_t{grid.width} * grid.height);
+}
+
+void PictureMoments::addPixels(const uint8_t* rgba, std::size_t count) {
+    const uint64_t total = pixels();
+    std::size_t p = 0;
+    while (p < count && pixelsTaken_ < total) {
+        const uint32_t stored = static_cast<uint32_t>(pixelsTaken_ / width_);
+        uint32_t x = static_cast<uint32_t>(pixelsTaken_ % width_);
+        const uint32_t fromBottom = bottomFirst_ ? stored : height_ - 1 - stored;
+        CellMoments* row = cells_.data() + std::size_t{nearestTexel(fromBottom, height_, grid_.height)} * grid_.width;
+        // The pixels of a run that lies in one cell are summed apart first;
+        // an opaque run's alpha is 255 throughout, which multiplies later.
+        while (x < width_ && p < count) {
+            const uint32_t column = cellColumn_[x];
+            uint32_t end = x;
+            std::size_t q = p;
+            bool opaque = true;
+            for (; end < width_ && q < count && cellColumn_[end] == column; ++end, ++q) opaque &= rgba[4 * q + 3] == 255;
+            const uint64_t n = end - x;
+            uint64_t sa = 0, saa = 0, sac[3] = {0, 0, 0}, sacc[3] = {0, 0, 0};
+            if (opaque) {
+                uint64_t sc[3] = {0, 0, 0}, scc[3] = {0, 0, 0};
+                for (; p < q; ++p) {
+                    const uint8_t* px = rgba + 4 * p;
+                    for (int c = 0; c < 3; ++c) {
+                        const uint32_t v = px[c];
+                        sc[c] += v;
+                        scc[c] += v * v;
+                    }
+                }
+                sa = 255 * n;
+                saa = 255 * 255 * n;
+                for (int c = 0; c < 3; ++c) {
+                    sac[c] = 255 * sc[c];
+                    sacc[c] = 255 * scc[c];
+                }
+            } else {
+                for (; p < q; ++p) {
+                    const uint8_t* px = rgba + 4 * p;
+                    const uint32_t a = px[3];
+                    sa += a;
+                    saa += a * a;
+                    for (int c = 0; c < 3; ++c) {
+                        const uint32_t ac = a * px[c];
+                        sac[c] += ac;
+                        sacc[c] += uint64_t{ac} * px[c];
+                    }
+                }
+            }
+            x = end;
+            CellMoments& cell = row[column];
+            cell.count += n;
+            cell.alpha += sa;
+            cell.alphaSquared += saa;
+            for (int c = 0; c < 3; ++c) {
+                cell.alphaColour[c] += sac[c];
+                cell.alphaColourSquared[c] += sacc[c];
+            }
+            pixelsTaken_ += n;
+        }
+    }
+}
+
+namespace {
+
+uint8_t widen5(uint32_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
+
+std::array<uint8_t, 4> rgba16Drawn(uint32_t t) {
+    return {widen5((t >> 11) & 31u), widen5((t >> 6) & 31u), widen5((t >> 1) & 31u),
+            static_cast<uint8_t>((t & 1u) != 0 ? 255 : 0)};
+}
+
+std::array<uint8_t, 4> greyDrawn(uint32_t intensity, uint32_t alpha) {
+    const auto i = static_cast<uint8_t>(intensity);
+    return {i, i, i, static_cast<uint8_t>(alpha)};
+}
+
+// Texel i's value in its format's bits; false past the texels.
+bool texelValue(const WrittenTexture& texture, std::size_t i, uint32_t& v) {
+    const uint8_t bits = formatInfo(texture.format).bits;
+    const std::size_t at = bits == 4 ? i / 2 : i;
+    if (at >= texture.elements.size()) return false;
+    v = bits == 4 ? (texture.elements[at] >> (i % 2 == 0 ? 4 : 0)) & 15u : texture.elements[at];
+    return true;
+}
+
+// sum over the pixels of m of weight-scaled (value - t)^2, from its sums
+// of value (first) and of value^2 (second) and of the weight (n).
+int64_t squaredError(uint64_t sumSquared, uint64_t sum, uint64_t n, uint32_t t) {
+    const int64_t tt = t;
+    return static_cast<int64_t>(sumSquared) - 2 * tt * static_cast<int64_t>(sum) + tt * tt * static_cast<int64_t>(n);
+}
+
+}  // namespace
+
+std::array<uint8_t, 4> drawnTexel(const WrittenTexture& texture, std::size_t i) {
+    uint32_t v = 0;
+    if (!texelValue(texture, i, v)) return {0, 0, 0, 0};
+    switch (texture.format) {
+    case TextureFormat::rgba16: return rgba16Drawn(v);
+    case TextureFormat::rgba32:
+        return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+                static_cast<uint8_t>(v)};
+    case TextureFormat::ia16: return greyDrawn(v >> 8, v & 255u);
+    case TextureFormat::ia8: return greyDrawn((v >> 4) * 17, (v & 15u) * 17);
+    case TextureFormat::ia4: {
+        const uint32_t i3 = v >> 1;
+        return greyDrawn((i3 << 5) | (i3 << 2) | (i3 >> 1), (v & 1u) != 0 ? 255 : 0);
+    }
+    case TextureFormat::i8: return greyDrawn(v, 255);
+    case TextureFormat::i4: return greyDrawn(v * 17, 255);
+    case TextureFormat::ci8:
+    case TextureFormat::ci4: return v < texture.palette.size() ? rgba16Drawn(texture.palette[v]) : rgba16Drawn(0);
+    }
+    return {0, 0, 0, 0};
+}
+
+namespace {
+
+// Calls visit(i, m) with the merged moments of texel i of a w x h texture
+// whose sides divide the grid.
+template <typename Visit>
+void forEachTexel(const PictureMoments& moments, uint32_t w, uint32_t h, Visit visit) {
+    const TextureSize grid = moments.grid();
+    const uint32_t kx = grid.width / w, ky = grid.height / h;
+    const std::vector<CellMoments>& cells = moments.cells();
+    for (uint32_t ty = 0; ty < h; ++ty) {
+        for (uint32_t tx = 0; tx < w; ++tx) {
+            CellMoments m;
+            for (uint32_t j = 0; j < ky; ++j) {
+                const CellMoments* line = cells.data() + (std::size_t{ty} * ky + j) * grid.width + std::size_t{tx} * kx;
+                for (uint32_t i = 0; i < kx; ++i) {
+                    const CellMoments& c = line[i];
+                    m.count += c.count;
+                    m.alpha += c.alpha;
+                    m.alphaSquared += c.alphaSquared;
+                    for (int k = 0; k < 3; ++k) {
+                        m.alphaColour[k] += c.alphaColour[k];
+                        m.alphaColourSquared[k] += c.alphaColourSquared[k];
+                    }
+                }
+            }
+            if (m.count != 0) visit(std::size_t{ty} * w + tx, m);
+        }
+    }
+}
+
+bool dividesGrid(const PictureMoments& moments, TextureSize size) {
+    const TextureSize grid = moments.grid();
+    return size.width != 0 && size.height != 0 && grid.width % size.width == 0 && grid.height % size.height == 0;
+}
+
+// floor(min over t of sum w (v - t)^2) = floor((sum w v^2 x sum w - (sum w v)^2) / sum w).
+uint64_t leastSquaredError(uint64_t sumSquared, uint64_t sum, uint64_t weight) {
+    if (weight == 0) return 0;
+    using Wide = unsigned __int128;
+    const Wide spread = Wide{sumSquared} * weight - Wide{sum} * sum;
+    return static_cast<uint64_t>(spread / weight);
+}
+
+}  // namespace
+
+uint64_t textureError(const PictureMoments& moments, const WrittenTexture& texture) {
+    if (!dividesGrid(moments, texture.size)) return UINT64_MAX;
+    uint64_t total = 0;
+    forEachTexel(moments, texture.size.width, texture.size.height, [&](std::size_t i, const CellMoments& m) {
+        const std::array<uint8_t, 4> t = drawnTexel(texture, i);
+        int64_t e = 255 * squaredError(m.alphaSquared, m.alpha, m.count, t[3]);
+        for (int k = 0; k < 3; ++k) e += squaredError(m.alphaColourSquared[k], m.alphaColour[k], m.alpha, t[k]);
+        total += static_cast<uint64_t>(e);
+    });
+    return total;
+}
+
+uint64_t leastTextureError(const PictureMoments& moments, TextureSize size) {
+    if (!dividesGrid(moments, size)) return 0;
+    uint64_t total = 0;
+    forEachTexel(moments, size.width, size.height, [&](std::size_t, const CellMoments& m) {
+        total += 255 * leastSquaredError(m.alphaSquared, m.alpha, m.count);
+        for (int k = 0; k < 3; ++k) total += leastSquaredError(m.alphaColourSquared[k], m.alphaColour[k], m.alpha);
+    });
+    return total;
+}
+
+}  // namespace vorla

@@ -1,0 +1,100 @@
+// How far a written texture, drawn as the console draws it, lies from the
+// picture it was made from, at the picture's own size.
+//
+// Each pixel of the picture (W x H) is drawn by one texel of a w x h
+// texture, the nearest one to its centre: column (2x + 1) w / (2W), row
+// (2y + 1) h / (2H) with y counted from the bottom row, both rounded down.
+// Its error is
+//     a (dr^2 + dg^2 + db^2) + 255 da^2
+// where a is the pixel's alpha and dr, dg, db, da the differences between
+// the pixel and the drawn texel (each 0..255): colour counts as much as the
+// pixel is opaque, alpha always. A texture's error is the sum over every
+// pixel; its mean, sum / (4 x 255 x W x H), is in squared 8-bit levels.
+//
+// The sum is taken without visiting the pixels again: the pixels that share
+// a texel of a power-of-two width w also share one of every width w / 2^k
+// (the nearest column of w / 2 is the nearest of w halved), so the moments
+// of the pixels of each cell of the finest grid (count, sum of a, of a^2,
+// of a c and of a c^2 for each colour c) are gathered once as the picture
+// streams by, and a texel's error is worked out from the moments of the
+// cells it covers: sum a (c - t)^2 = sum a c^2 - 2 t sum a c + t^2 sum a.
+// Everything is integer arithmetic.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "gfx/texture_load.h"
+#include "gfx/written_texture.h"
+
+namespace vorla {
+
+// The moments of the pixels of one cell.
+struct CellMoments {
+    uint64_t count = 0;
+    uint64_t alpha = 0;
+    uint64_t alphaSquared = 0;
+    uint64_t alphaColour[3] = {0, 0, 0};
+    uint64_t alphaColourSquared[3] = {0, 0, 0};
+};
+
+// The nearest texel of a side of `texels` to pixel `pixel` of a side of
+// `pixels` (both above 0).
+[[nodiscard]] inline uint32_t nearestTexel(uint32_t pixel, uint32_t pixels, uint32_t texels) {
+    return static_cast<uint32_t>((2 * uint64_t{pixel} + 1) * texels / (2 * uint64_t{pixels}));
+}
+
+// The moments of a picture over a grid of power-of-two sides, gathered from
+// 8-bit RGBA pixels in the order the rows are stored, in pieces of any
+// length. The cells are kept row after row from the bottom one, the order
+// of a written texture.
+class PictureMoments {
+public:
+    // width, height: the picture's; grid: the finest texture size asked
+    // about (sides powers of two); bottomFirst: the first row given is the
+    // picture's bottom one.
+    PictureMoments(uint32_t width, uint32_t height, TextureSize grid, bool bottomFirst);
+
+    // Pixels past the picture's last row are ignored.
+    void addPixels(const uint8_t* rgba, std::size_t count);
+
+    [[nodiscard]] TextureSize grid() const { return grid_; }
+    [[nodiscard]] uint64_t pixels() const { return uint64_t{width_} * height_; }
+    [[nodiscard]] const std::vector<CellMoments>& cells() const { return cells_; }
+
+private:
+    uint32_t width_, height_;
+    TextureSize grid_;
+    bool bottomFirst_;
+    std::vector<uint32_t> cellColumn_;  // of each pixel column
+    std::vector<CellMoments> cells_;
+    uint64_t pixelsTaken_ = 0;
+};
+
+// Texel i of a packed texture (row after row from the bottom one) as the
+// console draws it, 8-bit RGBA at the format's precision: 5-bit colour
+// widened by repeating its top bits, 4-bit intensity and alpha times 17,
+// IA4's 3-bit intensity repeated, a one-bit alpha 0 or 255, a palette
+// entry as its RGBA16 colour, and the I formats opaque (their combiner
+// takes the shade's alpha). 0 past the texels.
+[[nodiscard]] std::array<uint8_t, 4> drawnTexel(const WrittenTexture& texture, std::size_t i);
+
+// The sum of the errors of every pixel of the picture against `texture`,
+// whose sides divide the moments' grid. 0 for a picture of no pixels.
+[[nodiscard]] uint64_t textureError(const PictureMoments& moments, const WrittenTexture& texture);
+
+// A bound no texture of that size can go below: the sum, over its texels,
+// of the least error any texel values could give the pixels it draws (each
+// component the mean of its pixels, rounded down). 0 for a size that does
+// not divide the grid.
+[[nodiscard]] uint64_t leastTextureError(const PictureMoments& moments, TextureSize size);
+
+// The mean error of a sum over a picture of `pixels` pixels, in squared
+// 8-bit levels (the figure the README and the tools show).
+[[nodiscard]] inline double meanTextureError(uint64_t sum, uint64_t pixels) {
+    return pixels == 0 ? 0.0 : static_cast<double>(sum) / (4.0 * 255.0 * static_cast<double>(pixels));
+}
+
+}  // namespace vorla
