@@ -86,7 +86,10 @@ std::vector<FixtureCase> fixtureCases() {
         const bool decoded = std::find(f.options.begin(), f.options.end(), "-t") != f.options.end();
         const bool lit = std::any_of(f.options.begin(), f.options.end(),
                                      [](const std::string& o) { return o.rfind("-l", 0) == 0; });
+        // -k needs -g: a keyframed fixture has no default lists to draw.
+        const bool keyed = std::find(f.options.begin(), f.options.end(), "-k") != f.options.end();
         for (const std::string& p : kProfiles) {
+            if (keyed && p.empty()) continue;
             if (lit ? p == "-g:f3dex2" : (!decoded || p.empty() || p == "-g:f3dex2")) out.push_back({f.name, p});
         }
     }

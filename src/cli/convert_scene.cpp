@@ -219,10 +219,9 @@ int convert(ConversionState& st, Console& con, const RunSettings& settings) {
 int convertScene(const Options& options, const OutputProfile& profile, Console& con, const RunSettings& settings) {
     // A fresh state for every conversion: nothing of an earlier one is
     // carried over, and no field needs setting back.
-    const std::unique_ptr<ConversionState> state(new ConversionState());
+    const std::unique_ptr<ConversionState> state(new ConversionState(profile));
     ConversionState& st = *state;
     st.options = options;
-    st.profile = profile;
     st.streams.console = &con;
     st.tables.allocator = settings.allocator;
     return convert(st, con, settings);

@@ -311,9 +311,13 @@ struct KeyframeWork {
 };
 
 struct ConversionState {
+    // A state of its own for each conversion, for the profile made once from
+    // -g:NAME (the default lists' without one, as a handler test has it).
+    explicit ConversionState(const OutputProfile& outputProfile = OutputProfile{}) : profile(outputProfile) {}
+
     Options options;
-    // Made once from -g:NAME while the command line is read.
-    OutputProfile profile;
+    // Fixed for the conversion: every stage reads it, none changes it.
+    const OutputProfile profile;
     Streams streams;
     WalkState walk;
     CurrentObject object;

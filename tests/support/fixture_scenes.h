@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "image_builder.h"
+#include "keyframer_builder.h"
 #include "png_writer.h"
 #include "scene_builder.h"
 
@@ -600,6 +601,46 @@ inline std::vector<Fixture> builtFixtures() {
                        {},
                        0,
                        "\nGFX: "});
+    }
+    // -k: a dummy turning over 10 frames with a spline key and ease, carrying
+    // a box saved turned and moved (its local axes) about a pivot and an
+    // instance of it with a hide track; a waypoint placed by its node; a
+    // camera whose position carries a child; a mesh no node names.
+    {
+        Chunk axes(kLocalAxes, {});
+        for (const float f : {0.0f, 1.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 40.0f, 0.0f, 0.0f}) putF32(axes.payload, f);
+        using scene::Key;
+        const auto tcb = [](float t, float c, float b) {
+            return std::vector<std::pair<uint16_t, float>>{{0x01, t}, {0x02, c}, {0x04, b}, {0x10, 0.5f}};
+        };
+        out.push_back(
+            {"keyframer",
+             {"-g:f3dex2", "-k", "-r", "-s:2"},
+             scene::mainChunk(
+                       {Chunk(0x0002, Bytes{3, 0, 0, 0}),
+                        scene::editor({object("Crate", {triMesh({vertexList({{30, -10, -10}, {50, -10, -10}, {50, 10, -10},
+                                                                             {30, 10, -10}, {30, -10, 10}, {50, -10, 10},
+                                                                             {50, 10, 10}, {30, 10, 10}}),
+                                                                 axes, faceList(boxFaces())})}),
+                                       meshObject("Still", boxVertices(10, 60), boxFaces()),
+                                       object("#lamp1", {triMesh({vertexList({{0, 0, 0}}), faceList({})})})}),
+                        keyframerOf({keyframerHeader(10), segment(0, 10), currentFrame(0),
+                                     node(0, "$$$DUMMY", 0xFFFF,
+                                          {instanceName("rig"),
+                                           positionTrack({Key{0, {0, 0, 0}}, Key{5, {20, 0, 0}, tcb(0.2f, -0.3f, 0.4f)},
+                                                          Key{10, {20, 20, 0}}}),
+                                           rotationTrack({Key{0, {0, 0, 0, 1}}, Key{10, {1.5f, 0, 0, 1}, tcb(0, 0, 0)}})}),
+                                     node(1, "Crate", 0, {pivot(0, 0, 0), positionTrack({Key{0, {0, 0, 0}}})}),
+                                     node(2, "Crate", 0, {instanceName("Crate2"), positionTrack({Key{0, {0, 0, 30}}}),
+                                                          hideTrack({3})}),
+                                     node(3, "#lamp1", 1, {positionTrack({Key{0, {5, 5, 5}}})}),
+                                     node(4, "Cam", 0xFFFF, {positionTrack({Key{0, {0, -50, 0}}, Key{10, {0, -60, 0}}})}, 0xB003),
+                                     node(5, "Crate", 4, {instanceName("Crate3")})})})
+                       .bytes(),
+             "",
+             {},
+             0,
+             "KEYS: 3 nodes, 11 frames, 2304 bytes of matrices"});
     }
     return out;
 }

@@ -3,10 +3,10 @@
 //   byte 0: option bits: 1 -c, 2 -r, 4 -s:N, 8 -sx:/-sy:/-sz:N, 16 -p:name,
 //           32 -t, 64 -q, 128 -d (a header beside the destination)
 //   byte 1: low 4 bits the scale text, bits 4-5 the axis (x, y, z, Z) of option bit 8,
-//           bits 6-7 the high bits of the -f/-l/-b choice (byte 2 bits 4-5
-//           its low bits): 0 none, 1-9 the formats rgba16 .. ci4, 10 -f:auto,
-//           11 -l, 12 -l:bake, 13 -b (going on past a texture that fails),
-//           14-15 none
+//           bits 6-7 the high bits of the -f/-l/-b/-k choice (byte 2 bits
+//           4-5 its low bits): 0 none, 1-9 the formats rgba16 .. ci4,
+//           10 -f:auto, 11 -l, 12 -l:bake, 13 -b (going on past a texture
+//           that fails), 14 -k, 15 -k:2 (the keyframer)
 //   byte 2: low 2 bits the prefix text, bits 2-3 the -g profile (none, f3d,
 //           f3dex, f3dex2), bit 6 -M (a make rule beside the destination),
 //           bit 7 -v (a small picture beside the destination)
@@ -46,11 +46,11 @@ inline std::string mappingFileName(const uint8_t* scene, std::size_t size) {
     return "";
 }
 
-// The -f, -l and -b options the head chooses among (see byte 1).
+// The -f, -l, -b and -k options the head chooses among (see byte 1).
 inline const char* formatOption(int choice) {
     static const char* const kFormats[16] = {"",         "-f:rgba16", "-f:rgba32", "-f:ia16", "-f:ia8", "-f:ia4",
                                              "-f:i8",    "-f:i4",     "-f:ci8",    "-f:ci4",  "-f:auto", "-l",
-                                             "-l:bake",  "-b",        "",          ""};
+                                             "-l:bake",  "-b",        "-k",        "-k:2"};
     return kFormats[choice & 15];
 }
 
@@ -121,7 +121,7 @@ inline std::vector<uint8_t> encode(const std::vector<std::string>& options, cons
         for (uint8_t i = 1; i < 4; ++i) {
             if (o == kProfileOptions[i]) profileBits = static_cast<uint8_t>(i << 2);
         }
-        for (int i = 1; i <= 13; ++i) {
+        for (int i = 1; i <= 15; ++i) {
             if (o == formatOption(i)) formatChoice = i;
         }
         if (o.rfind("-p:", 0) == 0) {
