@@ -45,6 +45,13 @@ TEST(CFileWriter, NamesAreMadeOnceFromThePrefixAndTheDestination) {
         EXPECT_EQ(std::string(file.prefix()), c.kept) << c.base;
         EXPECT_EQ(std::string(file.baseName()), c.base) << c.base;
     }
+    // The game form keeps the whole name; the default one says it cut it.
+    vorla::TextWriter out;
+    const CFileWriter cut(out, nullptr, "", "a_very_long_output_name.c");
+    EXPECT_TRUE(cut.baseNameCut());
+    const CFileWriter whole(out, nullptr, "", "a_very_long_output_name.c", vorla::kWholeOutputBaseNameMax);
+    EXPECT_EQ(std::string(whole.baseName()), "a_very_long_output_name");
+    EXPECT_FALSE(whole.baseNameCut());
 }
 
 TEST(CFileWriter, DeclarationsGoToTheHeaderAloneAndSharedLinesToBoth) {

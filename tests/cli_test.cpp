@@ -379,33 +379,45 @@ TEST(OutputHeader, LineWidthsFollowTheDestinationLength) {
     }
 }
 
+// Without -g the name is cut to 16 characters, with -g it is kept whole
+// (up to a file name's 255); `cut` says when the limit left characters out.
 TEST(OutputBaseName, FileNamePartUpToTheFirstDot) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"scene.c", "scene"},
-        {"ab.cd.c", "ab"},
-        {"abcdefghijklmnopqrst.c", "abcdefghijklmnop"},
-        {"build/scene.c", "scene"},
-        {"../out.c", "out"},
-        {"..\\out.c", "out"},
-        {"my-scene.c", "my_scene"},
-        {"dir.v2/level 1.c", "level_1"},
-        {".hidden.c", ""},
-        {"noext", "noext"},
-        {"abcdefghijklmnop", "abcdefghijklmnop"},
-        {"abcdefghijklmnopq", "abcdefghijklmnop"},
-        {"a\\b/c\\d.e/f.c", "f"},
-        {"dir/", ""},
-        {"", ""},
+    struct Case {
+        std::string destination, cut16, whole;
+        bool cutAt16;
     };
-    for (const auto& [destination, expected] : cases) {
-        char base[vorla::kOutputBaseNameMax + 1];
-        vorla::makeOutputBaseName(destination.c_str(), base);
-        EXPECT_EQ(std::string(base), expected) << destination;
+    const std::string long300(300, 'x');
+    const std::vector<Case> cases = {
+        {"scene.c", "scene", "scene", false},
+        {"ab.cd.c", "ab", "ab", false},
+        {"abcdefghijklmnopqrst.c", "abcdefghijklmnop", "abcdefghijklmnopqrst", true},
+        {"build/scene.c", "scene", "scene", false},
+        {"../out.c", "out", "out", false},
+        {"..\\out.c", "out", "out", false},
+        {"my-scene.c", "my_scene", "my_scene", false},
+        {"dir.v2/level 1.c", "level_1", "level_1", false},
+        {"levels/castle_courtyard1.c", "castle_courtyard", "castle_courtyard1", true},
+        {".hidden.c", "", "", false},
+        {"noext", "noext", "noext", false},
+        {"abcdefghijklmnop", "abcdefghijklmnop", "abcdefghijklmnop", false},
+        {"abcdefghijklmnop.c", "abcdefghijklmnop", "abcdefghijklmnop", false},
+        {"abcdefghijklmnopq", "abcdefghijklmnop", "abcdefghijklmnopq", true},
+        {"a\\b/c\\d.e/f.c", "f", "f", false},
+        {"dir/", "", "", false},
+        {"", "", "", false},
+        {long300 + ".c", long300.substr(0, 16), long300.substr(0, 255), true},
+    };
+    for (const Case& c : cases) {
+        bool cut = false;
+        EXPECT_EQ(vorla::makeOutputBaseName(c.destination.c_str(), vorla::kOutputBaseNameMax, &cut), c.cut16)
+            << c.destination;
+        EXPECT_EQ(cut, c.cutAt16) << c.destination;
+        EXPECT_EQ(vorla::makeOutputBaseName(c.destination.c_str(), vorla::kWholeOutputBaseNameMax, &cut), c.whole)
+            << c.destination;
+        EXPECT_EQ(cut, c.destination.size() > 255) << c.destination;
     }
     // A state without a destination (a handler tested alone) names nothing.
-    char base[vorla::kOutputBaseNameMax + 1] = "x";
-    vorla::makeOutputBaseName(nullptr, base);
-    EXPECT_EQ(std::string(base), "");
+    EXPECT_EQ(vorla::makeOutputBaseName(nullptr, vorla::kOutputBaseNameMax), "");
 }
 
 // The settings echo's form of a file argument: the first 32 bytes of the

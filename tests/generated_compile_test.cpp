@@ -2,7 +2,8 @@
 // -Wall -Wextra with gcc and clang for every microcode, in that microcode's
 // configuration of the graphics stand-in, and stops a compile for another
 // one; compiled on its own with its -d header, two levels of one file name
-// link into one program by their prefixes, and a level without waypoints
+// link into one program by their prefixes, two whose names share their
+// first 16 characters by their whole names, and a level without waypoints
 // still has its waypoint function.
 #include <gtest/gtest.h>
 
@@ -197,6 +198,80 @@ TEST(GeneratedCompile, TwoLevelsOfOneFileNameLinkIntoOneProgram) {
                             dir.file("wrong.c") + "'",
                         diagnostics),
                   0);
+    }
+}
+
+// With -g the scene list and the waypoint function carry the whole file
+// name: castle_courtyard1.c and castle_courtyard2.c, without prefixes, link
+// into one game. Without -g both names are cut to 16 characters, and the
+// console says so, naming what was written.
+TEST(GeneratedCompile, TwoLevelsWhoseNamesShareSixteenCharactersLink) {
+    using scene::meshObject;
+    testutil::TempDir dir;
+    const scene::Chunk lamp = meshObject("#lamp_1", {{10, 20, 30}, {12, 20, 30}, {10, 22, 31}}, {{0, 1, 2, 7}});
+    const std::vector<std::pair<std::string, scene::Bytes>> levels = {
+        {"castle_courtyard1", fixtures::wrap({meshObject("Tower", fixtures::boxVertices(20), fixtures::boxFaces()), lamp})},
+        {"castle_courtyard2", fixtures::wrap({meshObject("Gate", fixtures::boxVertices(20), fixtures::boxFaces())})},
+    };
+    const std::string game =
+        "#include \"castle_courtyard1.h\"\n"
+        "#include \"castle_courtyard2.h\"\n"
+        "static int placed;\n"
+        "void Way_LAMP_(int x, int y, int z) { placed += 1; (void)x; (void)y; (void)z; }\n"
+        "int main(void)\n"
+        "{\n"
+        "    const Gfx *levels[2] = { Wtx_castle_courtyard1_dl, Wtx_castle_courtyard2_dl };\n"
+        "    Way_castle_courtyard1();\n"
+        "    Way_castle_courtyard2();\n"
+        "    return placed == 1 && levels[0] != levels[1] ? 0 : 1;\n"
+        "}\n";
+    testutil::writeText(dir.file("game.c"), game);
+    const std::string cc = strictCompile("cc", "-DF3DEX_GBI_2") + " -I'" + dir.path() + "'";
+    std::string objects, diagnostics;
+    for (const auto& [level, bytes] : levels) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(scene::writeFile(dir.file(level + ".3ds"), bytes));
+        const std::vector<std::string> args{"-g:f3dex2", "-q", "-d:" + level + ".h", level + ".3ds", level + ".c"};
+        const testutil::RunResult r = testutil::runProcess(testutil::vorlaBinary(), args, dir.path());
+        ASSERT_EQ(r.status, 0) << r.console;
+        EXPECT_EQ(r.console, "") << "nothing is cut";
+        EXPECT_NE(readFile(dir.file(level + ".c")).find("Gfx Wtx_" + level + "_dl[] = {"), std::string::npos);
+        EXPECT_EQ(shell(cc + " -include '" + dir.file(level) + ".h' -c -o '" + dir.file(level) + ".o' '" +
+                            dir.file(level) + ".c'",
+                        diagnostics),
+                  0)
+            << diagnostics;
+        objects += " '" + dir.file(level) + ".o'";
+    }
+    ASSERT_EQ(shell(cc + " -c -o '" + dir.file("game.o") + "' '" + dir.file("game.c") + "'", diagnostics), 0)
+        << diagnostics;
+    ASSERT_EQ(shell("cc -o '" + dir.file("game") + "'" + objects + " '" + dir.file("game.o") + "'", diagnostics), 0)
+        << diagnostics;
+    EXPECT_EQ(shell("'" + dir.file("game") + "'", diagnostics), 0) << "each level's waypoint function is its own";
+
+    // Without -g: the names the cut gives, said with the scene's waypoint
+    // function and without one; a name of 16 characters is not cut.
+    const std::string advice = "; another file whose name begins with the same 16 characters gets the same ";
+    struct Case {
+        std::string scene, destination, console;
+    };
+    const Case cases[] = {
+        {"castle_courtyard1.3ds", "levels/castle_courtyard1.c",
+         "\nWarning \"levels/castle_courtyard1.c\" is cut to 16 characters in \"Wtx_castle_courtyard_dl\" and "
+         "\"Way_castle_courtyard\"" + advice + "names: -p keeps the scene lists apart, -g keeps the whole name\n"},
+        {"castle_courtyard2.3ds", "castle_courtyard2.c",
+         "\nWarning \"castle_courtyard2.c\" is cut to 16 characters in \"Wtx_castle_courtyard_dl\"" + advice +
+             "name: -p keeps the scene lists apart, -g keeps the whole name\n"},
+        {"castle_courtyard1.3ds", "castle_courtyard.c", ""},
+    };
+    ASSERT_EQ(std::system(("mkdir '" + dir.file("levels") + "'").c_str()), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destination);
+        const testutil::RunResult r =
+            testutil::runProcess(testutil::vorlaBinary(), {"-q", c.scene, c.destination}, dir.path());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.console, c.console);
+        EXPECT_NE(readFile(dir.file(c.destination)).find("Gfx Wtx_castle_courtyard_dl[] = {"), std::string::npos);
     }
 }
 

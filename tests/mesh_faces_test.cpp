@@ -58,19 +58,50 @@ TEST(FaceList, RegistersTheObjectAndWritesArrayThenList) {
     EXPECT_NE(out.find("};\n\nGfx Vtx_BOX_dl[] = {\n"), std::string::npos) << out;
 }
 
-TEST(FaceList, WithoutVertexListWritesOnlyTheDisplayList) {
+// A list without its array would call an array that is never written: the
+// object is registered and left out of the file and the scene list.
+TEST(FaceList, WithoutVertexListTheObjectIsLeftOut) {
     harness::Harness h;
     h.call(vorla::readObjectBlock, object("Loose", {}));
+    h.console();
     h.call(vorla::readFaceList, faceList({{0, 1, 2}}));
-    EXPECT_EQ(h.output(),
-              "Gfx Vtx_Loose_dl[] = {\n"
-              "gsSPVertex(&Vtx_Loose[0],1,0),\n"
-              "gsSPVertex(&Vtx_Loose[1],1,1),\n"
-              "gsSPVertex(&Vtx_Loose[2],1,2),\n"
+    EXPECT_EQ(h.console(),
+              "Creating 1 DLS:\nConstructing Normals:\n\nWarning \"Loose\" has faces but no vertices; it is left out\n");
+    EXPECT_EQ(h.output(), "");
+    ASSERT_EQ(h.st().registry.objects.size(), 1u);
+    EXPECT_TRUE(h.st().registry.objects[0].leftOut);
+}
+
+// Faces with a corner past the vertex list are left out of the list and of
+// the normals: the others are drawn as before, each vertex with the normal
+// of the last drawn face listed there.
+TEST(FaceList, FacesPastTheVertexListAreLeftOut) {
+    harness::Harness h;
+    loadMesh(h, "Shard", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    vorla::ConversionState& st = h.st();
+    st.tables.normals[2] = vorla::Normal{1, 2, 3};
+    // (0,1,2) faces +z; (2,1,9) and (9,9,9) name vertex 9 of 4; (0,3,1) faces +y.
+    h.call(vorla::readFaceList, faceList({{0, 1, 2}, {2, 1, 9}, {0, 3, 1}, {9, 9, 9}}));
+    EXPECT_EQ(h.console(), "Creating 4 DLS:\nConstructing Normals:\n"
+                           "\nWarning \"Shard\" has 2 faces with corners past its 4 vertices; they are left out\n");
+    EXPECT_EQ(normalAt(st, 0), (N3{0, 127, 0}));
+    EXPECT_EQ(normalAt(st, 1), (N3{0, 127, 0}));
+    EXPECT_EQ(normalAt(st, 2), (N3{0, 0, 127})) << "not the left-out face's";
+    EXPECT_EQ(st.object.faceCount, 4) << "the faces as read";
+    const std::string out = h.output();
+    const std::string list = out.substr(out.find("Gfx Vtx_Shard_dl[]"));
+    EXPECT_EQ(list,
+              "Gfx Vtx_Shard_dl[] = {\n"
+              "gsSPVertex(&Vtx_Shard[0],1,0),\n"
+              "gsSPVertex(&Vtx_Shard[1],1,1),\n"
+              "gsSPVertex(&Vtx_Shard[2],1,2),\n"
               "gsSP1Triangle(0,1,2,0),\n"
+              "gsSPVertex(&Vtx_Shard[3],1,3),\n"
+              "gsSP1Triangle(0,3,1,0),\n"
               "gsSPEndDisplayList(),\n"
               "};\n\n");
-    EXPECT_EQ(h.st().registry.objects.size(), 1u);
+    ASSERT_EQ(st.registry.objects.size(), 1u);
+    EXPECT_FALSE(st.registry.objects[0].leftOut);
 }
 
 TEST(FaceList, ZeroFacesStillRegisterAndWriteAnEmptyList) {
@@ -123,7 +154,7 @@ TEST(FaceList, CornerIndexOfTheTableSizeIsAnError) {
         EXPECT_EQ(h.output(), "");
     }
     harness::Harness ok;
-    loadMesh(ok, "Wide", {{0, 0, 0}});
+    loadMesh(ok, "Wide", std::vector<V3>(1024, V3{0, 0, 0}));
     ok.call(vorla::readFaceList, faceList({{1023, 0, 1}}));
     EXPECT_EQ(ok.st().walk.failed, false);
     EXPECT_EQ(normalAt(ok.st(), 1023), (N3{127, 127, 127}));

@@ -82,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"vertices40000", List::vertices, 40000, 2,
                   "Creating -25536 VTXS:\nObject \"Big\" has too many VTXS\nVertices:-25536 (MAX:1024)\n"
                   "\nHint: -g converts objects of up to 65535 vertices and faces\n"},
-        LimitCase{"faces1024", List::faces, 1024, 2 + 8 * 1024, "Creating 1024 DLS:\nConstructing Normals:\n"},
+        // Read whole; without a vertex list the object is then left out.
+        LimitCase{"faces1024", List::faces, 1024, 2 + 8 * 1024,
+                  "Creating 1024 DLS:\nConstructing Normals:\n\nWarning \"Big\" has faces but no vertices; it is left out\n"},
         LimitCase{"faces1025", List::faces, 1025, 2,
                   "Creating 1025 DLS:\nObject \"Big\" has too many DLS\nDLS (Triangles):1025 (MAX:1024)\n"
                   "\nHint: -g converts objects of up to 65535 vertices and faces\n"},

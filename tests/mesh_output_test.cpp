@@ -77,20 +77,18 @@ TEST(VertexArray, NamesCarryPrefixAndObjectName) {
     }
 }
 
-// The display list of faces given as vertex index triples.
+// The display list of faces given as vertex index triples, planned and
+// written as the default list.
 std::string displayList(const std::vector<std::array<uint16_t, 3>>& faces, bool mirrored = false,
                         const char* prefix = "") {
-    harness::Harness h;
-    vorla::ConversionState& st = h.st();
-    h.nameOutput(nullptr, prefix);
-    st.options.mirrored = mirrored;
-    st.object.faceCount = static_cast<uint16_t>(faces.size());
-    for (std::size_t f = 0; f < faces.size(); ++f) st.tables.faces[f] = vorla::Face{faces[f][0], faces[f][1], faces[f][2], 7};
-    // Whatever the last object left in the list is replaced. No vertex list
-    // was read: only the list is written.
-    vorla::planCachedList(st.tables.faces, 1, !mirrored, st.object.list);
-    vorla::writeObject(st, h.registerObject("BOX"));
-    return h.output();
+    std::vector<vorla::Face> table;
+    for (const auto& f : faces) table.push_back(vorla::Face{f[0], f[1], f[2], 7});
+    vorla::ObjectList list;
+    // Whatever the last object left in the list is replaced.
+    const vorla::Face stale{1, 2, 3, 7};
+    vorla::planCachedList(&stale, 1, !mirrored, list);
+    vorla::planCachedList(table.data(), static_cast<uint16_t>(table.size()), mirrored, list);
+    return testutil::captureWriter([&](vorla::TextWriter& w) { vorla::writeObjectList(w, prefix, "BOX", list); });
 }
 
 // The lines of a display list after the opening line, without the two

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "cli/run.h"
+#include "fixture_scenes.h"
 #include "generated_c.h"
 #include "scene_builder.h"
 #include "test_util.h"
@@ -27,8 +28,9 @@ std::vector<Tri> fan(uint16_t faces) {
 }
 
 // Five objects in and out of the usual chunk order: mapping coordinates
-// after the face list, a face list without a vertex list, a waypoint whose
-// vertex list follows its face list, and a repeated name.
+// after the face list, a face list without a vertex list (left out, with a
+// warning), a waypoint whose vertex list follows its face list, and a
+// repeated name.
 Bytes meshScene(std::vector<SceneObject>* objects = nullptr) {
     const std::vector<Tri> door{{0, 1, 2, 7}};
     const std::vector<Tri> box{{0, 1, 2, 6}, {0, 2, 3, 7}};
@@ -37,7 +39,7 @@ Bytes meshScene(std::vector<SceneObject>* objects = nullptr) {
     std::vector<V3> fanVertices{{0, 0, 0}};
     for (int i = 1; i <= 17; ++i) fanVertices.push_back(V3{10.0f * i, 100, 0});
     if (objects != nullptr) {
-        *objects = {{"Left_Door", door}, {"BOX", box}, {"Box_01", loose}, {"BOX_2", fanFaces}};
+        *objects = {{"Left_Door", door}, {"BOX", box}, {"BOX_2", fanFaces}};
     }
     Bytes version;
     putU32(version, 3);
@@ -135,7 +137,8 @@ TEST_P(MeshScene, ProcessWritesTheExpectedFileWhichCompilesAndDrawsTheFaces) {
 
     const generated::File file = generated::parse(output);
     EXPECT_TRUE(file.errors.empty()) << file.errors.front();
-    expectCompiles(dir.file(c.destination), file, {"Vtx_" + c.prefix + "Box_01"});
+    expectCompiles(dir.file(c.destination), file);
+    EXPECT_EQ(file.displayLists.count("Vtx_" + c.prefix + "Box_01_dl"), 0u) << "the object without vertices";
     for (const SceneObject& o : objects) {
         expectDrawsFaces(file, "Vtx_" + c.prefix + o.listName + "_dl", o.faces, c.reversed);
     }
@@ -202,6 +205,45 @@ TEST(MeshScene, ExampleSceneCompilesAndItsListsReplay) {
         ++lists;
     }
     EXPECT_GE(lists, 2u);
+}
+
+// Face data no array can draw, in the default form and with -g: faces with a
+// corner past the vertex list are left out of their object's list, and an
+// object whose face list has no vertex list is left out of the file and the
+// scene list, each with its warning; the file compiles as it is.
+TEST(MeshScene, FacesNoArrayCanDrawAreLeftOutInBothForms) {
+    fixtures::Fixture odd;
+    for (fixtures::Fixture& f : fixtures::builtFixtures()) {
+        if (f.name == "odd_faces") odd = std::move(f);
+    }
+    ASSERT_FALSE(odd.scene.empty());
+    for (const char* form : {"", "-g:f3d", "-g:f3dex2"}) {
+        SCOPED_TRACE(form);
+        testutil::TempDir dir;
+        ASSERT_TRUE(writeFile(dir.file("odd.3ds"), odd.scene));
+        std::vector<std::string> args{"odd.3ds", "odd.c"};
+        if (*form != '\0') args.insert(args.begin(), form);
+        const testutil::RunResult run = testutil::runProcess(testutil::vorlaBinary(), args, dir.path());
+        ASSERT_EQ(run.status, 0) << run.console;
+        EXPECT_NE(run.console.find(odd.expectedText), std::string::npos) << run.console;
+        EXPECT_NE(run.console.find("\nWarning \"Loose\" has faces but no vertices; it is left out\n"), std::string::npos)
+            << run.console;
+        const std::string text = testutil::readFile(dir.file("odd.c"));
+        EXPECT_EQ(text.find("Vtx_Loose"), std::string::npos) << "neither a list nor a call";
+        const generated::File file = generated::parse(text);
+        EXPECT_TRUE(file.errors.empty()) << file.errors.front();
+        std::string diagnostics;
+        EXPECT_EQ(generated::compileWhole(dir.file("odd.c"), file, diagnostics), 0) << diagnostics;
+        // The replay reads one-triangle lists (not those of -g:f3dex2); the
+        // batched list of -g:f3d draws array entries in its own order.
+        if (std::string(form) == "-g:f3dex2") continue;
+        const generated::Replay replay = generated::replayObjectList(file, "Vtx_Shard_dl");
+        EXPECT_TRUE(replay.errors.empty()) << replay.errors.front();
+        EXPECT_EQ(replay.triangles.size(), 3u) << "the three faces within the vertex list";
+        if (*form != '\0') continue;
+        expectDrawsFaces(file, "Vtx_Shard_dl", {{0, 1, 2}, {0, 2, 3}, {4, 4, 4}}, false);
+        expectDrawsFaces(file, "Vtx_Box_dl", fixtures::boxFaces(), false);
+    }
 }
 
 // The checks above must be able to fail: faulty generated text is caught.

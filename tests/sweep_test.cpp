@@ -67,7 +67,7 @@ const std::vector<SweepScene>& sweepScenes() {
         int next = 0;
         for (const fixtures::Fixture& f : fixtures::builtFixtures()) {
             if (f.name != "box_options" && f.name != "chunk_order" && f.name != "grid" && f.name != "many_objects" &&
-                f.name != "mirrored_scale") {
+                f.name != "mirrored_scale" && f.name != "odd_faces") {
                 continue;
             }
             std::vector<std::string> options = f.options;

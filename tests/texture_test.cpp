@@ -30,7 +30,9 @@ struct TextureRun {
     TempDir dir;
     std::string scenePath = dir.file("scene.3ds");
     Harness h;
-    TextureRun() { h.st().options.sourcePath = scenePath.c_str(); }
+    explicit TextureRun(const vorla::OutputProfile& profile = vorla::OutputProfile{}) : h(profile) {
+        h.st().options.sourcePath = scenePath.c_str();
+    }
     void image(const std::string& name, const scene::Bytes& bytes) { ASSERT_TRUE(scene::writeFile(dir.file(name), bytes)); }
     void convert(const std::string& fileName) { h.walk({scene::material("M", fileName)}); }
     // The texel array body: the output behind the opening lines, up to the
@@ -120,8 +122,7 @@ TEST(MappingFilename, FailedReaderShowsThePreviousSizeAndStopsTheWalk) {
          {scene::material("A", "first.cel"), scene::material("P"), scene::material("B", "second.bmp")}},
     };
     for (const auto& c : cases) {
-        TextureRun run;
-        if (c.drawn) run.h.st().profile = vorla::outputProfileOf(vorla::Microcode::f3dex);
+        TextureRun run(vorla::outputProfileOf(c.drawn ? vorla::Microcode::f3dex : vorla::Microcode::none));
         run.image("FIRST.CEL", image::cel(3, 2, knownPalette, [](int, int) -> uint8_t { return 1; }));
         std::vector<Chunk> chunks = c.materials;
         chunks.push_back(scene::material("C", "x.tga"));

@@ -29,7 +29,9 @@ void printSummary(const ConversionState& st, Console& con) {
     }
     if (st.profile.reportsListCost()) {
         const ListCost& gfx = st.stats.gfx;
-        report(con, LineKind::trace, "\nGFX: %ld loads, %ld vertices, %ld triangle commands", static_cast<long>(gfx.loads),
+        // The line ends the console, so what a makefile runs next starts a
+        // line of its own.
+        report(con, LineKind::trace, "\nGFX: %ld loads, %ld vertices, %ld triangle commands\n", static_cast<long>(gfx.loads),
                    static_cast<long>(gfx.vertices), static_cast<long>(gfx.triangleCommands));
     }
     if (st.keyframe.planned && !st.keyframe.poses.drawings.empty()) {
@@ -200,7 +202,8 @@ int convert(ConversionState& st, Console& con, const RunSettings& settings) {
 
     // Room for every object the scene may register, taken once.
     st.registry.objects.reserve(kMaxObjects);
-    CFileWriter file(st.streams.output, st.streams.declarations, st.options.prefix, st.options.destinationPath);
+    CFileWriter file(st.streams.output, st.streams.declarations, st.options.prefix, st.options.destinationPath,
+                     st.profile.outputBaseNameMax());
     st.streams.file = &file;
     walkScene(st);
     st.streams.file = nullptr;
@@ -216,10 +219,9 @@ int convert(ConversionState& st, Console& con, const RunSettings& settings) {
 int convertScene(const Options& options, const OutputProfile& profile, Console& con, const RunSettings& settings) {
     // A fresh state for every conversion: nothing of an earlier one is
     // carried over, and no field needs setting back.
-    const std::unique_ptr<ConversionState> state(new ConversionState());
+    const std::unique_ptr<ConversionState> state(new ConversionState(profile));
     ConversionState& st = *state;
     st.options = options;
-    st.profile = profile;
     st.streams.console = &con;
     st.tables.allocator = settings.allocator;
     return convert(st, con, settings);

@@ -32,6 +32,9 @@ public:
     // Reads up to `count` bytes; returns how many were delivered.
     std::size_t read(void* destination, std::size_t count) {
         if (count <= len_ - pos_) {  // the usual case: all of it in the buffer
+            // An empty read may name no buffer at all (an empty vector's
+            // data()); memcpy must not be handed a null pointer even then.
+            if (count == 0) return 0;
             std::memcpy(destination, buffer_ + pos_, count);
             pos_ += count;
             return count;

@@ -104,18 +104,19 @@ void makeUniqueName(const char* base, std::size_t maxLength, NameTaken taken, co
     return *text == '\0';
 }
 
-void makeOutputBaseName(const char* destination, char out[kOutputBaseNameMax + 1]) {
+std::string makeOutputBaseName(const char* destination, std::size_t limit, bool* cut) {
     if (destination == nullptr) destination = "";
     const char* name = destination;
     for (const char* p = destination; *p != '\0'; ++p) {
         if (*p == '/' || *p == '\\') name = p + 1;
     }
+    std::string base;
     std::size_t n = 0;
-    while (n < kOutputBaseNameMax && name[n] != '\0' && name[n] != '.') {
-        out[n] = identifierByte(name[n]);
-        ++n;
+    for (; name[n] != '\0' && name[n] != '.'; ++n) {
+        if (n < limit) base += identifierByte(name[n]);
     }
-    out[n] = '\0';
+    if (cut != nullptr) *cut = n > limit;
+    return base;
 }
 
 }  // namespace vorla

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace vorla {
 
@@ -53,10 +54,13 @@ void makeUniqueName(const char* base, std::size_t maxLength, NameTaken taken, co
 
 // The name the destination gives the scene's list and waypoint function
 // (Wtx_<prefix><base>_dl, Way_<base>): the destination's file-name part (after
-// its last '/' or '\\') up to its first '.', at most kOutputBaseNameMax
-// characters, as an identifier; empty when there is no destination.
+// its last '/' or '\\') up to its first '.', as an identifier, at most
+// `limit` characters; empty when there is no destination. `cut`, when given,
+// says whether the limit left characters out. The default file keeps 16;
+// with -g the whole name stays, as long as a file name can be.
 constexpr std::size_t kOutputBaseNameMax = 16;
-void makeOutputBaseName(const char* destination, char out[kOutputBaseNameMax + 1]);
+constexpr std::size_t kWholeOutputBaseNameMax = 255;  // a file name's longest on the usual file systems
+std::string makeOutputBaseName(const char* destination, std::size_t limit, bool* cut = nullptr);
 
 // True when `text` is `lower` (a name in lower-case letters and digits) with
 // its letters in any case: option values such as -g:F3DEX or -f:ci4.

@@ -78,12 +78,40 @@ void writeList(ConversionState& st, RegisteredObject& object) {
     }
 }
 
+// Faces that the object's array cannot draw, said on the console: an object
+// with faces and no vertex list is left out (false), since its list would
+// call an array that is never written; faces with a corner past the vertex
+// list are counted in the warning and left out by the caller. Returns the
+// number of vertices the faces may use.
+bool drawableObject(ConversionState& st, RegisteredObject& object, uint32_t& vertexCount) {
+    if ((st.object.flags & kObjectVerticesRead) == 0 && st.object.faceCount != 0) {
+        report(st, LineKind::warning, "\nWarning \"%s\" has faces but no vertices; it is left out\n", object.name);
+        object.leftOut = true;
+        return false;
+    }
+    vertexCount = (st.object.flags & kObjectVerticesRead) != 0 ? st.object.vertexCount : 0;
+    const uint32_t outside = facesPastVertices(st.tables.faces, st.object.faceCount, vertexCount);
+    if (outside != 0) {
+        report(st, LineKind::warning,
+               "\nWarning \"%s\" has %u faces with corners past its %u vertices; they are left out\n", object.name,
+               static_cast<unsigned>(outside), static_cast<unsigned>(vertexCount));
+    }
+    return true;
+}
+
+// The default list, of the faces within the vertex list (the face list
+// stored the normals of the same faces), and the array in the vertices' own
+// order.
 void writeCachedObject(ConversionState& st, RegisteredObject& object) {
-    planCachedList(st.tables.faces, st.object.faceCount, st.options.mirrored, st.object.list);
-    if ((st.object.flags & kObjectVerticesRead) != 0) {
-        st.stats.badVertexCount += vertexEntries(st.tables.vertices, placedUvs(st, object, st.object.vertexCount),
-                                                 st.tables.normals, nullptr, st.object.vertexCount,
-                                                 st.object.entries);
+    uint32_t vertexCount = 0;
+    if (!drawableObject(st, object, vertexCount)) return;
+    CurrentObject& current = st.object;
+    (void)keepFacesWithinVertices(st.tables.faces, current.faceCount, vertexCount, current.drawnFaces);
+    planCachedList(current.drawnFaces.data(), static_cast<uint16_t>(current.drawnFaces.size()), st.options.mirrored,
+                   current.list);
+    if ((current.flags & kObjectVerticesRead) != 0) {
+        st.stats.badVertexCount += vertexEntries(st.tables.vertices, placedUvs(st, object, vertexCount),
+                                                 st.tables.normals, nullptr, vertexCount, current.entries);
         writeEntries(st, object);
     }
     writeList(st, object);
@@ -117,22 +145,9 @@ void planSplitObject(ConversionState& st, uint32_t vertexCount) {
 }
 
 void writeBatchedObject(ConversionState& st, RegisteredObject& object) {
-    if ((st.object.flags & kObjectVerticesRead) == 0 && st.object.faceCount != 0) {
-        // No array to load from: calling the list would name one that is
-        // never written.
-        report(st, LineKind::warning, "\nWarning \"%s\" has faces but no vertices; it is left out\n", object.name);
-        object.leftOut = true;
-        return;
-    }
-    const uint32_t vertexCount = (st.object.flags & kObjectVerticesRead) != 0 ? st.object.vertexCount : 0;
-    // Faces with a corner past the object's vertex list cannot be drawn from
-    // its array: the plan leaves them out, and the console says how many.
-    const uint32_t outside = facesPastVertices(st.tables.faces, st.object.faceCount, vertexCount);
-    if (outside != 0) {
-        report(st, LineKind::warning,
-               "\nWarning \"%s\" has %u faces with corners past its %u vertices; they are left out\n", object.name,
-               static_cast<unsigned>(outside), static_cast<unsigned>(vertexCount));
-    }
+    // The batched plans leave out faces past the vertex list themselves.
+    uint32_t vertexCount = 0;
+    if (!drawableObject(st, object, vertexCount)) return;
     const MapCoord* uvs = placedUvs(st, object, vertexCount);
     warnOfFacesLeavingTextureRange(st, object, vertexCount, uvs);
     ObjectList& list = st.object.list;

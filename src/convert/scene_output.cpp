@@ -27,6 +27,28 @@ DrawnMaterial drawnMaterialOf(const MaterialRecord& record, uint8_t m) {
     return DrawnMaterial::colour(m, record.r, record.g, record.b, record.alpha);
 }
 
+// A base name the cut shortened gives the scene list, and the waypoint
+// function when there is one, the names of any other output whose name
+// begins with the same characters: said, with the names written.
+void warnOfCutBaseName(ConversionState& st, const std::string& function) {
+    const CFileWriter& file = *st.streams.file;
+    if (!file.baseNameCut()) return;
+    const std::string list = std::string("Wtx_") + file.prefix() + file.baseName() + "_dl";
+    const unsigned kept = static_cast<unsigned>(file.baseNameMax());
+    const char* const advice = "-p keeps the scene lists apart, -g keeps the whole name";
+    if (function.empty()) {
+        report(st, LineKind::warning,
+               "\nWarning \"%s\" is cut to %u characters in \"%s\"; another file whose name begins with the same %u "
+               "characters gets the same name: %s\n",
+               st.options.destinationPath, kept, list.c_str(), kept, advice);
+    } else {
+        report(st, LineKind::warning,
+               "\nWarning \"%s\" is cut to %u characters in \"%s\" and \"%s\"; another file whose name begins with "
+               "the same %u characters gets the same names: %s\n",
+               st.options.destinationPath, kept, list.c_str(), function.c_str(), kept, advice);
+    }
+}
+
 // The scene's own lights (-l) in the list: the lights array written before
 // it and set first, or with baked vertex colours the lighting turned off
 // around the objects.
@@ -90,7 +112,9 @@ void writeSceneList(ConversionState& st) {
         st.record.objects.clear();
         for (RegisteredObject& object : st.registry.objects) st.record.objects.push_back(std::move(object.written));
     }
-    if (waypoints || st.profile.waypointFunctionAlways()) writeWaypointSection(st);
+    std::string function;
+    if (waypoints || st.profile.waypointFunctionAlways()) function = writeWaypointSection(st);
+    warnOfCutBaseName(st, function);
 }
 
 }  // namespace vorla

@@ -84,7 +84,7 @@ void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionM
     report(st, LineKind::warning, "\nWarning \"%s\" is a duplicate name, written as \"%s\"\n", base, out);
 }
 
-void writeWaypointSection(ConversionState& st) {
+std::string writeWaypointSection(ConversionState& st) {
     WaypointSection section;
     section.callsXyz = st.profile.waypointCallsXyz();
     char type[kWaypointTypeMax + 1];
@@ -117,6 +117,7 @@ void writeWaypointSection(ConversionState& st) {
     emitWaypointSection(*st.streams.file, section);
     st.record.waypoints.clear();
     if (st.record.active) st.record.waypoints = section.calls;
+    return "Way_" + section.function;
 }
 
 }  // namespace vorla

@@ -18,9 +18,9 @@ constexpr std::size_t kWaypointTypeMax = 32;
 void waypointTypeName(const char* name, char out[kWaypointTypeMax + 1]);
 
 // Longest name of the scene's waypoint function: the prefix (32
-// characters, with -g), the output's base name (16) and a "_<k>" that keeps
-// it apart from the types.
-constexpr std::size_t kWaypointFunctionMax = 56;
+// characters, with -g), the output's base name (16, with -g up to 255) and
+// a "_<k>" that keeps it apart from the types.
+constexpr std::size_t kWaypointFunctionMax = 32 + kWholeOutputBaseNameMax + 8;
 
 // The name of the function that places the scene's waypoints, after its
 // "Way_": the output's base name, with -g after the prefix (so that two
@@ -36,7 +36,7 @@ void waypointFunctionName(const ConversionState& st, char out[kWaypointFunctionM
 // Plans the section (the registered waypoints in order, each with the
 // position its own vertex list stored) and has it written: the
 // declarations and the placing function; with -v the calls are kept for the
-// picture.
-void writeWaypointSection(ConversionState& st);
+// picture. Returns the function's name, "Way_" included.
+std::string writeWaypointSection(ConversionState& st);
 
 }  // namespace vorla

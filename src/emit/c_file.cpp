@@ -4,10 +4,11 @@
 
 namespace vorla {
 
-CFileWriter::CFileWriter(TextWriter& output, TextWriter* declarations, const char* prefix, const char* destinationPath)
-    : output_(output), declarations_(declarations) {
+CFileWriter::CFileWriter(TextWriter& output, TextWriter* declarations, const char* prefix, const char* destinationPath,
+                         std::size_t baseNameMax)
+    : output_(output), declarations_(declarations), baseNameMax_(baseNameMax) {
     if (prefix != nullptr) std::strncpy(prefix_, prefix, kPrefixMax);
-    makeOutputBaseName(destinationPath, baseName_);
+    baseName_ = makeOutputBaseName(destinationPath, baseNameMax, &baseNameCut_);
 }
 
 void CFileWriter::declareArray(const char* type, const char* head, const char* name, const char* tail) {

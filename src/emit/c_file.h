@@ -7,6 +7,8 @@
 // written, so the header lists them in the C file's order.
 #pragma once
 
+#include <string>
+
 #include "common/names.h"
 #include "common/writer.h"
 
@@ -18,14 +20,20 @@ constexpr std::size_t kPrefixMax = 32;
 class CFileWriter {
 public:
     // The base name is derived from `destinationPath` (common/names.h
-    // makeOutputBaseName); `prefix` is kept as given, cut at kPrefixMax.
-    CFileWriter(TextWriter& output, TextWriter* declarations, const char* prefix, const char* destinationPath);
+    // makeOutputBaseName), cut to `baseNameMax` characters (16 in the
+    // default form, the whole name in the game form); `prefix` is kept as
+    // given, cut at kPrefixMax.
+    CFileWriter(TextWriter& output, TextWriter* declarations, const char* prefix, const char* destinationPath,
+                std::size_t baseNameMax = kOutputBaseNameMax);
     CFileWriter(const CFileWriter&) = delete;
     CFileWriter& operator=(const CFileWriter&) = delete;
 
     TextWriter& output() const { return output_; }
     const char* prefix() const { return prefix_; }
-    const char* baseName() const { return baseName_; }
+    const char* baseName() const { return baseName_.c_str(); }
+    // True when the cut left characters of the name out.
+    bool baseNameCut() const { return baseNameCut_; }
+    std::size_t baseNameMax() const { return baseNameMax_; }
 
     // "extern TYPE HEAD<prefix>NAMETAIL[];" for an array whose identifier is
     // HEAD, the prefix, NAME and TAIL run together.
@@ -45,7 +53,9 @@ private:
     TextWriter& output_;
     TextWriter* declarations_;
     char prefix_[kPrefixMax + 1] = {};
-    char baseName_[kOutputBaseNameMax + 1] = {};
+    std::size_t baseNameMax_;
+    bool baseNameCut_ = false;
+    std::string baseName_;
 };
 
 }  // namespace vorla

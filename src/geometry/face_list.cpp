@@ -109,9 +109,22 @@ void readFaceList(ConversionState& st) {
             return;
         }
     }
-    // With smoothing groups the normals are made as the object is written,
-    // from the masks that follow the faces.
-    if (!st.profile.smoothingGroups()) storeNormals(st, count);
+    // Without -g a vertex takes the normal of the last face listed there
+    // among those the list draws: the faces within the vertex list (all of a
+    // waypoint's, though nothing draws them; none of an object without a
+    // vertex list, which is left out). With smoothing groups the normals are
+    // made as the object is written, from the masks that follow the faces.
+    if (!st.profile.smoothingGroups()) {
+        if (waypoint) {
+            storeNormals(st, count);
+        } else {
+            const uint32_t vertices = (st.object.flags & kObjectVerticesRead) != 0 ? st.object.vertexCount : 0;
+            std::vector<Face>& drawn = st.object.drawnFaces;
+            (void)keepFacesWithinVertices(st.tables.faces, count, vertices, drawn);
+            storeObjectNormals(st.tables.vertices, drawn.data(), static_cast<uint32_t>(drawn.size()),
+                               st.tables.capacity, st.options.mirrored, st.tables.normals);
+        }
+    }
     if (waypoint) return;
     if (st.profile.smoothingGroups()) {
         readFaceListChunks(st, listEnd);

@@ -22,6 +22,15 @@ uint32_t facesPastVertices(const Face* faces, uint32_t faceCount, uint32_t verte
     return outside;
 }
 
+uint32_t keepFacesWithinVertices(const Face* faces, uint32_t faceCount, uint32_t vertexCount, std::vector<Face>& kept) {
+    kept.clear();
+    for (uint32_t f = 0; f < faceCount; ++f) {
+        const Face& face = faces[f];
+        if (face.a < vertexCount && face.b < vertexCount && face.c < vertexCount) kept.push_back(face);
+    }
+    return faceCount - static_cast<uint32_t>(kept.size());
+}
+
 void addListCost(const ObjectList& list, ListCost& cost) {
     for (const GfxCommand& c : list.commands) {
         switch (c.op) {

@@ -22,6 +22,11 @@ namespace vorla {
 // `vertexCount`: a batched plan leaves them out.
 uint32_t facesPastVertices(const Face* faces, uint32_t faceCount, uint32_t vertexCount);
 
+// Replaces `kept` by the faces among faces[0 .. faceCount-1] whose corners
+// all lie below `vertexCount`, in their order: those the object's array
+// can draw. Returns the number of faces left out.
+uint32_t keepFacesWithinVertices(const Face* faces, uint32_t faceCount, uint32_t vertexCount, std::vector<Face>& kept);
+
 struct ListCost {
     uint32_t loads = 0;             // vertexLoad commands
     uint32_t vertices = 0;          // entries they move

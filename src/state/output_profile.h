@@ -8,8 +8,10 @@
 // so that a reader sees at the call what the form changes there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "common/names.h"
 #include "gfx/batch.h"
 #include "gfx/microcode.h"
 
@@ -80,6 +82,13 @@ struct OutputProfile {
     // its name carries the prefix: Way_<prefix><name>.
     [[nodiscard]] bool waypointFunctionAlways() const { return game(); }
     [[nodiscard]] bool waypointFunctionPrefixed() const { return game(); }
+    // The scene list and the waypoint function are named after the output's
+    // base name cut to this many characters (common/names.h): 16 in the
+    // default form, the whole name in the game form, so that
+    // castle_courtyard1.c and castle_courtyard2.c link into one game.
+    [[nodiscard]] std::size_t outputBaseNameMax() const {
+        return game() ? kWholeOutputBaseNameMax : kOutputBaseNameMax;
+    }
     // The file compiles without a warning: vertex rows are braced, and no
     // unused aligner list stands before a texel array (VORLA_ALIGN8 alone
     // aligns it).

@@ -203,6 +203,9 @@ struct CurrentObject {
     // that a warm run allocates nothing per object.
     ObjectList list;
     std::vector<uint32_t> corners;  // the batched plan's working copy of the faces
+    // Without -g, the faces the default list draws: those whose corners lie
+    // in the object's vertex list.
+    std::vector<Face> drawnFaces;
     // With -g, the mapping coordinates as the bound texture map places them,
     // moved by whole periods into the console's range.
     std::vector<MapCoord> mappedUvs;
@@ -308,9 +311,13 @@ struct KeyframeWork {
 };
 
 struct ConversionState {
+    // A state of its own for each conversion, for the profile made once from
+    // -g:NAME (the default lists' without one, as a handler test has it).
+    explicit ConversionState(const OutputProfile& outputProfile = OutputProfile{}) : profile(outputProfile) {}
+
     Options options;
-    // Made once from -g:NAME while the command line is read.
-    OutputProfile profile;
+    // Fixed for the conversion: every stage reads it, none changes it.
+    const OutputProfile profile;
     Streams streams;
     WalkState walk;
     CurrentObject object;

@@ -43,14 +43,6 @@ gsSP1Triangle(0,2,3,0),
 gsSPEndDisplayList(),
 };
 
-Gfx Vtx_Box_01_dl[] = {
-gsSPVertex(&Vtx_Box_01[0],1,0),
-gsSPVertex(&Vtx_Box_01[1],1,1),
-gsSPVertex(&Vtx_Box_01[2],1,2),
-gsSP1Triangle(0,1,2,0),
-gsSPEndDisplayList(),
-};
-
 Vtx_tn Vtx_BOX_2[] VORLA_ALIGN8 = {
 {0,0,0,0,1024,1024,0,0,-128,255},
 {10,100,0,0,512,512,0,0,-128,255},

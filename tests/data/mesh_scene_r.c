@@ -43,14 +43,6 @@ gsSP1Triangle(3,2,0,0),
 gsSPEndDisplayList(),
 };
 
-Gfx Vtx_lv1_Box_01_dl[] = {
-gsSPVertex(&Vtx_lv1_Box_01[0],1,0),
-gsSPVertex(&Vtx_lv1_Box_01[1],1,1),
-gsSPVertex(&Vtx_lv1_Box_01[2],1,2),
-gsSP1Triangle(2,1,0,0),
-gsSPEndDisplayList(),
-};
-
 Vtx_tn Vtx_lv1_BOX_2[] VORLA_ALIGN8 = {
 {0,0,0,0,1024,1024,0,-128,0,255},
 {10,0,100,0,512,512,0,-128,0,255},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs make with the makefile shown in README.md (taken from between its
 # ```make fences, so the two cannot drift) and the built program on the PATH:
-# a scene that converts, one named in upper case (.3DS) and one that fails;
+# a scene that converts (in the game form of -g:f3dex2), one named in upper
+# case (.3DS) and one that fails;
 # then the rules of -M: a changed texture makes its scenes again, a removed
 # one does not stop make.
 # The failed target must be gone afterwards, so that the next make, after the
@@ -36,6 +37,8 @@ grep -q 'Encountered an ERROR' make1.log || fail "the bad scene did not fail in 
 [ -s good/scene.c ] || fail "good/scene.c was not written: $(cat make1.log)"
 [ -s good/CRATES.c ] || fail "good/CRATES.c (from .3DS) was not written: $(cat make1.log)"
 [ ! -e bad/scene.c ] || fail "the failed conversion's bad/scene.c was left behind"
+# The rule writes the game form: the lists of -g:f3dex2, with their check.
+grep -qx '#if !defined(F3DEX_GBI_2)' good/scene.c || fail "good/scene.c is not written for F3DEX2: $(head -c 600 good/scene.c)"
 
 # Fixed: the texture is there now, and the target is made again.
 cp "$source/examples/crate.bmp" "$work/bad/crate.bmp"

@@ -372,12 +372,12 @@ private:
             text.resize(end - n);
             return true;
         };
-        // With -g: "\nGFX: N loads, N vertices, N triangle commands", last.
+        // With -g: "\nGFX: N loads, N vertices, N triangle commands\n", last.
         const std::size_t gfx = text.rfind("\nGFX: ");
         if (gfx != std::string::npos) {
             std::size_t at = gfx + 6;
             bool whole = true;
-            for (const char* word : {" loads, ", " vertices, ", " triangle commands"}) {
+            for (const char* word : {" loads, ", " vertices, ", " triangle commands\n"}) {
                 const std::size_t digits = at;
                 while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
                 whole = whole && at > digits && text.compare(at, std::strlen(word), word) == 0;

@@ -382,6 +382,19 @@ inline std::vector<Fixture> builtFixtures() {
                        {}});
     }
 
+    // Face data no array can draw: faces with a corner past their object's
+    // vertex list, and a face list without a vertex list, beside a box; both
+    // are left out, with a warning.
+    out.push_back({"odd_faces",
+                   {},
+                   wrap({meshObject("Shard", boxVertices(20), {{0, 1, 2, 7}, {1, 2, 9, 7}, {0, 2, 3, 7}, {4, 4, 4, 0}}),
+                         object("Loose", {triMesh({faceList({{0, 1, 2, 7}})})}),
+                         meshObject("Box", boxVertices(20, 60), boxFaces())}),
+                   "",
+                   {},
+                   0,
+                   "\nWarning \"Shard\" has 1 faces with corners past its 8 vertices; they are left out\n"});
+
     // Capacity limits: 1,025 mapping coordinates stop the walk.
     {
         std::vector<UV> uv(1025, UV{0.5f, 0.5f});

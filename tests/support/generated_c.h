@@ -629,24 +629,17 @@ inline int compile(const std::string& cPath, std::string& diagnostics, const std
     return compileWith(cPath, diagnostics, setup);
 }
 
-// Compiles a whole generated file. Object lists whose vertex array the file
-// does not define (a face list without a vertex list) get an extern
-// declaration of the array, written next to the file; their names go to
-// `declared` when given.
-inline int compileWhole(const std::string& cPath, const File& file, std::string& diagnostics,
-                        std::vector<std::string>* declared = nullptr) {
-    std::string declarations;
+// Compiles a whole generated file as it is: every array its lists name must
+// be defined in it.
+inline int compileWhole(const std::string& cPath, const File& file, std::string& diagnostics) {
     for (const std::string& list : file.displayListOrder) {
         if (list.compare(0, 4, "Vtx_") != 0 || list.size() < 8 || list.compare(list.size() - 3, 3, "_dl") != 0) continue;
-        const std::string array = list.substr(0, list.size() - 3);
-        if (file.vertexArrays.count(array) != 0) continue;
-        declarations += "extern Vtx_tn " + array + "[];\n";
-        if (declared != nullptr) declared->push_back(array);
+        if (file.vertexArrays.count(list.substr(0, list.size() - 3)) == 0) {
+            diagnostics = list + " draws from an array the file does not define";
+            return -1;
+        }
     }
-    if (declarations.empty()) return compile(cPath, diagnostics);
-    const std::string declarationFile = cPath + ".decl.h";
-    testutil::writeText(declarationFile, declarations);
-    return compile(cPath, diagnostics, declarationFile);
+    return compile(cPath, diagnostics);
 }
 
 }  // namespace generated

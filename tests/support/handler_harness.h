@@ -21,9 +21,9 @@ namespace harness {
 class Harness {
 public:
     // The tables are obtained for `profile` (a run's -g:NAME).
-    explicit Harness(const vorla::OutputProfile& profile = vorla::OutputProfile{}) : state_(new vorla::ConversionState()) {
+    explicit Harness(const vorla::OutputProfile& profile = vorla::OutputProfile{})
+        : state_(new vorla::ConversionState(profile)) {
         vorla::ConversionState& s = *state_;
-        s.profile = profile;
         vorla::allocateTables(s);
         consoleFile_ = std::tmpfile();
         outputFile_ = std::tmpfile();
