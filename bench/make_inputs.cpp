@@ -103,7 +103,7 @@ Chunk gridObject(int index, Noise& noise, float spacing = 20.5f) {
     }
     std::vector<uint16_t> all(f.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint16_t>(i);
-    char name[16];
+    char name[24];  // "Sheet-" and any int
     std::snprintf(name, sizeof name, "Sheet-%03d", index);
     return meshObject(name, v, f, uv, {faceMaterial(index % 2 == 0 ? "Grass" : "Rock", all)});
 }
@@ -368,7 +368,7 @@ Bytes staticKeyframerScene() {
     std::vector<Chunk> nodes{segment(0, 300)};
     for (int i = 0; i < 256; ++i) {
         items.push_back(gridObject(i, noise, 20.5f));
-        char name[16];
+        char name[24];  // "Sheet-" and any int
         std::snprintf(name, sizeof name, "Sheet-%03d", i);
         nodes.push_back(node(static_cast<uint16_t>(i), name, 0xFFFF, {positionTrack({Key{0, {0, 0, 0}}})}));
     }
