@@ -5,14 +5,17 @@
 // them alike. For each command, one line:
 //   median_ms min_ms max_ms maxrss_kb
 //
-//   vorla_timeit [-n RUNS] [-C DIRECTORY] COMMAND [:: COMMAND]...
+//   vorla_timeit [-c] [-n RUNS] [-C DIRECTORY] COMMAND [:: COMMAND]...
 //   COMMAND: [-n RUNS] [-o STDOUT_FILE] [-r FILE] -- PROGRAM ARGS...
 //
 // -n gives the timed runs (7 by default; a command's own -n overrides it),
 // -o the file standard output goes to (/dev/null by default), -r a file
 // removed before every run of that command, outside the timed span (the
 // command then creates its output anew each time); -C the directory the
-// commands run in, and against which -o and -r are taken. A run that exits
+// commands run in, and against which -o and -r are taken. -c times each run
+// in CPU time, the user and system time the kernel counted for the child,
+// instead of wall-clock time: other work on a loaded machine then weighs
+// less in the figures. A run that exits
 // with another status than its warm-up did ends the timing with status 1.
 #include <algorithm>
 #include <cerrno>
@@ -45,6 +48,10 @@ double nowMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+double msOf(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; }
+
+bool cpuTime = false;
+
 // One run; returns the exit status (-1 when it did not exit normally or
 // could not be started) and its time and peak RSS.
 int runOnce(Command& c, const char* directory, double& elapsedMs, long& rssKb) {
@@ -70,14 +77,14 @@ int runOnce(Command& c, const char* directory, double& elapsedMs, long& rssKb) {
     while (wait4(pid, &status, 0, &usage) < 0) {
         if (errno != EINTR) return -1;
     }
-    elapsedMs = nowMs() - start;
+    elapsedMs = cpuTime ? msOf(usage.ru_utime) + msOf(usage.ru_stime) : nowMs() - start;
     rssKb = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int usage(const char* self) {
     std::fprintf(stderr,
-                 "usage: %s [-n RUNS] [-C DIRECTORY] COMMAND [:: COMMAND]...\n"
+                 "usage: %s [-c] [-n RUNS] [-C DIRECTORY] COMMAND [:: COMMAND]...\n"
                  "  COMMAND: [-n RUNS] [-o STDOUT_FILE] [-r FILE] -- PROGRAM ARGS...\n",
                  self);
     return 2;
@@ -89,6 +96,10 @@ int main(int argc, char** argv) {
     int defaultRuns = 7;
     const char* directory = nullptr;
     int i = 1;
+    if (i < argc && std::strcmp(argv[i], "-c") == 0) {
+        cpuTime = true;
+        ++i;
+    }
     for (; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "-n") == 0) {
             defaultRuns = std::atoi(argv[i + 1]);

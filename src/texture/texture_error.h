@@ -19,6 +19,17 @@
 // streams by, and a texel's error is worked out from the moments of the
 // cells it covers: sum a (c - t)^2 = sum a c^2 - 2 t sum a c + t^2 sum a.
 // Everything is integer arithmetic.
+//
+// The rows of one cell row are first summed per picture column, in 32-bit
+// lanes laid out as the pixels are (one loop over a row's bytes), and the
+// column sums go into the cells when the cell row changes or the cells are
+// read: an opaque pixel adds c and c^2 for each of its four bytes (its
+// alpha's lane then holds 255 and 255^2 a pixel, which give its count and
+// alpha moments), any other pixel a, a c and a c^2 (its alpha's lane: a^2
+// and a^3, the latter unused) and 1 to its count. A lane is folded before
+// it can wrap: an opaque lane after at most 65,536 pieces of rows (each adds
+// at most 255^2 to a column's lane, and 65,536 x 255^2 < 2^32), another
+// after at most 256 (255^3 x 256 < 2^32).
 #pragma once
 
 #include <array>
@@ -62,15 +73,34 @@ public:
 
     [[nodiscard]] TextureSize grid() const { return grid_; }
     [[nodiscard]] uint64_t pixels() const { return uint64_t{width_} * height_; }
-    [[nodiscard]] const std::vector<CellMoments>& cells() const { return cells_; }
+    // Every pixel given so far is in them.
+    [[nodiscard]] const std::vector<CellMoments>& cells() const {
+        fold();
+        return cells_;
+    }
 
 private:
+    // Pixels x .. x + n - 1 of one row, all in cell row `cellRow`.
+    void addRowPiece(const uint8_t* rgba, uint32_t x, uint32_t n, uint32_t cellRow);
+    // The column sums into the cells, and the sums cleared.
+    void fold() const;
+
     uint32_t width_, height_;
     TextureSize grid_;
     bool bottomFirst_;
     std::vector<uint32_t> cellColumn_;  // of each pixel column
-    std::vector<CellMoments> cells_;
+    mutable std::vector<CellMoments> cells_;
     uint64_t pixelsTaken_ = 0;
+
+    // The column sums not yet in the cells: of the cell row `pendingRow`
+    // (none when it is past the grid), columns [pendingFirst, pendingEnd).
+    mutable uint32_t pendingRow_;
+    mutable uint32_t pendingFirst_ = 0, pendingEnd_ = 0;
+    mutable uint32_t opaquePieces_ = 0, otherPieces_ = 0;  // pieces of rows summed since the last fold
+    mutable std::vector<uint32_t> opaqueSums_, opaqueSquares_;  // 4 lanes a column: c, c^2
+    // The other pixels' sums, made at the first such piece: a, and the
+    // count, one a column; a c and a c^2, 4 lanes a column.
+    mutable std::vector<uint32_t> otherAlpha_, otherCount_, otherSums_, otherSquares_;
 };
 
 // Texel i of a packed texture (row after row from the bottom one) as the
