@@ -3,6 +3,7 @@
 // -f:auto by measured error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -459,6 +460,92 @@ TEST(TextureChoice, ErrorOfTexelsWorkedByHand) {
             ASSERT_EQ((std::array<int, 4>{d[0], d[1], d[2], d[3]}), e) << vorla::formatInfo(packed.format).name << i;
         }
     }
+}
+
+// The moments of every cell summed pixel by pixel in 64 bits, rows given
+// from the top when !bottomFirst.
+std::vector<vorla::CellMoments> momentsByHand(const Picture& p, vorla::TextureSize grid, bool bottomFirst) {
+    std::vector<vorla::CellMoments> cells(std::size_t{grid.width} * grid.height);
+    for (uint32_t stored = 0; stored < p.height; ++stored) {
+        const uint32_t y = bottomFirst ? stored : p.height - 1 - stored;
+        for (uint32_t x = 0; x < p.width; ++x) {
+            const uint8_t* px = p.rgba.data() + 4 * (std::size_t{stored} * p.width + x);
+            vorla::CellMoments& m = cells[std::size_t{vorla::nearestTexel(y, p.height, grid.height)} * grid.width +
+                                          vorla::nearestTexel(x, p.width, grid.width)];
+            const uint64_t a = px[3];
+            ++m.count;
+            m.alpha += a;
+            m.alphaSquared += a * a;
+            for (int c = 0; c < 3; ++c) {
+                m.alphaColour[c] += a * px[c];
+                m.alphaColourSquared[c] += a * px[c] * px[c];
+            }
+        }
+    }
+    return cells;
+}
+
+// The cells against the pixel-by-pixel sums: pieces of rows of any length,
+// opaque and other pixels in one cell, and cells of so many rows of white
+// that a 32-bit sum of a column would wrap (66,100 opaque rows: 255^2 a
+// pixel; 300 rows of alpha 254: 254 x 255^2 a pixel).
+TEST(TextureChoice, MomentsOfCellsAgainstEveryPixel) {
+    const auto white = [](uint8_t alpha) { return [alpha](uint32_t) { return std::vector<uint8_t>{255, 255, 255, alpha}; }; };
+    std::mt19937 random(11);
+    const auto noisy = [&random](uint32_t i) {
+        const uint32_t r = static_cast<uint32_t>(random());
+        // A third of the pixels opaque, the others any alpha.
+        return std::vector<uint8_t>{static_cast<uint8_t>(r), static_cast<uint8_t>(r >> 8), static_cast<uint8_t>(r >> 16),
+                                    i % 3 == 0 ? uint8_t{255} : static_cast<uint8_t>(r >> 24)};
+    };
+    const struct {
+        const char* label;
+        Picture picture;
+        vorla::TextureSize grid;
+        bool bottomFirst;
+        std::size_t piece;  // pixels given at a time
+    } cases[] = {
+        {"opaque white, 66,100 rows", picture(2, 66100, white(255)), {1, 1}, true, 2},
+        {"alpha 254 white, 300 rows", picture(3, 300, white(254)), {2, 1}, false, 3},
+        {"alpha 254 white, pieces of one pixel", picture(3, 300, white(254)), {2, 1}, true, 1},
+        {"noise, pieces across rows", picture(37, 29, noisy), {16, 8}, false, 23},
+        {"noise, whole picture", picture(37, 29, noisy), {32, 32}, true, 37 * 29},
+        {"noise, grid finer than the picture", picture(5, 3, noisy), {8, 4}, false, 4},
+    };
+    for (const auto& c : cases) {
+        vorla::PictureMoments moments(c.picture.width, c.picture.height, c.grid, c.bottomFirst);
+        const std::size_t pixels = c.picture.rgba.size() / 4;
+        for (std::size_t i = 0; i < pixels; i += c.piece) {
+            moments.addPixels(c.picture.rgba.data() + 4 * i, std::min(c.piece, pixels - i));
+        }
+        // Pixels past the picture change nothing.
+        moments.addPixels(c.picture.rgba.data(), 1);
+        const std::vector<vorla::CellMoments> expected = momentsByHand(c.picture, c.grid, c.bottomFirst);
+        const std::vector<vorla::CellMoments>& cells = moments.cells();
+        ASSERT_EQ(cells.size(), expected.size()) << c.label;
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            const vorla::CellMoments &got = cells[k], &want = expected[k];
+            EXPECT_EQ(got.count, want.count) << c.label << " cell " << k;
+            EXPECT_EQ(got.alpha, want.alpha) << c.label << " cell " << k;
+            EXPECT_EQ(got.alphaSquared, want.alphaSquared) << c.label << " cell " << k;
+            for (int ch = 0; ch < 3; ++ch) {
+                EXPECT_EQ(got.alphaColour[ch], want.alphaColour[ch]) << c.label << " cell " << k << " " << ch;
+                EXPECT_EQ(got.alphaColourSquared[ch], want.alphaColourSquared[ch]) << c.label << " cell " << k << " " << ch;
+            }
+        }
+    }
+    // Read halfway, then given the rest: the cells hold every pixel given.
+    const Picture p = picture(6, 6, noisy);
+    vorla::PictureMoments moments(6, 6, {4, 4}, true);
+    moments.addPixels(p.rgba.data(), 15);
+    uint64_t count = 0;
+    for (const vorla::CellMoments& m : moments.cells()) count += m.count;
+    EXPECT_EQ(count, 15u);
+    moments.addPixels(p.rgba.data() + 60, 21);
+    uint64_t alpha = 0, expectedAlpha = 0;
+    for (const vorla::CellMoments& m : moments.cells()) alpha += m.alpha;
+    for (std::size_t i = 0; i < 36; ++i) expectedAlpha += p.rgba[4 * i + 3];
+    EXPECT_EQ(alpha, expectedAlpha);
 }
 
 TEST(TextureChoice, CandidatesOfAPicture) {
