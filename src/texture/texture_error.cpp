@@ -177,7 +177,7 @@ std::array<uint8_t, 4> drawnTexel(const WrittenTexture& texture, std::size_t i) 
 namespace {
 
 // Calls visit(i, m) with the merged moments of texel i of a w x h texture
-// whose sides divide the grid.
+// whose sides divide the grid, for each texel that draws a pixel.
 template <typename Visit>
 void forEachTexel(const PictureMoments& moments, uint32_t w, uint32_t h, Visit visit) {
     const TextureSize grid = moments.grid();
@@ -237,6 +237,36 @@ uint64_t leastTextureError(const PictureMoments& moments, TextureSize size) {
     forEachTexel(moments, size.width, size.height, [&](std::size_t, const CellMoments& m) {
         total += 255 * leastSquaredError(m.alphaSquared, m.alpha, m.count);
         for (int k = 0; k < 3; ++k) total += leastSquaredError(m.alphaColourSquared[k], m.alphaColour[k], m.alpha);
+    });
+    return total;
+}
+
+uint64_t leastRgba16Error(const PictureMoments& moments, TextureSize size) {
+    if (!dividesGrid(moments, size)) return 0;
+    // below[v]: the highest five-bit value whose widened value is at most v.
+    static const std::array<uint8_t, 256> below = [] {
+        std::array<uint8_t, 256> table{};
+        for (uint32_t v5 = 0; v5 < 32; ++v5) {
+            for (uint32_t v = widen5(v5); v < 256; ++v) table[v] = static_cast<uint8_t>(v5);
+        }
+        return table;
+    }();
+    // The least of E over the drawn values, from the sums of w v^2, of w v
+    // and of w (w > 0).
+    const auto leastOfColour = [](uint64_t sumSquared, uint64_t sum, uint64_t weight) {
+        const uint32_t v5 = below[sum / weight];  // the mean rounded down is 0..255
+        const int64_t at = squaredError(sumSquared, sum, weight, widen5(v5));
+        return v5 == 31 ? at : std::min(at, squaredError(sumSquared, sum, weight, widen5(v5 + 1)));
+    };
+    uint64_t total = 0;
+    forEachTexel(moments, size.width, size.height, [&](std::size_t, const CellMoments& m) {
+        // count > 0: the alpha term at 0 or 255.
+        total += 255 * static_cast<uint64_t>(std::min(squaredError(m.alphaSquared, m.alpha, m.count, 0),
+                                                      squaredError(m.alphaSquared, m.alpha, m.count, 255)));
+        if (m.alpha == 0) return;  // no colour weighs
+        for (int k = 0; k < 3; ++k) {
+            total += static_cast<uint64_t>(leastOfColour(m.alphaColourSquared[k], m.alphaColour[k], m.alpha));
+        }
     });
     return total;
 }

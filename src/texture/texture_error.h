@@ -121,6 +121,24 @@ private:
 // not divide the grid.
 [[nodiscard]] uint64_t leastTextureError(const PictureMoments& moments, TextureSize size);
 
+// A bound no texture of that size drawn in RGBA16 colours can go below
+// (RGBA16 itself and the palette formats, whose entries are RGBA16 texels):
+// the sum, over its texels, of the least error any RGBA16 colour could give
+// the pixels it draws. A texel's error is a sum of one term a component,
+// each depending on that component's drawn value alone (255 E_alpha(t) +
+// E_r(t) + E_g(t) + E_b(t), E(t) = sum w (v - t)^2), so the least error of
+// the texel is the sum of each term's least over the values RGBA16 draws:
+// 0 or 255 for alpha, the 32 five-bit values widened for a colour. E is a
+// parabola in t with its lowest point at the mean m = sum w v / sum w, so of
+// the values drawn the least E is at the highest one at or below m or the
+// lowest one above it, and as no integer lies in (floor m, m], those are
+// the highest at or below floor m and the next one up. Any texture of that
+// size drawn so has, texel by texel, at least this error, and reaches it
+// exactly when each texel draws the best value of every component (a
+// palette that holds every texel's best colour). 0 for a size that does not
+// divide the grid.
+[[nodiscard]] uint64_t leastRgba16Error(const PictureMoments& moments, TextureSize size);
+
 // The mean error of a sum over a picture of `pixels` pixels, in squared
 // 8-bit levels (the figure the README and the tools show).
 [[nodiscard]] inline double meanTextureError(uint64_t sum, uint64_t pixels) {
