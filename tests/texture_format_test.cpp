@@ -565,19 +565,26 @@ TEST(TextureChoice, MomentsOfCellsAgainstEveryPixel) {
         vorla::TextureSize grid;
         bool bottomFirst;
         std::size_t piece;  // pixels given at a time
+        bool knownOpaque;   // the caller says so
     } cases[] = {
-        {"opaque white, 66,100 rows", picture(2, 66100, white(255)), {1, 1}, true, 2},
-        {"alpha 254 white, 300 rows", picture(3, 300, white(254)), {2, 1}, false, 3},
-        {"alpha 254 white, pieces of one pixel", picture(3, 300, white(254)), {2, 1}, true, 1},
-        {"noise, pieces across rows", picture(37, 29, noisy), {16, 8}, false, 23},
-        {"noise, whole picture", picture(37, 29, noisy), {32, 32}, true, 37 * 29},
-        {"noise, grid finer than the picture", picture(5, 3, noisy), {8, 4}, false, 4},
+        {"opaque white, 66,100 rows", picture(2, 66100, white(255)), {1, 1}, true, 2, false},
+        {"opaque white, 66,100 rows, known opaque", picture(2, 66100, white(255)), {1, 1}, true, 2, true},
+        {"alpha 254 white, 300 rows", picture(3, 300, white(254)), {2, 1}, false, 3, false},
+        {"alpha 254 white, pieces of one pixel", picture(3, 300, white(254)), {2, 1}, true, 1, false},
+        {"noise, pieces across rows", picture(37, 29, noisy), {16, 8}, false, 23, false},
+        {"noise, whole picture", picture(37, 29, noisy), {32, 32}, true, 37 * 29, false},
+        {"noise, grid finer than the picture", picture(5, 3, noisy), {8, 4}, false, 4, false},
+        {"opaque noise, known opaque", picture(37, 29, [&](uint32_t i) {
+             std::vector<uint8_t> px = noisy(i);
+             px[3] = 255;
+             return px;
+         }), {16, 8}, false, 23, true},
     };
     for (const auto& c : cases) {
         vorla::PictureMoments moments(c.picture.width, c.picture.height, c.grid, c.bottomFirst);
         const std::size_t pixels = c.picture.rgba.size() / 4;
         for (std::size_t i = 0; i < pixels; i += c.piece) {
-            moments.addPixels(c.picture.rgba.data() + 4 * i, std::min(c.piece, pixels - i));
+            moments.addPixels(c.picture.rgba.data() + 4 * i, std::min(c.piece, pixels - i), c.knownOpaque);
         }
         // Pixels past the picture change nothing.
         moments.addPixels(c.picture.rgba.data(), 1);

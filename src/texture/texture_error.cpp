@@ -19,7 +19,7 @@ PictureMoments::PictureMoments(uint32_t width, uint32_t height, TextureSize grid
     cells_.resize(std::size_t{grid.width} * grid.height);
 }
 
-void PictureMoments::addPixels(const uint8_t* rgba, std::size_t count) {
+void PictureMoments::addPixels(const uint8_t* rgba, std::size_t count, bool opaque) {
     const uint64_t total = pixels();
     std::size_t p = 0;
     while (p < count && pixelsTaken_ < total) {
@@ -27,14 +27,14 @@ void PictureMoments::addPixels(const uint8_t* rgba, std::size_t count) {
         const uint32_t x = static_cast<uint32_t>(pixelsTaken_ % width_);
         const uint32_t fromBottom = bottomFirst_ ? stored : height_ - 1 - stored;
         const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(width_ - x, count - p));
-        addRowPiece(rgba + 4 * p, x, n, nearestTexel(fromBottom, height_, grid_.height));
+        addRowPiece(rgba + 4 * p, x, n, nearestTexel(fromBottom, height_, grid_.height), opaque);
         p += n;
         pixelsTaken_ += n;
     }
 }
 
-void PictureMoments::addRowPiece(const uint8_t* rgba, uint32_t x, uint32_t n, uint32_t cellRow) {
-    const bool opaque = firstNotOpaque(rgba, n) == n;
+void PictureMoments::addRowPiece(const uint8_t* rgba, uint32_t x, uint32_t n, uint32_t cellRow, bool known) {
+    const bool opaque = known || firstNotOpaque(rgba, n) == n;
     if (cellRow != pendingRow_ || (opaque ? opaquePieces_ == 65536 : otherPieces_ == 256)) {
         fold();
         pendingRow_ = cellRow;
@@ -81,28 +81,47 @@ void PictureMoments::fold() const {
     if (pendingFirst_ < pendingEnd_ && pendingRow_ < grid_.height) {
         CellMoments* row = cells_.data() + std::size_t{pendingRow_} * grid_.width;
         const bool others = !otherCount_.empty();
-        for (uint32_t x = pendingFirst_; x < pendingEnd_; ++x) {
-            CellMoments& cell = row[cellColumn_[x]];
-            const uint32_t* sums = opaqueSums_.data() + std::size_t{x} * 4;
-            const uint32_t* squares = opaqueSquares_.data() + std::size_t{x} * 4;
+        // The columns of one cell at a time: their lanes summed in 64 bits,
+        // then added to the cell once.
+        for (uint32_t x = pendingFirst_; x < pendingEnd_;) {
+            const uint32_t column = cellColumn_[x];
+            uint32_t end = x + 1;
+            while (end < pendingEnd_ && cellColumn_[end] == column) ++end;
+            uint64_t sums[4] = {0, 0, 0, 0}, squares[4] = {0, 0, 0, 0};
+            for (std::size_t i = std::size_t{x} * 4; i < std::size_t{end} * 4; i += 4) {
+                for (std::size_t c = 0; c < 4; ++c) {
+                    sums[c] += opaqueSums_[i + c];
+                    squares[c] += opaqueSquares_[i + c];
+                }
+            }
+            CellMoments& cell = row[column];
             // Opaque pixels: alpha 255 each, so a c = 255 c.
             cell.count += sums[3] / 255;
             cell.alpha += sums[3];
             cell.alphaSquared += squares[3];
             for (std::size_t c = 0; c < 3; ++c) {
-                cell.alphaColour[c] += 255 * uint64_t{sums[c]};
-                cell.alphaColourSquared[c] += 255 * uint64_t{squares[c]};
+                cell.alphaColour[c] += 255 * sums[c];
+                cell.alphaColourSquared[c] += 255 * squares[c];
             }
-            if (!others) continue;
-            const uint32_t* aSums = otherSums_.data() + std::size_t{x} * 4;
-            const uint32_t* aSquares = otherSquares_.data() + std::size_t{x} * 4;
-            cell.count += otherCount_[x];
-            cell.alpha += otherAlpha_[x];
-            cell.alphaSquared += aSums[3];
-            for (std::size_t c = 0; c < 3; ++c) {
-                cell.alphaColour[c] += aSums[c];
-                cell.alphaColourSquared[c] += aSquares[c];
+            if (others) {
+                uint64_t alpha = 0, count = 0, aSums[4] = {0, 0, 0, 0}, aSquares[4] = {0, 0, 0, 0};
+                for (uint32_t k = x; k < end; ++k) {
+                    alpha += otherAlpha_[k];
+                    count += otherCount_[k];
+                    for (std::size_t c = 0; c < 4; ++c) {
+                        aSums[c] += otherSums_[std::size_t{k} * 4 + c];
+                        aSquares[c] += otherSquares_[std::size_t{k} * 4 + c];
+                    }
+                }
+                cell.count += count;
+                cell.alpha += alpha;
+                cell.alphaSquared += aSums[3];
+                for (std::size_t c = 0; c < 3; ++c) {
+                    cell.alphaColour[c] += aSums[c];
+                    cell.alphaColourSquared[c] += aSquares[c];
+                }
             }
+            x = end;
         }
         const auto clear = [this](std::vector<uint32_t>& v, std::size_t perColumn) {
             if (v.empty()) return;

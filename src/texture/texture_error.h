@@ -68,8 +68,9 @@ public:
     // picture's bottom one.
     PictureMoments(uint32_t width, uint32_t height, TextureSize grid, bool bottomFirst);
 
-    // Pixels past the picture's last row are ignored.
-    void addPixels(const uint8_t* rgba, std::size_t count);
+    // Pixels past the picture's last row are ignored. `opaque`: the caller
+    // knows every alpha is 255, which spares looking.
+    void addPixels(const uint8_t* rgba, std::size_t count, bool opaque = false);
 
     [[nodiscard]] TextureSize grid() const { return grid_; }
     [[nodiscard]] uint64_t pixels() const { return uint64_t{width_} * height_; }
@@ -81,7 +82,7 @@ public:
 
 private:
     // Pixels x .. x + n - 1 of one row, all in cell row `cellRow`.
-    void addRowPiece(const uint8_t* rgba, uint32_t x, uint32_t n, uint32_t cellRow);
+    void addRowPiece(const uint8_t* rgba, uint32_t x, uint32_t n, uint32_t cellRow, bool opaque);
     // The column sums into the cells, and the sums cleared.
     void fold() const;
 
