@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 
+#include "chosen_pictures.h"
 #include "emu_compare.h"
 #include "preview/render.h"
 #include "fixture_scenes.h"
@@ -367,75 +368,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, EmulatorTextureMode, ::testing::ValuesIn(modeCas
 
 // --- each format -f:auto chooses ---------------------------------------------
 
-// 8 bits of a 5-bit value, of a 3-bit one, and of a 4-bit one: the levels
-// those fields draw exactly.
-uint8_t exact5(uint32_t v) { return static_cast<uint8_t>(((v & 31u) << 3) | ((v & 31u) >> 2)); }
-uint8_t exact3(uint32_t v) { return static_cast<uint8_t>(((v & 7u) << 5) | ((v & 7u) << 2) | ((v & 7u) >> 1)); }
-uint8_t exact4(uint32_t v) { return static_cast<uint8_t>((v & 15u) * 17); }
-
-image::Picture pictureOf(int width, int height, const std::function<image::Rgba(int, int)>& pixel) {
-    image::Picture p{width, height, {}};
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) p.pixels.push_back(pixel(x, y));
-    }
-    return p;
-}
-
-image::Rgba grey(uint8_t v, uint8_t a = 255) { return image::Rgba{v, v, v, a}; }
-
-// A picture that only one format keeps whole, for each format: its texels
-// change from pixel to pixel, so a format that must halve the picture
-// loses, and they hold what the others' fields cannot (8-bit colour or
-// alpha, more colours than a palette, alpha a grey format lacks).
-struct ChosenFormatCase {
-    const char* format;
-    int width, height;
-    std::function<image::Rgba(int, int)> pixel;
-};
-void PrintTo(const ChosenFormatCase& c, std::ostream* os) { *os << c.format; }
-
-std::vector<ChosenFormatCase> chosenFormatCases() {
-    return {
-        // 1,024 colours of 5 bits, alpha on and off by blocks: RGBA16 draws
-        // it exactly in half the bytes of RGBA32.
-        {"RGBA16", 32, 32,
-         [](int x, int y) {
-             return image::Rgba{exact5(x), exact5(y), exact5(x + y), static_cast<uint8_t>((x / 8 + y / 8) % 3 ? 255 : 0)};
-         }},
-        // 8-bit colours, alpha graded row by row.
-        {"RGBA32", 32, 32,
-         [](int x, int y) {
-             return image::Rgba{static_cast<uint8_t>(x * 8 + 3), static_cast<uint8_t>(y * 5 + 60),
-                                static_cast<uint8_t>(x * y % 251), static_cast<uint8_t>(255 - y * 5)};
-         }},
-        // 8-bit grey and alpha over 2,048 pixels.
-        {"IA16", 64, 32,
-         [](int x, int y) {
-             return grey(static_cast<uint8_t>(x * 3 + y * 2 + 1), static_cast<uint8_t>(250 - y * 6 - x % 5));
-         }},
-        // 16 levels of grey and of alpha over 4,096 pixels.
-        {"IA8", 64, 64, [](int x, int y) { return grey(exact4(x + y), exact4(x * 3 + y * 5)); }},
-        // 8 levels of grey, alpha on and off, over 8,192 pixels.
-        {"IA4", 128, 64,
-         [](int x, int y) { return grey(exact3(x + y), static_cast<uint8_t>((x / 16 + y / 16) % 4 ? 255 : 0)); }},
-        // Opaque 8-bit grey over 4,096 pixels.
-        {"I8", 64, 64, [](int x, int y) { return grey(static_cast<uint8_t>(x * 2 + y + 7)); }},
-        // Opaque 16 levels of grey over 8,192 pixels.
-        {"I4", 128, 64, [](int x, int y) { return grey(exact4(x + y)); }},
-        // 200 colours of 5 bits, opaque: a palette of 256 keeps them.
-        {"CI8", 64, 32,
-         [](int x, int y) {
-             const int k = (x + y * 64) % 200;
-             return image::Rgba{exact5(k % 8 * 4), exact5(k / 8 % 5 * 7), exact5(k / 40 * 6), 255};
-         }},
-        // 16 colours of 5 bits over 4,096 pixels, four of them clear.
-        {"CI4", 64, 64,
-         [](int x, int y) {
-             const int k = (x + y * 3) % 16;
-             return image::Rgba{exact5(k * 2), exact5(31 - k), exact5(k * 5), static_cast<uint8_t>(k % 4 ? 255 : 0)};
-         }},
-    };
-}
+using pictures::ChosenFormatCase;
 
 class EmulatorChosenFormat : public ::testing::TestWithParam<ChosenFormatCase> {};
 
@@ -446,7 +379,7 @@ TEST_P(EmulatorChosenFormat, MatchesPreview) {
     testutil::TempDir dir;
     ASSERT_TRUE(scene::writeFile(dir.file("in.3ds"), modeScene(0, 0)));
     ASSERT_TRUE(scene::writeFile(dir.file("skin.png"),
-                                 image::png(pictureOf(f.width, f.height, f.pixel), image::pngKind(image::PngKind::rgba))));
+                                 pictures::chosenFormatPng(f)));
     const testutil::RunResult run =
         testutil::runInProcess({"-g:f3dex2", "-t", dir.file("in.3ds"), dir.file("chosen.c")});
     ASSERT_EQ(run.status, 0) << run.console;
@@ -458,7 +391,7 @@ TEST_P(EmulatorChosenFormat, MatchesPreview) {
     expectMatching(c, std::string("chosen format ") + f.format);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, EmulatorChosenFormat, ::testing::ValuesIn(chosenFormatCases()),
+INSTANTIATE_TEST_SUITE_P(Formats, EmulatorChosenFormat, ::testing::ValuesIn(pictures::chosenFormatCases()),
                          [](const auto& info) { return std::string(info.param.format); });
 
 // --- one picture under several materials ------------------------------------
