@@ -8,7 +8,7 @@ uint32_t vertexEntries(const Vec3f* positions, const MapCoord* uvs, const Normal
     uint32_t saturated = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint16_t v = static_cast<uint16_t>(order != nullptr ? order[i] : i);
-        out[i] = vertexEntry(positions, uvs, normals, v);
+        fillVertexEntry(out[i], positions, uvs, v, normals[v]);
         saturated += out[i].saturated;
     }
     return saturated;
