@@ -318,10 +318,8 @@ TEST(KeyframerPreview, DrawsThePoseOfThePosedFrame) {
 // by different amounts.
 TEST(KeyframerPreview, KeepsTheFractionsOfMovedVertices) {
     const testutil::TempDir dir;
-    std::vector<scene::V3> box;
-    for (int k = 0; k < 8; ++k) box.push_back({k & 1 ? 39.0f : -21.0f, k & 2 ? 27.0f : -13.0f, k & 4 ? 17.0f : -9.0f});
-    const std::vector<scene::Tri> faces{{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                                        {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    const std::vector<scene::V3> box = scene::boxCorners({-21, -13, -9}, {39, 27, 17});
+    const std::vector<scene::Tri> faces = scene::boxCornerFaces();
     const scene::Bytes bytes =
         scene::mainChunk({scene::editor({scene::meshObject("box", box, faces)}),
                           scene::keyframerOf({scene::segment(0, 0), scene::node(0, "box", 0xFFFF,
