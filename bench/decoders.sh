@@ -13,6 +13,13 @@
 #   vorla  vorla -q -t SCENE OUT.c       the whole conversion
 #   -g     vorla -q -t -g:f3dex2 ...     the whole conversion to a console texture
 #   djpeg  djpeg -outfile /dev/null IMAGE  (JPEG only) libjpeg-turbo's own tool
+# With REFERENCE set to another build of the converter (say, of an earlier
+# commit), a last table times -t -g:f3dex2 on every texture case of the
+# benches (these eight and run.sh's bitmap and CEL) in CPU time, user and
+# system, with that build, with BEFORE when set (the build a change starts
+# from) and with this one, taken in turns; target: this build within 1.5
+# times the reference. With BEFORE, this build's C file and console text of
+# each case are compared byte for byte with BEFORE's.
 # The two decode commands write nothing and are the same program, so their
 # difference is the decoders'. Peak RSS is GNU time's maximum resident set
 # size, the largest of three runs. Targets: the whole -t conversion within
@@ -95,3 +102,54 @@ echo
 echo "| picture | vorla -t | under 8 MiB | decode, rows | decode, stb |"
 echo "|---|---:|---|---:|---:|"
 printf '%s\n' "${rss_rows[@]}"
+
+[ -n "${REFERENCE:-}" ] || exit 0
+builds=("$REFERENCE")
+[ -n "${BEFORE:-}" ] && builds+=("$BEFORE")
+builds+=("$vorla")
+g_rows=()
+# label|scene name
+for c in "PNG RGB 1024 x 1024|rgb1k" "PNG RGBA 1024 x 1024|rgba1k" "PNG RGB 4000 x 4000|rgb4k" \
+  "PNG RGBA 4000 x 4000|rgba4k" "JPEG baseline 1024 x 1024|base1k" "JPEG baseline 4000 x 4000|base4k" \
+  "PNG interlaced 1024 x 1024|ilace1k" "JPEG progressive 1024 x 1024|prog1k" "BMP 1360 x 12000|bitmap" \
+  "CEL 4096 x 4096|cel"; do
+  label=${c%|*} name=${c#*|}
+  specs=()
+  for b in "${builds[@]}"; do
+    [ "${#specs[@]}" -gt 0 ] && specs+=(::)
+    specs+=(-- "$b" -q -t -g:f3dex2 "$name.3ds" "$name.g.c")
+  done
+  mapfile -t lines < <("$build/vorla_timeit" -u -n "$runs" -C "$work" "${specs[@]}")
+  [ "${#lines[@]}" -eq "${#builds[@]}" ] || { echo "bench: timing -g of $name failed" >&2; exit 1; }
+  read -r ref refmin _ _ <<<"${lines[0]}"
+  read -r now nowmin _ _ <<<"${lines[$((${#lines[@]} - 1))]}"
+  before_cells="- | -"
+  same=-
+  if [ -n "${BEFORE:-}" ]; then
+    read -r bef befmin _ _ <<<"${lines[1]}"
+    before_cells="$bef ($befmin) | $(ratio "$bef" "$ref")"
+    (
+      cd "$work"
+      "$BEFORE" -t -g:f3dex2 "$name.3ds" "$name.g.c" >"$name.g.before.console" 2>&1 || true
+      mv "$name.g.c" "$name.g.before.c"
+      "$vorla" -t -g:f3dex2 "$name.3ds" "$name.g.c" >"$name.g.console" 2>&1 || true
+    )
+    if cmp -s "$work/$name.g.c" "$work/$name.g.before.c" && cmp -s "$work/$name.g.console" "$work/$name.g.before.console"; then
+      same=yes
+    else
+      same=no
+    fi
+  fi
+  q=$(ratio "$now" "$ref")
+  within=$(awk -v q="$q" 'BEGIN { print (q <= 1.5) ? "yes" : "no" }')
+  g_rows+=("| $label | $ref ($refmin) | $before_cells | $now ($nowmin) | $q | $within | $same |")
+done
+echo
+echo "### -t -g:f3dex2 in CPU time against other builds (target: within 1.5 x the reference)"
+echo
+echo "Reference: $REFERENCE ($(build_description "$REFERENCE")); before: ${BEFORE:--}; this build: $vorla."
+echo "User and system time of each run, medians of $runs runs after a warm-up, the builds taken in turns; the fastest run in brackets. Load average after the runs: $(cut -d' ' -f1-3 /proc/loadavg)."
+echo
+echo "| picture | reference ms | before ms | before/reference | this build ms | this/reference | within 1.5 x | C file and console as before's |"
+echo "|---|---:|---:|---:|---:|---:|---|---|"
+printf '%s\n' "${g_rows[@]}"
