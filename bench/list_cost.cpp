@@ -7,12 +7,15 @@
 //     vorla_list_cost [scene.3ds ...]
 //     vorla_list_cost --plan-hash [scene.3ds ...]
 //     vorla_list_cost --per-scene scene.3ds ...
+//     vorla_list_cost --plan-time ROUNDS scene.3ds ...
 //
 // With --plan-hash it prints instead one hash of every batched plan (the
 // commands and the order of the vertex array, drawn as is and mirrored) per
 // microcode and set, so that a faster planner can be shown to plan the same.
 // With --per-scene it prints instead a table of the planner's figures for
-// each scene named and for all of them, each beside its lower bound.
+// each scene named and for all of them, each beside its lower bound. With
+// --plan-time it plans every mesh of the scenes ROUNDS times per microcode
+// and prints the planner's processor time (user and system) per face.
 // Without arguments it reads the bundled example, the fixture scenes, the
 // packaged sample scenes (assimp-testmodels) when installed, and generated
 // meshes (grids, spheres, random soup).
@@ -22,7 +25,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -699,9 +704,44 @@ void printPerScene(int argc, char** argv) {
     print("all " + std::to_string(argc - 1) + " scenes", total);
 }
 
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The planner alone: the scenes are read first, then each microcode plans
+// every mesh `rounds` times; the processor time of that, per face planned.
+void printPlanTime(int rounds, int argc, char** argv) {
+    std::vector<Mesh> meshes;
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < argc; ++i)
+        if (readFile(argv[i], bytes)) readMeshes(bytes, argv[i], meshes);
+    uint64_t faces = 0;
+    for (const Mesh& m : meshes) faces += m.faceCount();
+    vorla::ObjectList list;
+    for (const auto& [name, rules] : {std::pair{"f3d", vorla::microcodeRules(vorla::Microcode::f3d)}, std::pair{"f3dex2", vorla::microcodeRules(vorla::Microcode::f3dex2)}}) {
+        uint64_t commands = 0;
+        const double start = processSeconds();
+        for (int r = 0; r < rounds; ++r)
+            for (const Mesh& m : meshes) {
+                if (!vorla::planBatchedList(m.corners.data(), m.faceCount(), m.vertexCount(), rules, false, list)) std::exit(1);
+                commands += list.commands.size();
+            }
+        const double seconds = processSeconds() - start;
+        std::printf("%-8s %zu meshes, %llu faces, %d rounds: %.3f us per face (%llu commands)\n", name, meshes.size(),
+                    (unsigned long long)faces, rounds, faces ? seconds * 1e6 / double(faces * uint64_t(rounds)) : 0.0,
+                    (unsigned long long)commands);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--plan-time") == 0) {
+        printPlanTime(std::max(1, std::atoi(argv[2])), argc - 3, argv + 3);
+        return 0;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--per-scene") == 0) {
         printPerScene(argc - 1, argv + 1);
         return 0;
