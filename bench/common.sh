@@ -1,6 +1,9 @@
-# Shared by the benchmark scripts (sourced): the Release build of the given
-# targets and the inputs, peak RSS, ratios and the report's head. Expects
-# root, build and work to be set.
+# Shared by the benchmark scripts (sourced): where the build and the inputs
+# go, the Release build of the given targets and the inputs, peak RSS,
+# ratios and the report's head. Expects root to be set.
+
+build=${BUILD_DIR:-$root/build-bench}
+work=${BENCH_DIR:-/tmp/vorla-bench}
 
 [ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is missing (Debian package time)" >&2; exit 2; }
 

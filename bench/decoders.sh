@@ -22,8 +22,6 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-bench}
-work=${BENCH_DIR:-/tmp/vorla-bench}
 runs=${1:-7}
 
 . "$root/bench/common.sh"

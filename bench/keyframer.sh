@@ -10,8 +10,6 @@
 #   bench/keyframer.sh [RUNS]     (BUILD_DIR, BENCH_DIR as for run.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-bench}
-work=${BENCH_DIR:-/tmp/vorla-bench}
 runs=${1:-7}
 . "$root/bench/common.sh"
 build_and_make_inputs vorla vorla_timeit

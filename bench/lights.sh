@@ -7,13 +7,9 @@
 #   bench/lights.sh [RUNS]     (BUILD_DIR, BENCH_DIR as for run.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-bench}
-work=${BENCH_DIR:-/tmp/vorla-bench}
 runs=${1:-7}
-mkdir -p "$work"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORLA_TESTS=OFF -DVORLA_BENCH=ON >/dev/null
-cmake --build "$build" -j6 --target vorla vorla_bench_inputs vorla_timeit >/dev/null
-"$build/vorla_bench_inputs" "$work"
+. "$root/bench/common.sh"
+build_and_make_inputs vorla vorla_timeit
 echo "| scene | -g:f3dex2 ms (fastest) | -l ms (fastest) | -l:bake ms (fastest) | -l / -g | -l:bake / -g |"
 echo "|---|---|---|---|---|---|"
 for scene in objects_lit grid65535_lit; do
@@ -24,7 +20,5 @@ for scene in objects_lit grid65535_lit; do
   read -r g gmin _ _ <<<"${lines[0]}"
   read -r l lmin _ _ <<<"${lines[1]}"
   read -r b bmin _ _ <<<"${lines[2]}"
-  rl=$(awk -v a="$l" -v b="$g" 'BEGIN { printf "%.2f", a / b }')
-  rb=$(awk -v a="$b" -v b="$g" 'BEGIN { printf "%.2f", a / b }')
-  echo "| $scene | $g ($gmin) | $l ($lmin) | $b ($bmin) | $rl | $rb |"
+  echo "| $scene | $g ($gmin) | $l ($lmin) | $b ($bmin) | $(ratio "$l" "$g") | $(ratio "$b" "$g") |"
 done

@@ -19,8 +19,6 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-bench}
-work=${BENCH_DIR:-/tmp/vorla-bench}
 runs=${1:-7}
 big_runs=$((runs < 5 ? runs : 5))
 

@@ -22,8 +22,6 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-bench}
-work=${BENCH_DIR:-/tmp/vorla-bench}
 runs=${1:-7}
 # shellcheck source=bench/common.sh
 source "$root/bench/common.sh"
@@ -32,21 +30,13 @@ xxd_runs=$((runs < 3 ? runs : 3))
 need() { command -v "$1" >/dev/null 2>&1 || { echo "bench: $1 is missing (Debian package $2)" >&2; exit 2; }; }
 need xxd xxd
 need cmake cmake
-[ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is missing (Debian package time)" >&2; exit 2; }
 
-mkdir -p "$work"
-{
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORLA_TESTS=OFF -DVORLA_BENCH=ON
-  cmake --build "$build" -j6 --target vorla vorla_bench_inputs vorla_timeit vorla_floor
-} >"$work.build.log" 2>&1 || { cat "$work.build.log" >&2; exit 1; }
-
-"$build/vorla_bench_inputs" "$work"
+build_and_make_inputs vorla vorla_timeit vorla_floor
 vorla=${CONVERTER:-$build/vorla}
 timeit=$build/vorla_timeit
 floor=$build/vorla_floor
 
 size() { stat -c %s "$1"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "## Run of $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
@@ -122,13 +112,8 @@ bench_case() {
     row="| $label | $in_bytes | $out_bytes | $v ($vmin) | $c ($cmin) | $vc | $met | $x$xmin | $xr |"
     if [ "$mode" = again ]; then rows_again+=("$row"); else rows_clean+=("$row"); fi
   done
-  # The peak over three runs: which pages of the program file are mapped
-  # in varies a little from run to run.
-  local rss=0 r k
-  for k in 1 2 3; do
-    r=$(/usr/bin/time -v "$vorla" "${opts[@]}" "$scene" "$out" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }')
-    [ "$r" -gt "$rss" ] && rss=$r
-  done
+  local rss
+  rss=$(peak_rss "$vorla" "${opts[@]}" "$scene" "$out")
   rss_list+=("$label|$rss")
   rm -f "$name.floor" "$name.xxd.c"
 }

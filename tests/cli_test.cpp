@@ -285,7 +285,7 @@ TEST_F(CommandLine, OutputToAFullDevice) {
     }
     std::vector<scene::Chunk> objects;
     for (int k = 0; k < 60; ++k) objects.push_back(scene::meshObject("part" + std::to_string(k), vertices, faces));
-    scene::writeFile("big.3ds", scene::mainChunk({scene::editor(std::move(objects)), scene::keyframer()}).bytes());
+    scene::writeFile("big.3ds", scene::sceneOf(std::move(objects)));
 
     const testutil::RunResult full = runInProcess({"big.3ds", "/dev/full"});
     const std::string tail = "\nError \"/dev/full\" can't be written\n";

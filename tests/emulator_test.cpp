@@ -12,12 +12,14 @@
 #include <vector>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "emu_compare.h"
 #include "preview/render.h"
 #include "fixture_scenes.h"
 #include "image_builder.h"
+#include "keyframer_builder.h"
 #include "scene_builder.h"
 #include "test_util.h"
 
@@ -521,8 +523,8 @@ struct KeyframerCase {
     std::string label;
     std::string file;  // in /usr/share/assimp/models/3DS
     int frame;
-    const char* open = nullptr;  // why the case is skipped, while it is
 };
+void PrintTo(const KeyframerCase& c, std::ostream* os) { *os << c.label; }
 
 class EmulatorKeyframer : public ::testing::TestWithParam<KeyframerCase> {};
 
@@ -534,7 +536,6 @@ TEST_P(EmulatorKeyframer, MatchesPreview) {
     } else {
         GTEST_SKIP() << path << " is missing (Debian's assimp-testmodels)";
     }
-    if (GetParam().open != nullptr) GTEST_SKIP() << GetParam().open;
     testutil::TempDir dir;
     const std::vector<std::string> options = {"-g:f3dex2", "-r", "-k:" + std::to_string(GetParam().frame)};
     const emu::Comparison c = emu::convertAndCompare(dir, path, options, {});
@@ -549,21 +550,64 @@ std::vector<KeyframerCase> keyframerCases() {
     for (const auto& s : scenes) {
         for (const int frame : {0, 150, 300}) out.push_back({std::string(s.first) + "_" + std::to_string(frame), s.second, frame});
     }
-    // Measured 2027-01: every other case within kMatching (RMSE 0.012-0.033,
-    // 0.73-0.88 % off). The rotating cube at frames 0 and 150 is not: the
-    // emulator draws the cube turned about a degree against the preview
-    // (its front face's top edge tilts), RMSE 0.0564 and 0.0397, 1.50 % and
-    // 1.21 % off, while frame 300 matches (0.0127, 0.74 %). The cause is not
-    // found yet, so no looser limit is set for it.
-    const char* const tilted = "the emulator draws RotatingCube about a degree turned against the preview here "
-                               "(RMSE 0.056 / 0.040 over the 0.035 limit); cause not found yet";
-    out[0].open = tilted;
-    out[1].open = tilted;
+    // Measured 2027-01: all nine within kMatching, RMSE 0.011-0.013 and
+    // 0.73-0.74 % of the pixels off. The rotating cube at frames 0 and 150,
+    // turned near 180 degrees about a skew axis, measured 0.056 and 0.040
+    // (1.50 % and 1.21 % off) while the preview rounded each vertex it
+    // moved through a matrix to whole units, which the console does not do.
     return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, EmulatorKeyframer, ::testing::ValuesIn(keyframerCases()),
                          [](const auto& info) { return info.param.label; });
+
+// Generated poses of known matrices: a box (60 x 40 x 30, off the origin)
+// drawn by one node with a pivot away from the origin, turned about a skew
+// axis by a quarter, by nearly and by exactly half a turn, scaled evenly
+// and unevenly. Their transformed vertices fall between whole units, and
+// the console keeps the fractions.
+struct PoseCase {
+    const char* label;
+    float angle;                 // radians, as the key stores it
+    std::array<float, 3> axis;   // as stored, not of unit length
+    std::array<float, 3> scale;
+};
+void PrintTo(const PoseCase& c, std::ostream* os) { *os << c.label; }
+
+class EmulatorPose : public ::testing::TestWithParam<PoseCase> {};
+
+TEST_P(EmulatorPose, MatchesPreview) {
+    VORLA_SKIP_WITHOUT_EMULATOR();
+    const PoseCase& p = GetParam();
+    using scene::Key;
+    std::vector<scene::V3> box;
+    for (int k = 0; k < 8; ++k) box.push_back({k & 1 ? 40.0f : -20.0f, k & 2 ? 25.0f : -15.0f, k & 4 ? 18.0f : -12.0f});
+    const std::vector<scene::Tri> faces{{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                                        {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    testutil::TempDir dir;
+    const scene::Bytes bytes =
+        scene::mainChunk(
+            {scene::editor({scene::meshObject("Box", box, faces)}),
+             scene::keyframerOf({scene::segment(0, 0),
+                                 scene::node(1, "Box", 0xFFFF,
+                                             {scene::pivot(7, -4, 3), scene::positionTrack({Key{0, {5, 9, -6}}}),
+                                              scene::rotationTrack({Key{0, {p.angle, p.axis[0], p.axis[1], p.axis[2]}}}),
+                                              scene::scaleTrack({Key{0, {p.scale[0], p.scale[1], p.scale[2]}}})})})})
+            .bytes();
+    ASSERT_TRUE(scene::writeFile(dir.file("in.3ds"), bytes));
+    for (const std::string profile : {"-g:f3dex2", "-g:f3d"}) {
+        const emu::Comparison c = emu::convertAndCompare(dir, dir.file("in.3ds"), {profile, "-k"}, {});
+        expectMatching(c, std::string(p.label) + " " + profileLabel(profile));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poses, EmulatorPose,
+    ::testing::Values(PoseCase{"quarter_skew", 1.5707964f, {1, 2, 3}, {1, 1, 1}},
+                      PoseCase{"near_half_skew_scaled", 3.1241393f, {1, 2, 3}, {1.5f, 1.5f, 1.5f}},
+                      PoseCase{"half_skew", 3.1415927f, {2, -1, 3}, {1, 1, 1}},
+                      PoseCase{"near_half_uneven_scale", 3.1241393f, {-3, 1, 2}, {1.6f, 0.7f, 1.1f}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // --- the helper itself -------------------------------------------------------
 

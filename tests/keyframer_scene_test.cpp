@@ -5,13 +5,17 @@
 // compiled in every profile and replayed.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "emu_compare.h"
 #include "generated_c.h"
 #include "keyframe/fixed_matrix.h"
+#include "preview/camera.h"
+#include "preview/render.h"
 #include "keyframer_builder.h"
 #include "lib3ds_reference.h"
 #include "test_util.h"
@@ -248,6 +252,88 @@ TEST(KeyframerScene, BadKeyframersFailOrAreMended) {
     EXPECT_NE(mended.text.find("void Pose_scene(int frame)\n"), std::string::npos);
     std::string diagnostics;
     EXPECT_EQ(generated::compileWhole(dir.file("scene.c"), mended.file, diagnostics), 0) << diagnostics;
+}
+
+// The preview of -k draws each object where its matrix puts it at the
+// posed frame. A bar (80 x 10 x 10 about the origin) lies along x at frame
+// 0 and is turned a quarter about z by frame 10, after which the last key
+// holds: at frame 15 it stands along y, (x, y, z) -> (-y, x, z). Where the
+// preview's camera puts points of the bar's front face, worked out from
+// those hand-posed corners, the picture shows the bar or the background.
+TEST(KeyframerPreview, DrawsThePoseOfThePosedFrame) {
+    const testutil::TempDir dir;
+    std::vector<scene::V3> bar;
+    for (const scene::V3& c : kCube) bar.push_back({c.x * 8, c.y, c.z});
+    const scene::Bytes bytes =
+        scene::mainChunk({scene::editor({scene::meshObject("bar", bar, kCubeFaces)}),
+                          scene::keyframerOf({scene::segment(0, 20),
+                                              scene::node(0, "bar", 0xFFFF,
+                                                          {scene::rotationTrack({Key{0, {0, 0, 0, 1}},
+                                                                                 Key{10, {-kHalfPi, 0, 0, 1}}})})})})
+            .bytes();
+    constexpr int kWidth = 160, kHeight = 120;
+    const struct {
+        int frame;
+        bool standing;
+    } frames[] = {{0, false}, {15, true}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.frame);
+        const Converted out =
+            convert(dir, bytes, {"-g:f3dex2", "-k:" + std::to_string(f.frame), "-v:" + dir.file("pose.png") + ",160x120"});
+        ASSERT_EQ(out.run.status, 0) << out.run.console;
+        const emu::Picture picture = emu::readPicture(dir.file("pose.png"));
+        ASSERT_EQ(picture.width, kWidth);
+        const auto posed = [&f](double x, double y, double z) { return f.standing ? Vec3d{-y, x, z} : Vec3d{x, y, z}; };
+        vorla::Bounds box;
+        for (const scene::V3& c : bar) {
+            const Vec3d p = posed(c.x, c.y, c.z);
+            box.add(p.x, p.y, p.z);
+        }
+        const vorla::Camera camera = vorla::frameCamera(box, kWidth, kHeight);
+        const auto pixel = [&](const Vec3d& p) {
+            const vorla::ViewPoint v = vorla::toView(camera, p.x, p.y, p.z);
+            const int column = static_cast<int>(std::floor(kWidth / 2.0 + vorla::screenX(camera, v)));
+            const int row = static_cast<int>(std::floor(kHeight / 2.0 - vorla::screenY(camera, v)));
+            const uint8_t* rgb = &picture.rgb[(static_cast<std::size_t>(row) * kWidth + static_cast<std::size_t>(column)) * 3];
+            return std::array<int, 3>{rgb[0], rgb[1], rgb[2]};
+        };
+        const std::array<int, 3> background{vorla::kBackground.r, vorla::kBackground.g, vorla::kBackground.b};
+        // Along the bar's own x, on its front face (z = 5): the bar.
+        for (const double along : {-30.0, 0.0, 30.0}) {
+            EXPECT_NE(pixel(posed(along, 0, 5)), background) << along;
+        }
+        // Where the other pose would have it: the background.
+        const Vec3d across = posed(0, 30, 5), acrossBack = posed(0, -30, 5);
+        EXPECT_EQ(pixel(across), background);
+        EXPECT_EQ(pixel(acrossBack), background);
+    }
+}
+
+// The preview keeps the fractions of a vertex moved by its matrix, as the
+// console does. A box of odd corners, of both signs, halved by its node's
+// scale lies between whole units everywhere; the camera frames the box, so
+// at half the size it draws exactly the picture of the box as stored. Each
+// corner rounded to whole units would move the two sides of the box apart
+// by different amounts.
+TEST(KeyframerPreview, KeepsTheFractionsOfMovedVertices) {
+    const testutil::TempDir dir;
+    std::vector<scene::V3> box;
+    for (int k = 0; k < 8; ++k) box.push_back({k & 1 ? 39.0f : -21.0f, k & 2 ? 27.0f : -13.0f, k & 4 ? 17.0f : -9.0f});
+    const std::vector<scene::Tri> faces{{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                                        {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    const scene::Bytes bytes =
+        scene::mainChunk({scene::editor({scene::meshObject("box", box, faces)}),
+                          scene::keyframerOf({scene::segment(0, 0), scene::node(0, "box", 0xFFFF,
+                                                                                {scene::scaleTrack({Key{0, {0.5f, 0.5f, 0.5f}}})})})})
+            .bytes();
+    const Converted halved = convert(dir, bytes, {"-g:f3dex2", "-k", "-v:" + dir.file("halved.png") + ",160x120"});
+    ASSERT_EQ(halved.run.status, 0) << halved.run.console;
+    ASSERT_EQ(halved.file.matrices.at("Mtx_scene").size(), 1u);
+    const Converted stored = convert(dir, bytes, {"-g:f3dex2", "-v:" + dir.file("stored.png") + ",160x120"});
+    ASSERT_EQ(stored.run.status, 0) << stored.run.console;
+    const emu::Picture a = emu::readPicture(dir.file("halved.png")), b = emu::readPicture(dir.file("stored.png"));
+    ASSERT_EQ(a.width, 160);
+    EXPECT_TRUE(a.rgb == b.rgb);
 }
 
 #ifdef VORLA_HAVE_LIB3DS

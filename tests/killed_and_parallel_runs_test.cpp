@@ -55,7 +55,7 @@ scene::Bytes largeScene(int objects, int faces, int seed = 0) {
     }
     std::vector<Chunk> editorChunks;
     for (int o = 0; o < objects; ++o) editorChunks.push_back(meshObject("Obj" + std::to_string(o), vertices, triangles));
-    return mainChunk({editor(std::move(editorChunks)), keyframer()}).bytes();
+    return sceneOf(std::move(editorChunks));
 }
 
 scene::Bytes texturedScene(const std::string& textureName) {
@@ -81,7 +81,7 @@ scene::Bytes shapedScene(int objects, int seed) {
     }
     std::vector<Chunk> editorChunks;
     for (int o = 0; o < objects; ++o) editorChunks.push_back(meshObject("Obj" + std::to_string(o), vertices, triangles));
-    return mainChunk({editor(std::move(editorChunks)), keyframer()}).bytes();
+    return sceneOf(std::move(editorChunks));
 }
 
 // The three files of a run with -d and -v.

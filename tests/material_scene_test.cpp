@@ -18,6 +18,7 @@ namespace {
 
 using scene::Bytes;
 using scene::Chunk;
+using scene::sceneOf;
 using scene::V3;
 
 using testutil::Converted;
@@ -63,10 +64,6 @@ Chunk triangle(const std::string& name, const std::string& material, float x = 0
     if (!material.empty()) faceSubs.push_back(scene::faceMaterial(material, {0}));
     return scene::meshObject(name, {{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}}, {{0, 1, 2}}, {{0, 0}, {1, 0}, {0, 1}},
                              std::move(faceSubs));
-}
-
-Bytes sceneOf(std::vector<Chunk> editorChunks) {
-    return scene::mainChunk({scene::editor(std::move(editorChunks)), scene::keyframer()}).bytes();
 }
 
 const char* const kSync = "gsDPPipeSync(),\n";

@@ -12,12 +12,8 @@
 #include "preview/raster.h"
 #include "preview/render.h"
 #include "preview/target.h"
+#include "stb_png.h"
 #include "test_util.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
 
 namespace {
 

@@ -11,17 +11,14 @@
 #include "generated_c.h"
 #include "scene_builder.h"
 #include "scene_run.h"
+#include "stb_png.h"
 #include "test_util.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
 
 namespace {
 
 using scene::Bytes;
 using scene::Chunk;
+using scene::sceneOf;
 using scene::Tri;
 using scene::V3;
 using testutil::Converted;
@@ -30,10 +27,6 @@ using testutil::convertScene;
 // A 100 x 100 quad in the plane z = 0, facing +Z, one smoothing group.
 Chunk floorQuad() {
     return scene::meshObject("Floor", {{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}}, {{0, 1, 2}, {0, 2, 3}});
-}
-
-Bytes sceneOf(std::vector<Chunk> editorChunks) {
-    return scene::mainChunk({scene::editor(std::move(editorChunks)), scene::keyframer()}).bytes();
 }
 
 // Ambient (10, 20, 30) and "Sun", (200, 100, 50), far straight above the quad.

@@ -14,12 +14,8 @@
 #include "preview/converted_scene.h"
 #include "preview/render.h"
 #include "scene_builder.h"
+#include "stb_png.h"
 #include "test_util.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
 
 namespace {
 

@@ -15,26 +15,19 @@
 #include "image_builder.h"
 #include "scene_builder.h"
 #include "scene_run.h"
+#include "stb_png.h"
 #include "test_util.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
 
 namespace {
 
 using scene::Bytes;
 using scene::Chunk;
+using scene::sceneOf;
 using scene::Tri;
 using scene::UV;
 using scene::V3;
 using testutil::Converted;
 using testutil::convertScene;
-
-Bytes sceneOf(std::vector<Chunk> editorChunks) {
-    return scene::mainChunk({scene::editor(std::move(editorChunks)), scene::keyframer()}).bytes();
-}
 
 // A mesh with a vertex outside -32768..32767 once placed is said so right
 // after its vertex trace (after the collapse warning when both apply), with

@@ -29,7 +29,7 @@ scene::Bytes boxScene(const std::string& textureName = "") {
     std::vector<Chunk> editorChunks;
     if (!textureName.empty()) editorChunks.push_back(material("Skin", textureName));
     editorChunks.push_back(meshObject("Box", {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, 1, 2, 7}}));
-    return mainChunk({editor(std::move(editorChunks)), keyframer()}).bytes();
+    return sceneOf(std::move(editorChunks));
 }
 
 // Runs that fail before or at the files: the whole console after the echo,

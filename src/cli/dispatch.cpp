@@ -4,6 +4,7 @@
 #include "convert/scene_output.h"
 #include "convert/texture_output.h"
 #include "geometry/geometry.h"
+#include "reader/chunk_ids.h"
 #include "reader/keyframes.h"
 #include "reader/reader.h"
 
@@ -21,27 +22,27 @@ void readMainChunk(ConversionState& st) {
 }  // namespace
 
 const DispatchEntry kDispatchTable[kDispatchEntries] = {
-    {0x4D4D, readMainChunk},
-    {0x3D3D, nullptr},
-    {0x4000, readObjectBlock},
-    {0x4100, nullptr},
-    {0x4110, readVertexList},
-    {0x4120, readFaceList},
-    {0x4130, readFaceMaterials},
-    {0x4140, readMappingCoordinates},
-    {0x4160, readLocalAxes},
-    {0xAFFF, readMaterialEntry},
-    {0xA000, readMaterialName},
-    {0xA020, readDiffuseColour},
-    {0xA050, readTransparency},
-    {0xA200, enterTextureMap},
-    {0xA300, readMappingFilename},
-    {0xA351, readMapTiling},
-    {0xA354, readMapUScale},
-    {0xA356, readMapVScale},
-    {0xA358, readMapUOffset},
-    {0xA35A, readMapVOffset},
-    {0xB000, readKeyframerChunk},  // the keyframer: read with -k; the walk ends the scene there
+    {chunk_id::kMain, readMainChunk},
+    {chunk_id::kEditor, nullptr},
+    {chunk_id::kObjectBlock, readObjectBlock},
+    {chunk_id::kMesh, nullptr},
+    {chunk_id::kVertexList, readVertexList},
+    {chunk_id::kFaceList, readFaceList},
+    {chunk_id::kFaceMaterials, readFaceMaterials},
+    {chunk_id::kMappingCoordinates, readMappingCoordinates},
+    {chunk_id::kLocalAxes, readLocalAxes},
+    {chunk_id::kMaterialEntry, readMaterialEntry},
+    {chunk_id::kMaterialName, readMaterialName},
+    {chunk_id::kDiffuseColour, readDiffuseColour},
+    {chunk_id::kTransparency, readTransparency},
+    {chunk_id::kTextureMap, enterTextureMap},
+    {chunk_id::kMappingFilename, readMappingFilename},
+    {chunk_id::kMapTiling, readMapTiling},
+    {chunk_id::kMapUScale, readMapUScale},
+    {chunk_id::kMapVScale, readMapVScale},
+    {chunk_id::kMapUOffset, readMapUOffset},
+    {chunk_id::kMapVOffset, readMapVOffset},
+    {chunk_id::kKeyframer, readKeyframerChunk},  // the keyframer: read with -k; the walk ends the scene there
 };
 
 const StageHooks kStageHooks = {writeObject, writeTexture, writeSceneList};

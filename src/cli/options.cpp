@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "common/names.h"
 #include "geometry/orientation.h"
@@ -216,29 +218,45 @@ void echoSettings(const Options& options, const OutputProfile& profile, Console&
     report(con, LineKind::trace, "\n");
 }
 
+namespace {
+
+// An option as the usage text lists it, and what it does.
+struct UsageLine {
+    std::string option;
+    const char* meaning;
+};
+
+std::vector<UsageLine> usageLines() {
+    return {
+        {"-p:NAME", "Prefix every generated identifier with NAME"},
+        {"-c", "Center each object on the average of its vertices"},
+        {"-s:N", "Scale X, Y and Z by N"},
+        {"-sx:N", "Scale X by N"},
+        {"-sy:N", "Scale Y by N"},
+        {"-sz:N", "Scale Z by N"},
+        {"-r", "Swap the Y and Z axes (3ds axes to the game's)"},
+        {"-t", "Convert PNG/TGA/JPG textures too"},
+        {"-b", "Go on past a texture that can't be found or read: blank, with a warning"},
+        {"-g:" + microcodeWords(), "Batched display lists for that microcode (for a new game)"},
+        {"-f:auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4", "Texel format with -g (default auto)"},
+        {"-k[:N]", "With -g, read the keyframer: each object drawn through its node's matrix, posed at frame N"},
+        {"-l, -l:bake", "With -g, the scene's own lights: set by the scene list, or baked into vertex colours"},
+        {"-d:FILE.h", "Also write a header declaring what the C file defines"},
+        {"-M:FILE.d", "Also write a make rule naming the scene and its textures"},
+        {"-v:FILE.png[,WxH]", "Also write a picture of the converted scene (640x480 by default)"},
+        {"-q", "Print only warnings and errors"},
+        {"-h, --help", "Print this text"},
+        {"--version", "Print the version"},
+    };
+}
+
+}  // namespace
+
 void printUsage(Console& con, const char* programName, bool paramsMissing) {
     if (paramsMissing) report(con, LineKind::report, "\nInsufficient Params:\n\n");
     report(con, LineKind::report, "\tUsage: %s [options] <mesh.3ds> <mesh.c>\n", programName);
     report(con, LineKind::report, "\n\toptions:-\n");
-    report(con, LineKind::report, "\t-p:NAME Prefix every generated identifier with NAME\n");
-    report(con, LineKind::report, "\t-c Center each object on the average of its vertices\n");
-    report(con, LineKind::report, "\t-s:N Scale X, Y and Z by N\n");
-    report(con, LineKind::report, "\t-sx:N Scale X by N\n");
-    report(con, LineKind::report, "\t-sy:N Scale Y by N\n");
-    report(con, LineKind::report, "\t-sz:N Scale Z by N\n");
-    report(con, LineKind::report, "\t-r Swap the Y and Z axes (3ds axes to the game's)\n");
-    report(con, LineKind::report, "\t-t Convert PNG/TGA/JPG textures too\n");
-    report(con, LineKind::report, "\t-b Go on past a texture that can't be found or read: blank, with a warning\n");
-    report(con, LineKind::report, "\t-g:%s Batched display lists for that microcode (for a new game)\n", microcodeWords().c_str());
-    report(con, LineKind::report, "\t-f:auto|rgba16|rgba32|ia16|ia8|ia4|i8|i4|ci8|ci4 Texel format with -g (default auto)\n");
-    report(con, LineKind::report, "\t-k[:N] With -g, read the keyframer: each object drawn through its node's matrix, posed at frame N\n");
-    report(con, LineKind::report, "\t-l, -l:bake With -g, the scene's own lights: set by the scene list, or baked into vertex colours\n");
-    report(con, LineKind::report, "\t-d:FILE.h Also write a header declaring what the C file defines\n");
-    report(con, LineKind::report, "\t-M:FILE.d Also write a make rule naming the scene and its textures\n");
-    report(con, LineKind::report, "\t-v:FILE.png[,WxH] Also write a picture of the converted scene (640x480 by default)\n");
-    report(con, LineKind::report, "\t-q Print only warnings and errors\n");
-    report(con, LineKind::report, "\t-h, --help Print this text\n");
-    report(con, LineKind::report, "\t--version Print the version\n");
+    for (const UsageLine& line : usageLines()) report(con, LineKind::report, "\t%s %s\n", line.option.c_str(), line.meaning);
     if (!paramsMissing) report(con, LineKind::report, "\n\tMIT License, Copyright (c) 2026 The VORLA developers (see LICENSE)\n");
 }
 

@@ -5,6 +5,7 @@
 #include "common/input.h"
 #include "output/file_identity.h"
 #include "output/resolved_name.h"
+#include "reader/chunk_ids.h"
 
 namespace vorla {
 
@@ -62,7 +63,7 @@ bool sourceReadable(const Options& options, Console& con) {
     uint16_t id = 0;
     const bool read = probe->readU16(id);
     probe->close();
-    if (!read || id != 0x4D4D) {
+    if (!read || id != chunk_id::kMain) {
         report(con, LineKind::error, "\nHey, that ain't no 3ds file!!\n");
         return false;
     }

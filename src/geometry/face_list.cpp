@@ -6,6 +6,7 @@
 #include "geometry/list_chunk.h"
 #include "geometry/normals.h"
 #include "geometry/object_registry.h"
+#include "reader/chunk_ids.h"
 #include "reader/reader.h"
 #include "reader/walker.h"
 
@@ -60,7 +61,7 @@ void readFaceListChunks(ConversionState& st, uint64_t listEnd) {
         }
         const uint16_t id = loadU16(header);
         const uint32_t length = loadU32(header + 2);
-        const bool read = id == 0x4130 || id == 0x4150;
+        const bool read = id == chunk_id::kFaceMaterials || id == chunk_id::kSmoothingGroups;
         const bool skipped = !read && walkSkips(st, id);
         if ((!read && !skipped) || length < 6) {
             // Read again by the walk, which reports a length below 6.
@@ -70,7 +71,7 @@ void readFaceListChunks(ConversionState& st, uint64_t listEnd) {
         st.walk.chunkLength = static_cast<int32_t>(length);
         if (skipped) {
             skipChunkBody(st);
-        } else if (id == 0x4130) {
+        } else if (id == chunk_id::kFaceMaterials) {
             readFaceMaterials(st);
         } else {
             readSmoothingChunk(st, length);

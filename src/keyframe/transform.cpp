@@ -80,21 +80,22 @@ Vec3d transformPoint(const Mat4& m, const Vec3d& p) {
                  m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z + m.m[2][3]};
 }
 
-Mat4 translation(const Vec3d& t) {
+namespace {
+
+// The identity with v's components in the last column (a translation) or
+// on the diagonal (a scaling).
+Mat4 identityWith(const Vec3d& v, bool onDiagonal) {
     Mat4 r;
-    r.m[0][3] = t.x;
-    r.m[1][3] = t.y;
-    r.m[2][3] = t.z;
+    const double c[3] = {v.x, v.y, v.z};
+    for (int row = 0; row < 3; ++row) r.m[row][onDiagonal ? row : 3] = c[row];
     return r;
 }
 
-Mat4 scaling(const Vec3d& s) {
-    Mat4 r;
-    r.m[0][0] = s.x;
-    r.m[1][1] = s.y;
-    r.m[2][2] = s.z;
-    return r;
-}
+}  // namespace
+
+Mat4 translation(const Vec3d& t) { return identityWith(t, false); }
+
+Mat4 scaling(const Vec3d& s) { return identityWith(s, true); }
 
 Mat4 rotation(const Quat& q0) {
     const double n = std::sqrt(dot(q0, q0));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "preview/converted_scene.h"
+
 namespace vorla {
 
 void Bounds::add(double x, double y, double z) {
@@ -17,7 +19,10 @@ void Bounds::add(double x, double y, double z) {
 Bounds sceneBounds(const PreviewScene& scene) {
     Bounds box;
     for (const PreviewTriangle& triangle : scene.triangles) {
-        for (const VertexEntry& v : triangle.v) box.add(v.x, v.y, v.z);
+        for (const VertexEntry& v : triangle.v) {
+            const PlacedVertex p = placedVertex(triangle, v);
+            box.add(p.x, p.y, p.z);
+        }
     }
     for (const RecordedWaypoint& w : scene.waypoints) box.add(w.x, w.y, w.z);
     return box;

@@ -17,7 +17,8 @@ struct Bounds {
     void add(double x, double y, double z);
 };
 
-// The box around every triangle vertex and every waypoint.
+// The box around every triangle vertex (where its matrix places it, -k) and
+// every waypoint.
 Bounds sceneBounds(const PreviewScene& scene);
 
 struct Camera {

@@ -103,31 +103,38 @@ void paintTriangle(const ListDrawState& state, uint32_t texture, PreviewTriangle
     if (triangle.paint == Paint::texture) triangle.texture = texture;
 }
 
-void posedObject(const RecordedObject& object, const Mat4& m, RecordedObject& out) {
-    out.corners = object.corners;
-    out.faulty = object.faulty;
-    out.entries = object.entries;
-    const auto clampShort = [](double v) {
-        const double r = std::round(v);
-        return static_cast<int16_t>(r < -32768.0 ? -32768.0 : (r > 32767.0 ? 32767.0 : (r == r ? r : 0.0)));
-    };
-    for (VertexEntry& e : out.entries) {
-        const Vec3d p = transformPoint(m, Vec3d{static_cast<double>(e.x), static_cast<double>(e.y), static_cast<double>(e.z)});
-        e.x = clampShort(p.x);
-        e.y = clampShort(p.y);
-        e.z = clampShort(p.z);
-        // The normal turned with the object (the console lights a vertex in
-        // the object's own frame, with the light turned back the same way).
-        const double nx = m.m[0][0] * e.nx + m.m[0][1] * e.ny + m.m[0][2] * e.nz;
-        const double ny = m.m[1][0] * e.nx + m.m[1][1] * e.ny + m.m[1][2] * e.nz;
-        const double nz = m.m[2][0] * e.nx + m.m[2][1] * e.ny + m.m[2][2] * e.nz;
-        const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-        if (length > 0.0 && std::isfinite(length)) {
-            e.nx = static_cast<int8_t>(std::lround(nx * 127.0 / length));
-            e.ny = static_cast<int8_t>(std::lround(ny * 127.0 / length));
-            e.nz = static_cast<int8_t>(std::lround(nz * 127.0 / length));
-        }
+PlacedVertex placedVertex(const PreviewTriangle& paint, const VertexEntry& e) {
+    PlacedVertex out;
+    out.nx = e.nx;
+    out.ny = e.ny;
+    out.nz = e.nz;
+    if (!paint.posed) {
+        out.x = e.x;
+        out.y = e.y;
+        out.z = e.z;
+        return out;
     }
+    const Mat4& m = paint.pose;
+    const Vec3d p = transformPoint(m, Vec3d{static_cast<double>(e.x), static_cast<double>(e.y), static_cast<double>(e.z)});
+    out.x = p.x;
+    out.y = p.y;
+    out.z = p.z;
+    // The console lights a vertex in the object's own frame, with the light
+    // turned back by the matrix and made unit length: under a turn and an
+    // even scale, the stored normal turned with the object, its length as
+    // stored.
+    const double sx = e.nx, sy = e.ny, sz = e.nz;
+    const double nx = m.m[0][0] * sx + m.m[0][1] * sy + m.m[0][2] * sz;
+    const double ny = m.m[1][0] * sx + m.m[1][1] * sy + m.m[1][2] * sz;
+    const double nz = m.m[2][0] * sx + m.m[2][1] * sy + m.m[2][2] * sz;
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    const double stored = std::sqrt(sx * sx + sy * sy + sz * sz);
+    if (length > 0.0 && std::isfinite(length)) {
+        out.nx = static_cast<float>(nx * stored / length);
+        out.ny = static_cast<float>(ny * stored / length);
+        out.nz = static_cast<float>(nz * stored / length);
+    }
+    return out;
 }
 
 void buildPreviewScene(const SceneRecord& record, PreviewScene& out) {

@@ -72,32 +72,36 @@ LoadedTexture loadedTexture(const SceneRecord& record, const SceneCommand& comma
 // sets them, else the preview's.
 PreviewLights previewLightsOf(const SceneRecord& record);
 
+// Where an entry of a triangle painted as `paint` stands and how it faces:
+// as stored, or through the matrix pushed around its object (-k), the
+// position kept whole and the normal turned by the matrix, of the length it
+// has as stored (kept as stored when the matrix flattens it to nothing).
+struct PlacedVertex {
+    double x = 0, y = 0, z = 0;
+    float nx = 0, ny = 0, nz = 0;  // in 1/127
+};
+PlacedVertex placedVertex(const PreviewTriangle& paint, const VertexEntry& e);
+
 // Walks the scene list as the console runs it, up to its end: each texture
 // load is appended to `textures`, and visit(paint, object) is called for each
 // object a list call draws, in order, `paint` carrying what its triangles
 // are painted with as the state then set says (its texture an index into
-// `textures`; its vertices unset). An object whose list the replay found
-// faulty draws nothing and is not visited.
-// An object's entries moved by a matrix the scene list pushed (-k): each
-// position through it, rounded, and each normal turned by it.
-void posedObject(const RecordedObject& object, const Mat4& m, RecordedObject& out);
-
+// `textures`, the matrix pushed around the object with it; its vertices
+// unset). An object whose list the replay found faulty draws nothing and is
+// not visited.
 template <typename Visit>
 void walkSceneObjects(const SceneRecord& record, std::vector<LoadedTexture>& textures, Visit&& visit) {
     ListDrawState state;
     PreviewTriangle paint;
     // -k: the matrix pushed for the object drawn next (one level, as the
-    // list pushes and pops around each object).
-    bool posed = false;
-    Mat4 matrix;
-    RecordedObject moved;
+    // list pushes and pops around each object) goes with the paint.
     for (const SceneCommand& command : record.sceneList) {
         if (command.op == SceneOp::end) break;
         if (command.op == SceneOp::pushMatrix) {
-            posed = command.matrix < record.matrices.size();
-            if (posed) matrix = decodeFixedMatrix(record.matrices[command.matrix]);
+            paint.posed = command.matrix < record.matrices.size();
+            if (paint.posed) paint.pose = decodeFixedMatrix(record.matrices[command.matrix]);
         }
-        if (command.op == SceneOp::popMatrix) posed = false;
+        if (command.op == SceneOp::popMatrix) paint.posed = false;
         if (command.op == SceneOp::textureLoad) textures.push_back(loadedTexture(record, command));
         if (applyStateCommand(command, state)) continue;
         if (command.object >= record.objects.size()) continue;
@@ -105,12 +109,7 @@ void walkSceneObjects(const SceneRecord& record, std::vector<LoadedTexture>& tex
         if (object.faulty) continue;
         // A texture is loaded whenever state.textureLoaded holds.
         paintTriangle(state, textures.empty() ? 0 : static_cast<uint32_t>(textures.size() - 1), paint);
-        if (posed) {
-            posedObject(object, matrix, moved);
-            visit(static_cast<const PreviewTriangle&>(paint), static_cast<const RecordedObject&>(moved));
-        } else {
-            visit(static_cast<const PreviewTriangle&>(paint), object);
-        }
+        visit(static_cast<const PreviewTriangle&>(paint), object);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "gfx/texture_load.h"
 #include "gfx/vertex_entry.h"
 #include "gfx/written_texture.h"
+#include "keyframe/transform.h"
 
 namespace vorla {
 
@@ -82,6 +83,12 @@ struct PreviewTriangle {
     // The lighting is on (G_LIGHTING): the shade comes from the normals and
     // the lights; off (baked colours, -l:bake), from the entries' colours.
     bool lit = true;
+    // Drawn through a matrix the scene list pushed (-k): the decoded matrix
+    // the file holds. The corners then stand at pose x v, kept whole (the
+    // console keeps the fractions of a transformed vertex), and their
+    // normals are turned by it.
+    bool posed = false;
+    Mat4 pose;
 };
 
 // The lights a vertex is lit by. Without the scene's own (sceneLights

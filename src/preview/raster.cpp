@@ -119,16 +119,16 @@ uint8_t sampleTexture(const LoadedTexture& texture, double s, double t, ColourRg
     return loadedAlpha(texture, i);
 }
 
-float vertexShade(int8_t nx, int8_t ny, int8_t nz) {
+float vertexShade(float nx, float ny, float nz) {
     (void)nx;  // the light has no X part
-    const float dot = (static_cast<float>(ny) * kLightY + static_cast<float>(nz) * kLightZ) / 127.0f;
+    const float dot = (ny * kLightY + nz * kLightZ) / 127.0f;
     return std::min(1.0f, kAmbient + std::max(0.0f, dot));
 }
 
-Shade vertexShade(const PreviewLights& lights, int8_t nx, int8_t ny, int8_t nz) {
+Shade vertexShade(const PreviewLights& lights, float nx, float ny, float nz) {
     if (!lights.sceneLights) return Shade(vertexShade(nx, ny, nz));
     Shade sum(lights.ambient.r, lights.ambient.g, lights.ambient.b);
-    const float x = static_cast<float>(nx) / 127.0f, y = static_cast<float>(ny) / 127.0f, z = static_cast<float>(nz) / 127.0f;
+    const float x = nx / 127.0f, y = ny / 127.0f, z = nz / 127.0f;
     for (const PreviewLight& light : lights.lights) {
         const float facing = std::max(0.0f, x * light.x + y * light.y + z * light.z);
         sum.r += light.r * facing;

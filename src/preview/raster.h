@@ -127,15 +127,16 @@ uint8_t sampleTexture(const LoadedTexture& texture, double s, double t, ColourRg
 
 // The light of a vertex, N64 style: ambient + max(0, n.l), clamped to 1,
 // with n the normal bytes / 127 and one directional light from above and in
-// front (from +Y and +Z).
+// front (from +Y and +Z). A normal turned by a matrix (-k) comes in the same
+// units, not rounded to bytes.
 constexpr float kAmbient = 0.375f;
-float vertexShade(int8_t nx, int8_t ny, int8_t nz);
+float vertexShade(float nx, float ny, float nz);
 
 // The same under `lights`: per channel the ambient plus each light's colour
 // x max(0, n . l), clamped to 1, n the normal bytes / 127. The preview's own
 // light (PreviewLights::sceneLights false) gives vertexShade above in every
 // channel.
-Shade vertexShade(const PreviewLights& lights, int8_t nx, int8_t ny, int8_t nz);
+Shade vertexShade(const PreviewLights& lights, float nx, float ny, float nz);
 
 // A colour times a shade 0..1, rounded, per channel.
 ColourRgb shaded(ColourRgb colour, float shade);

@@ -97,13 +97,14 @@ ScreenVertex project(const Camera& camera, const Corner& c) {
 
 // A vertex as the camera sees it, with what is interpolated along it: its
 // shade from its normal under `lights`, or with the lighting off its colour.
-Corner cornerOf(const Camera& camera, const PreviewLights& lights, bool lit, const VertexEntry& v) {
+Corner cornerOf(const Camera& camera, const PreviewLights& lights, const PreviewTriangle& paint, const VertexEntry& v) {
+    const PlacedVertex placed = placedVertex(paint, v);
     Corner c;
-    c.p = toView(camera, v.x, v.y, v.z);
+    c.p = toView(camera, placed.x, placed.y, placed.z);
     c.s = v.s;
     c.t = v.t;
-    if (lit) {
-        const Shade shade = vertexShade(lights, v.nx, v.ny, v.nz);
+    if (paint.lit) {
+        const Shade shade = vertexShade(lights, placed.nx, placed.ny, placed.nz);
         c.shadeR = shade.r;
         c.shadeG = shade.g;
         c.shadeB = shade.b;
@@ -129,9 +130,9 @@ void drawCorners(const Camera& camera, const Surface& surface, const Corner (&co
 
 void drawSceneTriangle(const Camera& camera, const PreviewLights& lights, const Surface& surface,
                        const PreviewTriangle& triangle, FrameBuffers& fb) {
-    const Corner corners[3] = {cornerOf(camera, lights, triangle.lit, triangle.v[0]),
-                               cornerOf(camera, lights, triangle.lit, triangle.v[1]),
-                               cornerOf(camera, lights, triangle.lit, triangle.v[2])};
+    const Corner corners[3] = {cornerOf(camera, lights, triangle, triangle.v[0]),
+                               cornerOf(camera, lights, triangle, triangle.v[1]),
+                               cornerOf(camera, lights, triangle, triangle.v[2])};
     drawCorners(camera, surface, corners, fb);
 }
 
@@ -206,7 +207,7 @@ struct SceneDrawer {
         if (!surfaceOf(textures, paint, surface)) return;
         projected.resize(object.entries.size());
         for (std::size_t e = 0; e < object.entries.size(); ++e) {
-            const Corner c = cornerOf(camera, lights, paint.lit, object.entries[e]);
+            const Corner c = cornerOf(camera, lights, paint, object.entries[e]);
             projected[e].inFront = c.p.w >= camera.nearW;
             if (projected[e].inFront) projected[e].screen = project(camera, c);
         }
@@ -218,9 +219,9 @@ struct SceneDrawer {
                 const ScreenVertex triangle[3] = {projected[a].screen, projected[b].screen, projected[c].screen};
                 drawTriangle(triangle, surface, fb);
             } else {
-                const Corner cut[3] = {cornerOf(camera, lights, paint.lit, object.entries[a]),
-                                       cornerOf(camera, lights, paint.lit, object.entries[b]),
-                                       cornerOf(camera, lights, paint.lit, object.entries[c])};
+                const Corner cut[3] = {cornerOf(camera, lights, paint, object.entries[a]),
+                                       cornerOf(camera, lights, paint, object.entries[b]),
+                                       cornerOf(camera, lights, paint, object.entries[c])};
                 drawCorners(camera, surface, cut, fb);
             }
         }
@@ -247,11 +248,11 @@ struct SceneDrawer {
     // triangles, none of them kept.
     std::vector<LoadedTexture> textures;
     Bounds box;
-    walkSceneObjects(record, textures, [&box](const PreviewTriangle&, const RecordedObject& object) {
+    walkSceneObjects(record, textures, [&box](const PreviewTriangle& paint, const RecordedObject& object) {
         const std::size_t corners = drawnCorners(object);
         for (std::size_t i = 0; i < corners; ++i) {
-            const VertexEntry& e = object.entries[object.corners[i]];
-            box.add(e.x, e.y, e.z);
+            const PlacedVertex p = placedVertex(paint, object.entries[object.corners[i]]);
+            box.add(p.x, p.y, p.z);
         }
     });
     for (const RecordedWaypoint& call : record.waypoints) box.add(call.x, call.y, call.z);

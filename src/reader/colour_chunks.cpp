@@ -4,33 +4,36 @@
 #include <cmath>
 
 #include "common/input.h"
+#include "reader/chunk_ids.h"
 
 namespace vorla {
 
 namespace {
 
-constexpr uint16_t kColourFloat = 0x0010;
-constexpr uint16_t kColour24 = 0x0011;
-constexpr uint16_t kColour24Gamma = 0x0012;
-constexpr uint16_t kColourFloatGamma = 0x0013;
-constexpr uint16_t kPercentInt = 0x0030;
-constexpr uint16_t kPercentFloat = 0x0031;
-// The colour of one sub-chunk of the given kinds (24-bit, float); false
-// when it is of another kind or too short for its own.
-[[nodiscard]] bool colourOf(const SubChunk& c, uint16_t bytesId, uint16_t floatsId, ColourRgb& out) {
-    if (c.id == bytesId && c.size >= 3) {
-        out = ColourRgb{c.payload[0], c.payload[1], c.payload[2]};
-        return true;
-    }
-    if (c.id == floatsId && c.size >= 12) {
+// The colour of one sub-chunk of the plain or the gamma-corrected kinds;
+// false when it is of another kind or too short for its own.
+[[nodiscard]] bool colourOf(const SubChunk& c, bool gammaCorrected, ColourRgb& out) {
+    switch (colourPayload(c, gammaCorrected)) {
+    case ColourPayload::bytes: out = ColourRgb{c.payload[0], c.payload[1], c.payload[2]}; return true;
+    case ColourPayload::floats:
         out = ColourRgb{colourByte(loadF32(c.payload)), colourByte(loadF32(c.payload + 4)),
                         colourByte(loadF32(c.payload + 8))};
         return true;
+    case ColourPayload::none:
+    case ColourPayload::tooShort: break;
     }
     return false;
 }
 
 }  // namespace
+
+ColourPayload colourPayload(const SubChunk& c, bool gammaCorrected) {
+    const uint16_t bytesId = gammaCorrected ? chunk_id::kColour24Gamma : chunk_id::kColour24;
+    const uint16_t floatsId = gammaCorrected ? chunk_id::kColourFloatGamma : chunk_id::kColourFloat;
+    if (c.id == bytesId) return c.size < 3 ? ColourPayload::tooShort : ColourPayload::bytes;
+    if (c.id == floatsId) return c.size < 12 ? ColourPayload::tooShort : ColourPayload::floats;
+    return ColourPayload::none;
+}
 
 uint8_t colourByte(float component) {
     if (!(component > 0.0f)) return 0;  // NaN too
@@ -61,8 +64,8 @@ ColourRgb diffuseColour(const uint8_t* body, std::size_t size) {
     bool haveGamma = false;
     while (chunks.next(c)) {
         ColourRgb plain{};
-        if (colourOf(c, kColour24, kColourFloat, plain)) return plain;
-        if (!haveGamma) haveGamma = colourOf(c, kColour24Gamma, kColourFloatGamma, gamma);
+        if (colourOf(c, false, plain)) return plain;
+        if (!haveGamma) haveGamma = colourOf(c, true, gamma);
     }
     return haveGamma ? gamma : kMidGrey;
 }
@@ -71,8 +74,8 @@ uint8_t transparencyAlpha(const uint8_t* body, std::size_t size) {
     SubChunks chunks(body, size);
     SubChunk c{};
     while (chunks.next(c)) {
-        if (c.id == kPercentInt && c.size >= 2) return alphaFromPercent(loadU16(c.payload));
-        if (c.id == kPercentFloat && c.size >= 4) return alphaFromFraction(loadF32(c.payload));
+        if (c.id == chunk_id::kPercentInt && c.size >= 2) return alphaFromPercent(loadU16(c.payload));
+        if (c.id == chunk_id::kPercentFloat && c.size >= 4) return alphaFromFraction(loadF32(c.payload));
     }
     return 255;
 }

@@ -54,6 +54,12 @@ private:
     std::size_t at_ = 0;
 };
 
+// What a colour sub-chunk holds: 24-bit (0x0011, gamma-corrected 0x0012)
+// or float (0x0010, gamma-corrected 0x0013) components, a payload too short
+// for them, or none of the kinds asked for.
+enum class ColourPayload : uint8_t { none, bytes, floats, tooShort };
+[[nodiscard]] ColourPayload colourPayload(const SubChunk& c, bool gammaCorrected);
+
 // A material without a colour chunk (or without a usable colour in it).
 constexpr ColourRgb kMidGrey{kMidGreyLevel, kMidGreyLevel, kMidGreyLevel};
 

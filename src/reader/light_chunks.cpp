@@ -5,27 +5,12 @@
 #include <cmath>
 
 #include "common/names.h"
+#include "reader/chunk_ids.h"
 #include "reader/colour_chunks.h"
 
 namespace vorla {
 
 namespace {
-
-constexpr uint16_t kMainChunk = 0x4D4D;
-constexpr uint16_t kEditorChunk = 0x3D3D;
-constexpr uint16_t kKeyframerChunk = 0xB000;
-constexpr uint16_t kAmbientChunk = 0x2100;
-constexpr uint16_t kObjectBlock = 0x4000;
-constexpr uint16_t kLightChunk = 0x4600;
-constexpr uint16_t kSpotChunk = 0x4610;
-constexpr uint16_t kOffChunk = 0x4620;
-constexpr uint16_t kRangeStartChunk = 0x4659;
-constexpr uint16_t kRangeEndChunk = 0x465A;
-constexpr uint16_t kMultiplierChunk = 0x465B;
-constexpr uint16_t kColourFloat = 0x0010;
-constexpr uint16_t kColour24 = 0x0011;
-constexpr uint16_t kColour24Gamma = 0x0012;
-constexpr uint16_t kColourFloatGamma = 0x0013;
 
 // Light bodies hold a few dozen bytes (an exclusion list of object names
 // makes them longer); one larger than this is read this far.
@@ -40,19 +25,19 @@ bool finite3(float a, float b, float c) { return std::isfinite(a) && std::isfini
 
 Vec3f loadVec3(const uint8_t* p) { return Vec3f{loadF32(p), loadF32(p + 4), loadF32(p + 8)}; }
 
-// The colour of a colour sub-chunk of the given kinds; `tooShort` when its
-// payload does not hold the colour its kind says.
+// The colour of a colour sub-chunk of the plain or the gamma-corrected
+// kinds; `tooShort` when its payload does not hold the colour its kind says.
 enum class ColourKind : uint8_t { none, colour, tooShort };
-ColourKind colourOf(const SubChunk& c, uint16_t bytesId, uint16_t floatsId, ColourF& out) {
-    if (c.id == bytesId) {
-        if (c.size < 3) return ColourKind::tooShort;
+ColourKind colourOf(const SubChunk& c, bool gammaCorrected, ColourF& out) {
+    switch (colourPayload(c, gammaCorrected)) {
+    case ColourPayload::bytes:
         out = ColourF{c.payload[0] / 255.0f, c.payload[1] / 255.0f, c.payload[2] / 255.0f};
         return ColourKind::colour;
-    }
-    if (c.id == floatsId) {
-        if (c.size < 12) return ColourKind::tooShort;
+    case ColourPayload::floats:
         out = ColourF{loadF32(c.payload), loadF32(c.payload + 4), loadF32(c.payload + 8)};
         return ColourKind::colour;
+    case ColourPayload::tooShort: return ColourKind::tooShort;
+    case ColourPayload::none: break;
     }
     return ColourKind::none;
 }
@@ -65,13 +50,13 @@ struct ColourChoice {
 
     void offer(const SubChunk& c) {
         ColourF colour;
-        ColourKind kind = colourOf(c, kColour24, kColourFloat, colour);
+        ColourKind kind = colourOf(c, false, colour);
         if (kind == ColourKind::colour && !plain) {
             plain = true;
             plainColour = colour;
         }
         if (kind == ColourKind::none) {
-            kind = colourOf(c, kColour24Gamma, kColourFloatGamma, colour);
+            kind = colourOf(c, true, colour);
             if (kind == ColourKind::colour && !gamma) {
                 gamma = true;
                 gammaColour = colour;
@@ -99,24 +84,24 @@ LightRead decodeLight(const uint8_t* body, std::size_t size, SceneLight& out) {
     SubChunk c{};
     while (chunks.next(c)) {
         switch (c.id) {
-        case kSpotChunk:
+        case chunk_id::kSpotlight:
             if (c.size < 20) return LightRead::tooShort;
             out.spot = true;
             out.target = loadVec3(c.payload);
             out.hotspot = loadF32(c.payload + 12);
             out.falloff = loadF32(c.payload + 16);
             break;
-        case kOffChunk: off = true; break;
-        case kRangeStartChunk:
+        case chunk_id::kLightOff: off = true; break;
+        case chunk_id::kRangeStart:
             if (c.size < 4) return LightRead::tooShort;
             out.rangeStart = loadF32(c.payload);
             break;
-        case kRangeEndChunk:
+        case chunk_id::kRangeEnd:
             if (c.size < 4) return LightRead::tooShort;
             out.ranged = true;
             out.rangeEnd = loadF32(c.payload);
             break;
-        case kMultiplierChunk:
+        case chunk_id::kMultiplier:
             if (c.size < 4) return LightRead::tooShort;
             multiplier = loadF32(c.payload);
             break;
@@ -193,7 +178,7 @@ void scanObjectBlock(InputFile& in, const ChunkHeader& block, std::vector<uint8_
     }
     ChunkHeader chunk;
     for (; headerAt(in, at, block.bodyEnd, chunk); at = chunk.bodyEnd) {
-        if (chunk.id != kLightChunk) continue;
+        if (chunk.id != chunk_id::kLight) continue;
         SceneLight light;
         LightRead read = LightRead::tooShort;
         if (readBody(in, chunk, kMaxLightBody, body)) read = decodeLight(body.data(), body.size(), light);
@@ -209,9 +194,9 @@ void scanObjectBlock(InputFile& in, const ChunkHeader& block, std::vector<uint8_
 void scanEditor(InputFile& in, const ChunkHeader& editor, std::vector<uint8_t>& body, LightScan& out) {
     ChunkHeader chunk;
     for (uint64_t at = editor.bodyStart; headerAt(in, at, editor.bodyEnd, chunk); at = chunk.bodyEnd) {
-        if (chunk.id == kObjectBlock) {
+        if (chunk.id == chunk_id::kObjectBlock) {
             scanObjectBlock(in, chunk, body, out);
-        } else if (chunk.id == kAmbientChunk && !out.lighting.ambientGiven) {
+        } else if (chunk.id == chunk_id::kAmbientLight && !out.lighting.ambientGiven) {
             LightColour ambient;
             LightRead read = LightRead::tooShort;
             if (readBody(in, chunk, kMaxLightBody, body)) read = decodeAmbient(body.data(), body.size(), ambient);
@@ -231,11 +216,11 @@ void scanSceneLights(InputFile& in, LightScan& out) {
     out = LightScan{};
     std::vector<uint8_t> body;
     ChunkHeader main;
-    if (headerAt(in, 0, in.size(), main) && main.id == kMainChunk) {
+    if (headerAt(in, 0, in.size(), main) && main.id == chunk_id::kMain) {
         ChunkHeader chunk;
         for (uint64_t at = main.bodyStart; headerAt(in, at, main.bodyEnd, chunk); at = chunk.bodyEnd) {
-            if (chunk.id == kKeyframerChunk) break;
-            if (chunk.id == kEditorChunk) scanEditor(in, chunk, body, out);
+            if (chunk.id == chunk_id::kKeyframer) break;
+            if (chunk.id == chunk_id::kEditor) scanEditor(in, chunk, body, out);
         }
     }
     (void)in.seekTo(0);

@@ -2,6 +2,8 @@
 // decoded from the file whose extension selects the decoder, handed to the
 // run's texture stage between the beginning and the completion of the
 // material record in work.
+#include <string>
+
 #include "reader/material_record.h"
 #include "reader/reader.h"
 #include "reader/walker.h"
@@ -82,45 +84,33 @@ DecodedTexture decodeTextureFile(ConversionState& st, TextureKind kind, const ch
     return decoded;
 }
 
-// With -b: the warning that names the cause; the run goes on.
-void warnOfFailure(ConversionState& st, const char* fileName, const DecodedTexture& decoded) {
+// What the messages say of a texture that was not decoded: a file found but
+// not read "can't be read" when -b goes on without it, and "is wrong Ver."
+// when the conversion fails on it.
+std::string failureCause(const DecodedTexture& decoded, bool goingOn) {
     switch (decoded.status) {
-    case TextureStatus::ok: return;
-    case TextureStatus::notFound:
-        report(st, LineKind::warning, "\nWarning \"%s\" can't be located; it is written blank\n", fileName);
-        return;
+    case TextureStatus::ok: break;
+    case TextureStatus::notFound: return "can't be located";
     case TextureStatus::tooLarge:
-        report(st, LineKind::warning, "\nWarning \"%s\" is too large (%ux%u); it is written blank\n", fileName,
-               static_cast<unsigned>(decoded.width), static_cast<unsigned>(decoded.height));
-        return;
+        return "is too large (" + std::to_string(decoded.width) + "x" + std::to_string(decoded.height) + ")";
     case TextureStatus::wrongMagic:
     case TextureStatus::cutShort:
     case TextureStatus::unsupportedLayout:
     case TextureStatus::badHeader:
-    case TextureStatus::damaged:
-        report(st, LineKind::warning, "\nWarning \"%s\" can't be read; it is written blank\n", fileName);
-        return;
+    case TextureStatus::damaged: return goingOn ? "can't be read" : "is wrong Ver.";
     }
+    return {};
 }
 
-// Fails the conversion, with the cause, when the texture was not decoded.
-void reportFailure(ConversionState& st, const char* fileName, const DecodedTexture& decoded) {
-    switch (decoded.status) {
-    case TextureStatus::ok: return;
-    case TextureStatus::notFound:
-        fail(st, "\nError \"%s\" can't be located\n", fileName);
-        return;
-    case TextureStatus::tooLarge:
-        fail(st, "\nError \"%s\" is too large (%ux%u)\n", fileName, static_cast<unsigned>(decoded.width),
-             static_cast<unsigned>(decoded.height));
-        return;
-    case TextureStatus::wrongMagic:
-    case TextureStatus::cutShort:
-    case TextureStatus::unsupportedLayout:
-    case TextureStatus::badHeader:
-    case TextureStatus::damaged:
-        fail(st, "\nError \"%s\" is wrong Ver.\n", fileName);
-        return;
+// With -b a warning that names the cause, and the run goes on; without, the
+// conversion fails with it.
+void reportTextureFailure(ConversionState& st, const char* fileName, const DecodedTexture& decoded, bool goingOn) {
+    if (decoded.status == TextureStatus::ok) return;
+    const std::string cause = failureCause(decoded, goingOn);
+    if (goingOn) {
+        report(st, LineKind::warning, "\nWarning \"%s\" %s; it is written blank\n", fileName, cause.c_str());
+    } else {
+        fail(st, "\nError \"%s\" %s\n", fileName, cause.c_str());
     }
 }
 
@@ -156,12 +146,8 @@ void readMappingFilename(ConversionState& st) {
     } else {
         std::string hint;
         decoded = decodeTextureFile(st, kind, record.fileName, wholeName, formats, hint);
-        if (decoded.status != TextureStatus::ok && st.options.goOnPastTextures) {
-            warnOfFailure(st, record.fileName, decoded);
-            blank = true;
-        } else {
-            reportFailure(st, record.fileName, decoded);
-        }
+        blank = decoded.status != TextureStatus::ok && st.options.goOnPastTextures;
+        reportTextureFailure(st, record.fileName, decoded, st.options.goOnPastTextures);
         if (!hint.empty()) report(st, LineKind::warning, "\nHint: %s\n", hint.c_str());
         if (blank) {
             decoded.status = TextureStatus::ok;

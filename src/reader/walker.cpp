@@ -1,6 +1,7 @@
 #include "reader/walker.h"
 
 #include "common/input.h"
+#include "reader/chunk_ids.h"
 
 namespace vorla {
 
@@ -102,7 +103,7 @@ void walkChunks(ConversionState& st, const DispatchEntry* table, std::size_t ent
             }
             // The keyframer ends the scene; one that failed (-k reads it)
             // is reported as every failure is, below.
-            if (id == 0xB000 && !st.walk.failed) {
+            if (id == chunk_id::kKeyframer && !st.walk.failed) {
                 endScene(st);
                 return;
             }

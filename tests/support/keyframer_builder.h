@@ -62,18 +62,8 @@ inline Chunk nodeHeader(const std::string& name, uint16_t parent = 0xFFFF) {
     putU16(p, parent);
     return Chunk(0xB010, std::move(p));
 }
-inline Chunk instanceName(const std::string& name) {
-    Bytes p;
-    putName(p, name);
-    return Chunk(0xB011, std::move(p));
-}
-inline Chunk pivot(float x, float y, float z) {
-    Bytes p;
-    putF32(p, x);
-    putF32(p, y);
-    putF32(p, z);
-    return Chunk(0xB013, std::move(p));
-}
+inline Chunk instanceName(const std::string& name) { return nameChunk(0xB011, name); }
+inline Chunk pivot(float x, float y, float z) { return floatsChunk(0xB013, {x, y, z}); }
 inline Chunk segment(uint32_t first, uint32_t last) {
     Bytes p;
     putU32(p, first);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ inline void putF32(Bytes& b, float f) {
     uint32_t v;
     std::memcpy(&v, &f, 4);
     putU32(b, v);
+}
+inline void putFloats(Bytes& b, std::initializer_list<float> fs) {
+    for (const float f : fs) putF32(b, f);
 }
 // The name and its NUL. Sized first and copied, rather than inserted from
 // the string's range, which g++ 12 at -O3 takes for a copy out of bounds.
@@ -64,6 +68,18 @@ struct Chunk {
     }
 };
 
+// A chunk whose payload is floats, or a name and its NUL, then sub-chunks.
+inline Chunk floatsChunk(uint16_t id, std::initializer_list<float> fs, std::vector<Chunk> subs = {}) {
+    Bytes p;
+    putFloats(p, fs);
+    return Chunk(id, std::move(p), std::move(subs));
+}
+inline Chunk nameChunk(uint16_t id, const std::string& name, std::vector<Chunk> subs = {}) {
+    Bytes p;
+    putName(p, name);
+    return Chunk(id, std::move(p), std::move(subs));
+}
+
 struct V3 {
     float x, y, z;
 };
@@ -96,21 +112,18 @@ inline Chunk mainChunk(std::vector<Chunk> subs) { return Chunk(kMain, {}, std::m
 inline Chunk editor(std::vector<Chunk> subs) { return Chunk(kEditor, {}, std::move(subs)); }
 inline Chunk keyframer() { return Chunk(kKeyframer); }
 
-inline Chunk object(const std::string& name, std::vector<Chunk> subs) {
-    Bytes p;
-    putName(p, name);
-    return Chunk(kObject, std::move(p), std::move(subs));
+// A whole scene file: the editor holding these chunks, then an empty keyframer.
+inline Bytes sceneOf(std::vector<Chunk> editorChunks) {
+    return mainChunk({editor(std::move(editorChunks)), keyframer()}).bytes();
 }
+
+inline Chunk object(const std::string& name, std::vector<Chunk> subs) { return nameChunk(kObject, name, std::move(subs)); }
 inline Chunk triMesh(std::vector<Chunk> subs) { return Chunk(kTriMesh, {}, std::move(subs)); }
 
 inline Chunk vertexList(const std::vector<V3>& vs, std::optional<uint16_t> count = std::nullopt) {
     Bytes p;
     putU16(p, count ? *count : static_cast<uint16_t>(vs.size()));
-    for (const V3& v : vs) {
-        putF32(p, v.x);
-        putF32(p, v.y);
-        putF32(p, v.z);
-    }
+    for (const V3& v : vs) putFloats(p, {v.x, v.y, v.z});
     return Chunk(kVertexList, std::move(p));
 }
 
@@ -130,10 +143,7 @@ inline Chunk faceList(const std::vector<Tri>& fs, std::vector<Chunk> subs = {},
 inline Chunk mapList(const std::vector<UV>& uvs, std::optional<uint16_t> count = std::nullopt) {
     Bytes p;
     putU16(p, count ? *count : static_cast<uint16_t>(uvs.size()));
-    for (const UV& t : uvs) {
-        putF32(p, t.u);
-        putF32(p, t.v);
-    }
+    for (const UV& t : uvs) putFloats(p, {t.u, t.v});
     return Chunk(kMapList, std::move(p));
 }
 
@@ -159,16 +169,8 @@ inline Chunk smoothingGroups(const std::vector<uint32_t>& masks) {
     return Chunk(0x4150, std::move(p));
 }
 
-inline Chunk materialName(const std::string& name) {
-    Bytes p;
-    putName(p, name);
-    return Chunk(kMaterialName, std::move(p));
-}
-inline Chunk mapFileName(const std::string& name) {
-    Bytes p;
-    putName(p, name);
-    return Chunk(kMapFileName, std::move(p));
-}
+inline Chunk materialName(const std::string& name) { return nameChunk(kMaterialName, name); }
+inline Chunk mapFileName(const std::string& name) { return nameChunk(kMapFileName, name); }
 inline Chunk textureMap(std::vector<Chunk> subs) { return Chunk(kTextureMap, {}, std::move(subs)); }
 
 // A colour chunk as modelling tools write them inside a material (skipped).
@@ -200,40 +202,20 @@ inline Chunk meshObject(const std::string& name, const std::vector<V3>& vs, cons
 // (0x0011), the scene's ambient light (0x2100, in the editor chunk), and a
 // light object: an object block holding a 0x4600 chunk, its position and
 // its sub-chunks.
-inline Chunk floatColour(float r, float g, float b) {
-    Bytes p;
-    putF32(p, r);
-    putF32(p, g);
-    putF32(p, b);
-    return Chunk(0x0010, std::move(p));
-}
+inline Chunk floatColour(float r, float g, float b) { return floatsChunk(0x0010, {r, g, b}); }
 inline Chunk byteColour(uint8_t r, uint8_t g, uint8_t b) { return Chunk(0x0011, Bytes{r, g, b}); }
 inline Chunk ambientLight(Chunk colourChunk) { return Chunk(0x2100, {}, {std::move(colourChunk)}); }
-inline Chunk floatChunk(uint16_t id, float value) {
-    Bytes p;
-    putF32(p, value);
-    return Chunk(id, std::move(p));
-}
+inline Chunk floatChunk(uint16_t id, float value) { return floatsChunk(id, {value}); }
 // A spotlight's sub-chunk: its target and its full cone angles in degrees.
 inline Chunk spotlight(V3 target, float hotspot, float falloff) {
-    Bytes p;
-    putF32(p, target.x);
-    putF32(p, target.y);
-    putF32(p, target.z);
-    putF32(p, hotspot);
-    putF32(p, falloff);
-    return Chunk(0x4610, std::move(p));
+    return floatsChunk(0x4610, {target.x, target.y, target.z, hotspot, falloff});
 }
 inline Chunk lightOff() { return Chunk(0x4620); }
 inline Chunk rangeStart(float v) { return floatChunk(0x4659, v); }
 inline Chunk rangeEnd(float v) { return floatChunk(0x465A, v); }
 inline Chunk multiplier(float v) { return floatChunk(0x465B, v); }
 inline Chunk lightChunk(V3 position, std::vector<Chunk> subs) {
-    Bytes p;
-    putF32(p, position.x);
-    putF32(p, position.y);
-    putF32(p, position.z);
-    return Chunk(0x4600, std::move(p), std::move(subs));
+    return floatsChunk(0x4600, {position.x, position.y, position.z}, std::move(subs));
 }
 inline Chunk lightObject(const std::string& name, V3 position, std::vector<Chunk> subs) {
     return object(name, {lightChunk(position, std::move(subs))});
