@@ -5,6 +5,7 @@
 #include <string>
 
 #include "checked_run.h"
+#include "chosen_pictures.h"
 #include "fixture_scenes.h"
 #include "fuzz_input.h"
 
@@ -56,6 +57,48 @@ int main(int argc, char** argv) {
                     fuzzinput::encode(options, f.scene, f.texture, false, true));
             }
         }
+    }
+    // One picture under several materials, in a palette format, with every
+    // output beside the C file.
+    for (const fixtures::Fixture& f : fixtures::builtFixtures()) {
+        if (f.name != "shared_picture") continue;
+        std::vector<std::string> options = f.options;
+        options.push_back("-f:ci4");
+        put(f.name + "_ci4_outputs", fuzzinput::encode(options, f.scene, f.texture, true, true, true));
+    }
+    // With -g and -f:auto, a picture that the chooser writes in each format.
+    const auto skinScene = [](const std::string& fileName) {
+        using namespace scene;
+        return fixtures::wrap({material("Skin", fileName),
+                               meshObject("Box", fixtures::boxVertices(20), fixtures::boxFaces(), fixtures::boxMaps(),
+                                          {faceMaterial("Skin", fixtures::allFaces(12))})});
+    };
+    for (const pictures::ChosenFormatCase& c : pictures::chosenFormatCases()) {
+        put(std::string("chosen_") + c.format,
+            fuzzinput::encode({"-g:f3dex2", "-t", "-f:auto"}, skinScene("skin.png"), pictures::chosenFormatPng(c)));
+    }
+    // Each cause a hint line names, with and without -b: a PNG named .bmp,
+    // a BMP of 8 bits without -t, a compressed BMP, a CEL cut short.
+    {
+        const image::Picture red{4, 4, std::vector<image::Rgba>(16, image::Rgba{200, 30, 30})};
+        image::BmpOptions rle;
+        rle.bitsPerPixel = 8;
+        rle.compression = 1;
+        scene::Bytes cel = fixtures::spreadCel(8, 8);
+        cel.resize(cel.size() / 2);
+        const struct {
+            const char* name;
+            std::string fileName;
+            std::vector<std::string> options;
+            scene::Bytes texture;
+        } hints[] = {
+            {"hint_png_named_bmp", "pic.bmp", {"-g:f3dex2", "-b"}, image::png(red)},
+            {"hint_bmp8_without_t", "pic.bmp", {}, image::bmp8(4, 4, [](int i) { return image::Rgb{uint8_t(i), 9, 9}; },
+                                                             [](int x, int y) { return uint8_t(x + y); })},
+            {"hint_rle8", "pic.bmp", {"-b", "-t"}, image::bmp(4, 4, [](int, int) { return image::Rgb{1, 2, 3}; }, rle)},
+            {"hint_cel_cut", "pic.cel", {"-g:f3dex", "-b", "-q"}, cel},
+        };
+        for (const auto& h : hints) put(h.name, fuzzinput::encode(h.options, skinScene(h.fileName), h.texture));
     }
     std::string scene, texture;
     if (!checked::readBytes(source + "/examples/scene.3ds", scene) ||

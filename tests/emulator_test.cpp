@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
+#include "chosen_pictures.h"
 #include "emu_compare.h"
 #include "preview/render.h"
 #include "fixture_scenes.h"
@@ -365,6 +367,116 @@ TEST_P(EmulatorTextureMode, MatchesPreview) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, EmulatorTextureMode, ::testing::ValuesIn(modeCases()),
                          [](const auto& info) { return info.param.label; });
+
+// --- each format -f:auto chooses ---------------------------------------------
+
+using pictures::ChosenFormatCase;
+
+class EmulatorChosenFormat : public ::testing::TestWithParam<ChosenFormatCase> {};
+
+// The chooser picks the picture's format at its own size (checked first,
+// with or without the emulator), and the emulator draws it as the preview.
+TEST_P(EmulatorChosenFormat, MatchesPreview) {
+    const ChosenFormatCase& f = GetParam();
+    testutil::TempDir dir;
+    ASSERT_TRUE(scene::writeFile(dir.file("in.3ds"), modeScene(0, 0)));
+    ASSERT_TRUE(scene::writeFile(dir.file("skin.png"),
+                                 pictures::chosenFormatPng(f)));
+    const testutil::RunResult run =
+        testutil::runInProcess({"-g:f3dex2", "-t", dir.file("in.3ds"), dir.file("chosen.c")});
+    ASSERT_EQ(run.status, 0) << run.console;
+    const std::string dim = "Dim:" + std::to_string(f.width) + "," + std::to_string(f.height) + "\n";
+    EXPECT_NE(run.console.find(dim + "Format:" + f.format + "\n"), std::string::npos) << run.console;
+    EXPECT_EQ(run.console.find("to fit the texture memory"), std::string::npos) << run.console;
+    VORLA_SKIP_WITHOUT_EMULATOR();
+    const emu::Comparison c = emu::convertAndCompare(dir, dir.file("in.3ds"), {"-g:f3dex2", "-t"}, {});
+    expectMatching(c, std::string("chosen format ") + f.format);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EmulatorChosenFormat, ::testing::ValuesIn(pictures::chosenFormatCases()),
+                         [](const auto& info) { return std::string(info.param.format); });
+
+// --- one picture under several materials ------------------------------------
+
+// The example's crate picture under several materials, boxes in a row in
+// front of a colour slab: Crate; Lid, the same file 50 % transparent, which
+// drawn after Crate finds its texels loaded and loads nothing; with
+// `mirrored` also Mirror, the same file mirrored and repeated twice, which
+// loads Crate's array again under its own repeat.
+scene::Bytes sharedPictureScene(bool mirrored) {
+    using namespace scene;
+    Bytes mirror, twice;
+    putU16(mirror, 0x0002);
+    putF32(twice, 2.0f);
+    const auto box = [](const std::string& name, const std::string& material, float x) {
+        std::vector<V3> v = flatBox(14, 0, 8);
+        for (V3& p : v) p.x += x;
+        return meshObject(name, v, fixtures::boxFaces(), fixtures::boxMaps(),
+                          {faceMaterial(material, fixtures::allFaces(12))});
+    };
+    std::vector<Chunk> chunks{
+        material("Crate", "crate.bmp"),
+        Chunk(kMaterialEntry, {},
+              {materialName("Lid"), Chunk(0xA050, {}, {Chunk(0x0030, Bytes{50, 0})}), textureMap({mapFileName("crate.bmp")})}),
+        Chunk(kMaterialEntry, {},
+              {materialName("Mirror"), textureMap({mapFileName("CRATE.BMP"), Chunk(0xA351, mirror), Chunk(0xA354, twice),
+                                                   Chunk(0xA356, twice)})}),
+        Chunk(kMaterialEntry, {}, {materialName("Wall"), colour(0xA020, 60, 200, 90)}),
+        meshObject("Slab", flatBox(52, -14, -10), fixtures::boxFaces(), {}, {faceMaterial("Wall", fixtures::allFaces(12))}),
+        box("A", "Crate", -34),
+        box("B", "Lid", 0)};
+    if (mirrored) chunks.push_back(box("C", "Mirror", 34));
+    return fixtures::wrap(std::move(chunks));
+}
+
+struct SharedPictureCase {
+    const char* label;
+    bool mirrored;
+    const char* gfx;  // the video plugin
+    std::size_t loads;  // of Text_Crate in the scene list
+};
+void PrintTo(const SharedPictureCase& c, std::ostream* os) { *os << c.label; }
+
+class EmulatorSharedPicture : public ::testing::TestWithParam<SharedPictureCase> {};
+
+// One array, loaded by each material, drawn as the preview draws it. Rice
+// keeps a texture by its address and the repeat it was first drawn with,
+// so Mirror's reload of the same array with another repeat is drawn by
+// Glide64mk2 (Rice draws Mirror's box clamped: RMSE 0.027, 1.9 % of the
+// pixels off, against 0.012 and 0.7 % with a copy of the file).
+TEST_P(EmulatorSharedPicture, MatchesPreview) {
+    const SharedPictureCase& k = GetParam();
+    testutil::TempDir dir;
+    const std::string crate = testutil::readFile(testutil::sourceDir() + "/examples/crate.bmp");
+    ASSERT_TRUE(scene::writeFile(dir.file("crate.bmp"), scene::Bytes(crate.begin(), crate.end())));
+    ASSERT_TRUE(scene::writeFile(dir.file("in.3ds"), sharedPictureScene(k.mirrored)));
+    const testutil::RunResult run = testutil::runInProcess({"-g:f3dex2", dir.file("in.3ds"), dir.file("shared.c")});
+    ASSERT_EQ(run.status, 0) << run.console;
+    const std::string file = testutil::readFile(dir.file("shared.c"));
+    EXPECT_NE(file.find(" Text_Crate[] VORLA_ALIGN8"), std::string::npos);
+    EXPECT_EQ(file.find("Text_Lid"), std::string::npos);
+    EXPECT_EQ(file.find("Text_Mirror"), std::string::npos);
+    std::size_t loads = 0;
+    for (std::size_t at = file.find("gsDPLoadTextureBlock(Text_Crate,"); at != std::string::npos;
+         at = file.find("gsDPLoadTextureBlock(Text_Crate,", at + 1)) {
+        ++loads;
+    }
+    EXPECT_EQ(loads, k.loads) << file;
+    VORLA_SKIP_WITHOUT_EMULATOR();
+    const std::string plugin = std::string("mupen64plus-video-") + k.gfx + ".so";
+    if (!emu::shellSucceeds("ls /usr/lib/*/mupen64plus/" + plugin + " || ls /usr/lib/mupen64plus/" + plugin)) {
+        GTEST_SKIP() << "the emulator cannot run: " << plugin << " is not installed";
+    }
+    emu::RenderOptions render;
+    render.extra = {"--gfx", k.gfx};
+    const emu::Comparison c = emu::convertAndCompare(dir, dir.file("in.3ds"), {"-g:f3dex2"}, render);
+    expectMatching(c, std::string("one picture, ") + k.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Materials, EmulatorSharedPicture,
+                         ::testing::Values(SharedPictureCase{"two_materials", false, "rice", 1},
+                                           SharedPictureCase{"three_materials_mirrored", true, "glide64mk2", 2}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // --- normals made within smoothing groups ------------------------------------
 

@@ -12,6 +12,7 @@
 #include "gfx/batch.h"
 #include "gfx/microcode.h"
 #include "gfx/replay.h"
+#include "gfx_commands.h"
 
 namespace vorla {
 namespace {
@@ -345,21 +346,8 @@ TEST(BatchedList, MovesFewVerticesAgainOnIrregularSurfacesWithinTheCommandBudget
 
 // --- the replay
 
-GfxCommand load(uint32_t first, uint8_t count, uint8_t slot) {
-    GfxCommand c;
-    c.op = GfxOp::vertexLoad;
-    c.first = first;
-    c.count = count;
-    c.slot = slot;
-    return c;
-}
-
-GfxCommand triangles(std::initializer_list<uint8_t> slots) {
-    GfxCommand c;
-    c.op = slots.size() == 3 ? GfxOp::triangle1 : GfxOp::triangle2;
-    std::copy(slots.begin(), slots.end(), c.slots);
-    return c;
-}
+using gfxcmd::load;
+using gfxcmd::triangles;
 
 const GfxCommand kEnd{};
 

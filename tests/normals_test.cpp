@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,65 @@ TEST(ObjectNormals, FaceWithACornerPastTheTableIsPassedOver) {
     EXPECT_EQ(asArray(normals[0]), (N3{0, 0, 127}));
     for (int i = 1; i < 4; ++i) EXPECT_EQ(asArray(normals[i]), (N3{73, 73, 73})) << i;
     EXPECT_EQ(asArray(normals[4]), (N3{9, 9, 9}));
+}
+
+}  // namespace
+
+namespace {
+
+// The rule the normals are written by, an extended-precision sum of two
+// products rounded to single, as plainly as it reads.
+float extendedSum(double p, double q) { return static_cast<float>(static_cast<long double>(p) + q); }
+
+float bitsFloat(uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+uint32_t floatBits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+// The double sum stands in for the long double one only where it rounds to
+// the same float: sums at a midpoint between two floats and a little past
+// it (where the double sum alone would round the tie to even, the extended
+// one away), next to it on either side, zeros of both signs, the edges of
+// single precision's normal range, overflow, NaN, and a large random set of
+// products of floats.
+TEST(ExtendedSum, SameFloatAsTheLongDoubleSum) {
+    const double m = 1.0 + std::ldexp(1.0, -11) + std::ldexp(1.0, -24);  // between two floats, the lower even
+    const double m2 = 1.0 + std::ldexp(1.0, -23) + std::ldexp(1.0, -24);  // the upper even
+    std::vector<std::array<double, 2>> cases = {
+        {m, std::ldexp(1.0, -60)},  {m, -std::ldexp(1.0, -60)},  {m2, std::ldexp(1.0, -60)}, {m2, -std::ldexp(1.0, -60)},
+        {m, std::ldexp(1.0, -52)},  {m, -std::ldexp(1.0, -52)},  {m, std::ldexp(1.0, -51)},  {m, 0.0},
+        {m, std::ldexp(1.0, -80)},  {-m, -std::ldexp(1.0, -60)}, {1.0, -1.0},               {-0.0, -0.0},
+        {0.0, -0.0},                {std::ldexp(1.0, -126), std::ldexp(1.0, -150)},        {std::ldexp(1.0, -140), 0.0},
+        {std::ldexp(1.0, -127), std::ldexp(1.0, -127)}, {3.4028234663852886e38, 1.0141204801825835e31},
+        {1e77, 1e77},               {NAN, 1.0},                  {INFINITY, -1.0},
+    };
+    uint64_t seed = 2027;
+    auto next = [&seed] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull, uint32_t(seed >> 32); };
+    auto randomFloat = [&] {
+        // Any sign and mantissa, exponents over the whole range, a few near 1.
+        const uint32_t exponent = next() % 4 == 0 ? 120 + next() % 16 : next() % 255;
+        return bitsFloat((next() & 0x807FFFFFu) | (exponent << 23));
+    };
+    for (int i = 0; i < 300000; ++i) {
+        const float a = randomFloat(), b = randomFloat(), c = randomFloat(), d = randomFloat();
+        cases.push_back({double(a) * b, -(double(c) * d)});
+        // Products that nearly cancel, as the edges of a flat face give.
+        const float e = bitsFloat(floatBits(c) ^ (next() & 3u));
+        cases.push_back({double(a) * b, -(double(a) * (next() % 2 ? b : e))});
+    }
+    for (const auto& c : cases) {
+        const float plain = extendedSum(c[0], c[1]), quick = vorla::singleOfExtendedSum(c[0], c[1]);
+        ASSERT_EQ(floatBits(quick), floatBits(plain)) << c[0] << " + " << c[1];
+    }
+    // The double sum alone would differ at the midpoints: the cases do
+    // reach what the test guards.
+    EXPECT_NE(static_cast<float>(m + std::ldexp(1.0, -60)), extendedSum(m, std::ldexp(1.0, -60)));
 }
 
 }  // namespace

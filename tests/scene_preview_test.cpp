@@ -11,6 +11,7 @@
 
 #include "fixture_scenes.h"
 #include "gfx/material_state.h"
+#include "gfx_commands.h"
 #include "preview/converted_scene.h"
 #include "preview/render.h"
 #include "scene_builder.h"
@@ -35,23 +36,8 @@ VertexEntry entry(int16_t x, int16_t y, int16_t z, int16_t s = 0, int16_t t = 0)
     return e;
 }
 
-GfxCommand load(uint32_t first, uint8_t count, uint8_t slot) {
-    GfxCommand c;
-    c.op = GfxOp::vertexLoad;
-    c.first = first;
-    c.count = count;
-    c.slot = slot;
-    return c;
-}
-
-GfxCommand triangle(uint8_t a, uint8_t b, uint8_t c) {
-    GfxCommand t;
-    t.op = GfxOp::triangle1;
-    t.slots[0] = a;
-    t.slots[1] = b;
-    t.slots[2] = c;
-    return t;
-}
+using gfxcmd::load;
+using gfxcmd::triangles;
 
 SceneCommand call(uint16_t object) { return SceneCommand::callOf(object); }
 SceneCommand textureLoadOf(uint16_t material, TextureLoad parameters) {
@@ -60,7 +46,7 @@ SceneCommand textureLoadOf(uint16_t material, TextureLoad parameters) {
 
 // Object k: entries x = 10k + 0..3, by default one triangle of entries 3,
 // 1, 2 loaded into slots 5.. of the buffer, recorded as the list is written.
-RecordedObject object(int k, std::vector<GfxCommand> commands = {load(1, 3, 5), triangle(7, 5, 6), GfxCommand{}},
+RecordedObject object(int k, std::vector<GfxCommand> commands = {load(1, 3, 5), triangles({7, 5, 6}), GfxCommand{}},
                       uint8_t bufferSlots = 16) {
     RecordedObject o;
     for (int i = 0; i < 4; ++i) o.entries.push_back(entry(static_cast<int16_t>(10 * k + i), 0, 0));
@@ -193,7 +179,7 @@ TEST(ConvertedScene, EntriesAreTheArrayAsWrittenNotTheSourceOrder) {
     // The array was written in the order 3, 2, 1, 0 of the source vertices:
     // the corners are entries of the array, whatever the source order.
     ObjectList list;
-    list.commands = {load(1, 3, 5), triangle(7, 5, 6), GfxCommand{}};
+    list.commands = {load(1, 3, 5), triangles({7, 5, 6}), GfxCommand{}};
     list.entryVertex = {3, 2, 1, 0};
     ReplayResult scratch;
     recordDrawnTriangles(list, 16, o, scratch);
@@ -213,10 +199,10 @@ TEST(ConvertedScene, FaultyListsAndMissingRecordsDrawNothing) {
         std::vector<GfxCommand> commands;
         uint8_t bufferSlots;
     } cases[] = {
-        {"a slot never loaded", {load(0, 3, 0), triangle(0, 1, 3), GfxCommand{}}, 16},
-        {"a load past the array", {load(2, 3, 0), triangle(0, 1, 2), GfxCommand{}}, 16},
-        {"slots past a 16-slot buffer", {load(0, 3, 14), triangle(14, 15, 16), GfxCommand{}}, 16},
-        {"no end", {load(0, 3, 0), triangle(0, 1, 2)}, 16},
+        {"a slot never loaded", {load(0, 3, 0), triangles({0, 1, 3}), GfxCommand{}}, 16},
+        {"a load past the array", {load(2, 3, 0), triangles({0, 1, 2}), GfxCommand{}}, 16},
+        {"slots past a 16-slot buffer", {load(0, 3, 14), triangles({14, 15, 16}), GfxCommand{}}, 16},
+        {"no end", {load(0, 3, 0), triangles({0, 1, 2})}, 16},
     };
     for (const auto& c : cases) {
         SceneRecord record;
@@ -274,7 +260,7 @@ RecordedObject litSquare(int16_t half, int16_t z) {
         o.entries.push_back(e);
     }
     ObjectList list;
-    list.commands = {load(0, 4, 0), triangle(0, 1, 2), triangle(0, 2, 3), GfxCommand{}};
+    list.commands = {load(0, 4, 0), triangles({0, 1, 2}), triangles({0, 2, 3}), GfxCommand{}};
     ReplayResult scratch;
     recordDrawnTriangles(list, 16, o, scratch);
     return o;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/corner_angle.h"
 #include "gfx/mapping_shift.h"
 #include "gfx/smoothing.h"
 #include "gfx/vertex_split.h"
@@ -402,6 +403,148 @@ TEST(SmoothingEdges, EveryShortcutGivesTheDefinitionsBits) {
             ASSERT_EQ(asArray(out[c]), asArray(expected[c])) << "round " << round << " corner " << c;
         }
     }
+}
+
+// The quick corner angle against C's atan2, within the bound the sums'
+// filter is built on: the turns (dot product negative, steeper than 45
+// degrees), the eighths where the table changes, a zero dot product of
+// either sign (pi/2 exactly), ratios far from 1 both ways, and a large
+// random set over many magnitudes.
+TEST(CornerAngle, StaysWithinItsBoundOfAtan2) {
+    std::vector<std::array<double, 2>> cases = {
+        {1, 1},      {1, -1},     {1, 0},       {1, -0.0},     {3, 1e-300}, {1e-300, 3},  {2, -1e-17},
+        {1e-17, -2}, {1e77, 1e77}, {1e-90, 1e-90}, {1, 1e30},   {1e30, -1}, {5, 4},       {4, 5},
+    };
+    for (int j = 0; j <= 16; ++j) {  // the midpoints and ends of the eighths, and next to them
+        for (const double next : {-1.0, 0.0, 1.0}) {
+            const double t = std::nextafter(j / 16.0, next > 0 ? 2.0 : next < 0 ? -1.0 : j / 16.0);
+            cases.push_back({t, 1.0});
+            cases.push_back({1.0, -t});
+        }
+    }
+    uint64_t seed = 99;
+    auto next = [&seed] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull, seed >> 11; };
+    for (int i = 0; i < 200000; ++i) {
+        const double y = std::ldexp(double(next() % 1000000 + 1), int(next() % 80) - 40);
+        const double x = std::ldexp(double(next() % 2000001) - 1000000.0, int(next() % 80) - 40);
+        cases.push_back({y, x});
+    }
+    double worst = 0;
+    for (const auto& c : cases) {
+        const double quick = vorla::quickAngle(c[0], c[1]), exact = std::atan2(c[0], c[1]);
+        ASSERT_LE(std::fabs(quick - exact), vorla::kQuickAngleError) << "y " << c[0] << " x " << c[1];
+        worst = std::fmax(worst, std::fabs(quick - exact));
+    }
+    EXPECT_EQ(vorla::quickAngle(1, 0), std::atan2(1, 0));
+    EXPECT_EQ(vorla::quickAngle(1, -0.0), std::atan2(1, -0.0));
+    EXPECT_GT(worst, 0.0);  // the cases do reach the approximation's error
+    std::vector<double> y(cases.size()), x(cases.size()), out(cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) y[i] = cases[i][0], x[i] = cases[i][1];
+    vorla::quickAngles(y.data(), x.data(), uint32_t(cases.size()), out.data());
+    for (std::size_t i = 0; i < cases.size(); ++i) ASSERT_EQ(out[i], vorla::quickAngle(y[i], x[i]));
+}
+
+// The normal of a sum as summedNormal makes it: normalised, each
+// component times 127 rounded half away from zero.
+N3 plainNormal(const double s[3]) {
+    const double len = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+    return asArray(vorla::roundedNormal(s[0] / len, s[1] / len, s[2] / len));
+}
+
+// A sum whose normal is settled has that normal everywhere within the
+// bound: every sum moved by the bound (or by a fraction of it) in any
+// component normalises and rounds to the same bytes. At a half (127 x 0.5
+// = 63.5) and next to one, no bound but the smallest settles it; sums of
+// nothing, of NaN or infinite components and bounds too large for the sum
+// never settle.
+TEST(SettledNormal, HoldsWithinItsBound) {
+    const double root3 = std::sqrt(3.0);
+    struct Case {
+        std::array<double, 3> sum;
+        double bound;
+        bool settled;
+    };
+    const double half = 0.5, nearHalf = 0.5 + 3e-9, nearerHalf = 0.5 + 3e-12;
+    const Case cases[] = {
+        {{1, 2, 3}, 1e-12, true},
+        {{1, 2, 3}, 1e-6, true},
+        {{-0.3, 0.2, 6.1}, 1e-9, true},
+        {{half, 0, root3 / 2}, 0, false},  // 63.5 up to the roundings of the length
+        {{half, 0, root3 / 2}, 1e-12, false},
+        {{nearHalf, 0, root3 / 2}, 1e-13, true},  // 63.5 + 6.2e-7 on the first component
+        {{nearHalf, 0, root3 / 2}, 1e-8, false},
+        {{nearerHalf, 0, root3 / 2}, 1e-16, true},
+        {{nearerHalf, 0, root3 / 2}, 1e-12, false},
+        {{-nearHalf, 0, -root3 / 2}, 1e-13, true},
+        {{-nearHalf, 0, -root3 / 2}, 1e-8, false},
+        {{0, 0, 0}, 0, false},
+        {{1e-7, 0, 0}, 0, false},  // too short to tell from nothing with certainty
+        {{1, NAN, 0}, 0, false},
+        {{1, INFINITY, 0}, 0, false},
+        {{1, 0, 0}, 0.01, false},  // bound beyond a thousandth of the length
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.sum[0] << " " << c.sum[1] << " " << c.sum[2] << " bound " << c.bound);
+        Normal n{};
+        ASSERT_EQ(vorla::settledNormal(c.sum.data(), c.bound, n), c.settled);
+        if (!c.settled) continue;
+        EXPECT_EQ(asArray(n), plainNormal(c.sum.data()));
+        for (int corner = 0; corner < 27; ++corner) {
+            for (const double part : {1.0, 0.5}) {
+                double moved[3];
+                for (int k = 0, code = corner; k < 3; ++k, code /= 3) moved[k] = c.sum[k] + (code % 3 - 1) * part * c.bound;
+                EXPECT_EQ(plainNormal(moved), asArray(n)) << "moved by corner " << corner << " x " << part;
+            }
+        }
+    }
+    // Rounding either way at the half, as the plain rule does it: the
+    // unsettled sum is what the exact sums must decide.
+    Normal n{};
+    const double below[3] = {0.5 - 3e-9, 0, root3 / 2};
+    EXPECT_TRUE(vorla::settledNormal(below, 1e-13, n));
+    EXPECT_EQ(asArray(n)[0], 63);
+    const double above[3] = {nearHalf, 0, root3 / 2};
+    EXPECT_TRUE(vorla::settledNormal(above, 1e-13, n));
+    EXPECT_EQ(asArray(n)[0], 64);
+}
+
+// A strip of two faces whose normal lies at a rounding half (x = -0.5 of
+// unit length, -63.5 times 127, within 6e-11 with these single-precision
+// corners): the quick sums cannot settle its corners, which are summed
+// again with atan2's angles and give the definition's bits; a smooth grid
+// needs no position summed again.
+TEST(SmoothingEdges, PositionsAtARoundingHalfAreSummedExactly) {
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "plain");
+        const float a = 24423.6484375f, b = -14101.0f;  // b / |(a, b)| = -0.5 + 4e-13
+        const std::vector<Vec3f> p = {{0, 0, 0}, {0, 1000, 0}, {a, 0, b}, {a, 1000, b}};
+        const std::vector<Face> faces = {{0, 1, 2, 7}, {1, 3, 2, 7}};
+        vorla::SmoothingWork work;
+        std::vector<Normal> out;
+        vorla::smoothCornerNormals(p.data(), 4, faces.data(), 2, nullptr, mirrored, work, out);
+        EXPECT_GT(work.exactPositions, 0u);
+        const std::vector<Normal> expected = definedNormals(p, faces, nullptr, mirrored);
+        for (std::size_t c = 0; c < out.size(); ++c) EXPECT_EQ(asArray(out[c]), asArray(expected[c])) << "corner " << c;
+    }
+    std::vector<Vec3f> grid;
+    std::vector<Face> faces;
+    for (int j = 0; j < 20; ++j) {
+        for (int i = 0; i < 20; ++i) grid.push_back(Vec3f{i * 20.5f, j * 20.5f, float((i * 7 + j * 13) % 17) * 3.0f});
+    }
+    for (int j = 0; j + 1 < 20; ++j) {
+        for (int i = 0; i + 1 < 20; ++i) {
+            const uint16_t a = uint16_t(j * 20 + i);
+            faces.push_back(Face{a, uint16_t(a + 1), uint16_t(a + 21), 7});
+            faces.push_back(Face{a, uint16_t(a + 21), uint16_t(a + 20), 7});
+        }
+    }
+    vorla::SmoothingWork work;
+    std::vector<Normal> out;
+    vorla::smoothCornerNormals(grid.data(), uint32_t(grid.size()), faces.data(), uint32_t(faces.size()), nullptr, false,
+                               work, out);
+    EXPECT_EQ(work.exactPositions, 0u);
+    const std::vector<Normal> expected = definedNormals(grid, faces, nullptr, false);
+    for (std::size_t c = 0; c < out.size(); ++c) ASSERT_EQ(asArray(out[c]), asArray(expected[c])) << "corner " << c;
 }
 
 TEST(SmoothingEdges, RoundedNormalStaysWithinItsRange) {

@@ -107,3 +107,33 @@ TEST(VertexEntry, ArraysInTheirOwnOrderOrInALoadOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The faces that use a mapping coordinate beyond the entry's texture units
+// (UV 16 and past, either component): every face with such a corner counts
+// once, faces with a corner past the vertices do not count, and none when
+// every coordinate fits.
+TEST(VertexEntry, FacesLeavingTextureRangeCountEachFaceOnce) {
+    using vorla::Face;
+    const std::vector<MapCoord> uvs = {{0, 0}, {1, 1}, {15.9f, -15.9f}, {16.5f, 0}, {0, -17}};
+    struct Case {
+        std::vector<Face> faces;
+        uint32_t vertexCount;
+        uint32_t leaving;
+    };
+    const Case cases[] = {
+        {{{0, 1, 2, 7}}, 5, 0},                              // at the edge of the range: fits
+        {{{0, 1, 3, 7}, {0, 1, 2, 7}, {3, 4, 2, 7}}, 5, 2},  // u past, and u and v past
+        {{{4, 0, 1, 7}, {1, 2, 0, 7}}, 5, 1},                // v past at the first corner
+        {{{0, 1, 3, 7}}, 3, 0},                              // a corner past the vertices
+        {{{2, 1, 0, 7}, {4, 1, 0, 7}}, 4, 0},                // the one past the range used only by a face left out
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vorla::facesLeavingTextureRange(c.faces.data(), uint32_t(c.faces.size()), c.vertexCount, uvs.data()),
+                  c.leaving)
+            << "first face " << c.faces[0].a << " " << c.faces[0].b << " " << c.faces[0].c;
+    }
+}
+
+}  // namespace

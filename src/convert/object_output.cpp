@@ -59,15 +59,11 @@ void lightEntries(ConversionState& st) {
     }
 }
 
-VertexRows vertexRows(const ConversionState& st) {
-    if (st.lights.active && st.options.lighting == LightingMode::baked) return VertexRows::coloured;
-    return st.profile.bracedVertexRows() ? VertexRows::braced : VertexRows::flat;
-}
-
 // With -v the object keeps what is written of it, for the picture.
 void writeEntries(ConversionState& st, RegisteredObject& object) {
     if (st.lights.active) lightEntries(st);
-    emitVertexArray(*st.streams.file, object.name, st.object.entries, vertexRows(st));
+    const bool baked = st.lights.active && st.options.lighting == LightingMode::baked;
+    emitVertexArray(*st.streams.file, object.name, st.object.entries, vertexRows(st.profile, baked));
     if (st.record.active) object.written.entries = st.object.entries;
 }
 
@@ -178,6 +174,11 @@ void writeBatchedObject(ConversionState& st, RegisteredObject& object) {
 }
 
 }  // namespace
+
+VertexRows vertexRows(const OutputProfile& profile, bool coloursBaked) {
+    if (coloursBaked) return VertexRows::coloured;
+    return profile.bracedVertexRows() ? VertexRows::braced : VertexRows::flat;
+}
 
 void writeObject(ConversionState& st, RegisteredObject& object) {
     if (st.profile.planner() == PlannerKind::batched) {

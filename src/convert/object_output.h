@@ -3,9 +3,15 @@
 // object may be left out, and the summary's figures are counted here.
 #pragma once
 
+#include "emit/emit.h"
 #include "state/state.h"
 
 namespace vorla {
+
+// How the vertex rows of an object's array are written: with the colours
+// the scene's lights baked into them, else braced in the game form (so the
+// file compiles without a warning) or flat as the default form has them.
+[[nodiscard]] VertexRows vertexRows(const OutputProfile& profile, bool coloursBaked);
 
 // Plans and writes the current mesh object, registered as `object` (a
 // waypoint object writes nothing and is not passed here). Without -g: the array when the object

@@ -22,7 +22,10 @@ DrawnMaterial drawnMaterialOf(const MaterialRecord& record, uint8_t m) {
         load.clamp = mapClamped(record.map.tiling);
         // A map that ignores its alpha is drawn opaque whatever its texels
         // ask.
-        return DrawnMaterial::textured(m, load, record.alpha, mapTextureAlpha(record.textureAlpha, record.map.tiling));
+        DrawnMaterial drawn =
+            DrawnMaterial::textured(m, load, record.alpha, mapTextureAlpha(record.textureAlpha, record.map.tiling));
+        drawn.array = record.textureArray;
+        return drawn;
     }
     return DrawnMaterial::colour(m, record.r, record.g, record.b, record.alpha);
 }

@@ -5,6 +5,9 @@
 namespace vorla {
 
 void writeTexture(ConversionState& st, const MaterialTexture& texture) {
+    // A picture already written: the scene list loads that array, and the
+    // picture of -v draws it from there.
+    if (texture.arrayOf >= 0) return;
     // The aligner list is an unused static that -Wunused-variable reports:
     // with -g VORLA_ALIGN8 alone aligns the array.
     emitTextureArray(*st.streams.file, texture.name, st.profile.textureAligners(), texture.texture);

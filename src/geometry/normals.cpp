@@ -10,9 +10,10 @@ namespace vorla {
 namespace {
 
 // One component of a corner vector, a*b - c*d: the products and their
-// difference in extended precision, rounded to single once.
+// difference in extended precision, rounded to single once. The products of
+// two floats are exact in double.
 float crossTerm(float a, float b, float c, float d) {
-    return static_cast<float>(static_cast<long double>(a) * b - static_cast<long double>(c) * d);
+    return singleOfExtendedSum(static_cast<double>(a) * b, -(static_cast<double>(c) * d));
 }
 
 Vec3f difference(const Vec3f& to, const Vec3f& from) {
@@ -52,11 +53,38 @@ constexpr uint32_t kIndexSpan = 65536;
 
 }  // namespace
 
+// Let x = p + q exactly and s = p + q rounded to double. The floats'
+// midpoints (halfway between two neighbouring floats) of the normal range,
+// where rounding to single changes its result, are doubles: with 25
+// significant bits they leave the low 28 of a double's 52 mantissa bits
+// zero and the 29th set. When s lies two or more double spacings from every
+// such midpoint (its low 29 bits are none of 0x0FFFFFFF, 0x10000000,
+// 0x10000001) and in the normal range of single precision, x lies within
+// half a spacing of s and so more than one spacing from any midpoint, on
+// the same side of each as s; x rounded to long double (at least double's
+// precision) moves less than x's own half spacing and stays on that side
+// too. Rounding to single then gives the same float from s, x and the long
+// double sum. A zero s is x itself (a sum rounds to zero only when it is
+// zero), so all three agree there as well. Anything else (a midpoint near,
+// single-precision subnormals, overflow, NaN) takes the long double sum.
+float singleOfExtendedSum(double p, double q) {
+    const double s = p + q;
+    uint64_t bits;
+    std::memcpy(&bits, &s, sizeof bits);
+    const uint32_t exponent = static_cast<uint32_t>(bits >> 52) & 0x7FFu;
+    const uint32_t low = static_cast<uint32_t>(bits) & 0x1FFFFFFFu;
+    const bool singleNormal = exponent >= 1023u - 126u && exponent <= 1023u + 127u;
+    if ((singleNormal && low - 0x0FFFFFFFu > 2u) || s == 0.0) return static_cast<float>(s);
+    return static_cast<float>(static_cast<long double>(p) + q);
+}
+
 // The corner vector scaled to length 128, or (127, 127, 127) for a zero one.
 Normal scaledNormal(const Vec3f& n) {
-    float length = static_cast<float>(static_cast<long double>(n.x) * n.x);
-    length = static_cast<float>(static_cast<long double>(n.y) * n.y + length);
-    length = static_cast<float>(static_cast<long double>(n.z) * n.z + length);
+    // Each square of a float is exact in double (and rounds to single once
+    // either way); each sum is the extended-precision sum rounded to single.
+    float length = static_cast<float>(static_cast<double>(n.x) * n.x);
+    length = singleOfExtendedSum(static_cast<double>(n.y) * n.y, length);
+    length = singleOfExtendedSum(static_cast<double>(n.z) * n.z, length);
     const float len = std::sqrt(length);
     Vec3f scaled{127.0f, 127.0f, 127.0f};
     if (len != 0.0f) {

@@ -11,6 +11,11 @@
 
 namespace vorla {
 
+// float(p + q) with the sum taken in long double, for p and q that double
+// holds exactly (the products of two floats): in double where that is
+// provably the same float, in long double otherwise.
+float singleOfExtendedSum(double p, double q);
+
 // The normal of a corner vector as it is written: the vector scaled to
 // length 128, each component truncated and clamped to [-128, 127];
 // (127, 127, 127) for a zero vector.

@@ -15,28 +15,9 @@ namespace vorla {
     return negativeProduct != swapAxes;
 }
 
-void MeshExtent::Axis::add(float v) {
-    if (v != v) return;  // NaN
-    if (!seen) {
-        low = high = v;
-        seen = true;
-    } else if (v < low) {
-        low = v;
-    } else if (v > high) {
-        high = v;
-    }
-}
-
 float MeshExtent::Axis::side() const {
     // Equal ends give 0 even when both are infinite (inf - inf is NaN).
     return seen && high > low ? high - low : 0.0f;
-}
-
-void MeshExtent::add(float x, float y, float z) {
-    x_.add(x);
-    y_.add(y);
-    z_.add(z);
-    ++count_;
 }
 
 float MeshExtent::largestSide() const {

@@ -24,7 +24,12 @@ constexpr uint32_t kCollapseMinVertices = 3;
 // keeps almost nothing of its shape; the user is told to scale the scene.
 class MeshExtent {
 public:
-    void add(float x, float y, float z);
+    void add(float x, float y, float z) {
+        x_.add(x);
+        y_.add(y);
+        z_.add(z);
+        ++count_;
+    }
 
     // The largest side of the box, in single precision; NaN coordinates are
     // left out, and an axis without any other has side 0.
@@ -39,7 +44,17 @@ private:
     struct Axis {
         float low = 0.0f, high = 0.0f;
         bool seen = false;
-        void add(float v);
+        void add(float v) {
+            if (v != v) return;  // NaN
+            if (!seen) {
+                low = high = v;
+                seen = true;
+            } else if (v < low) {
+                low = v;
+            } else if (v > high) {
+                high = v;
+            }
+        }
         float side() const;
     };
     Axis x_, y_, z_;

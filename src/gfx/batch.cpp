@@ -187,14 +187,13 @@ void pushTriangles(const uint32_t* faces, std::size_t count, const Buffer& buffe
                    bool mirrored, std::vector<GfxCommand>& commands) {
     for (std::size_t f = 0; f < count;) {
         const bool pair = rules.twoTriangles && f + 1 < count;
-        GfxCommand c;
+        GfxCommand& c = commands.emplace_back();  // filled in place (see commandAppended)
         c.op = pair ? GfxOp::triangle2 : GfxOp::triangle1;
         for (unsigned t = 0; t < (pair ? 2u : 1u); ++t, ++f) {
             const uint32_t* face = faces + f * 3;
             const uint32_t drawn[3] = {face[mirrored ? 2 : 0], face[1], face[mirrored ? 0 : 2]};
             for (unsigned k = 0; k < 3; ++k) c.slots[t * 3 + k] = buffer.slotOf[drawn[k]];
         }
-        commands.push_back(c);
     }
 }
 
@@ -315,11 +314,10 @@ void pushTriangles(const uint32_t* faces, std::size_t count, const Buffer& buffe
                 for (unsigned i = 0; i < window.length; ++i) {
                     const unsigned s = (window.first + i) % size;
                     if (i == 0 || s == 0) {
-                        GfxCommand load;
+                        GfxCommand& load = commandAppended(out);
                         load.op = GfxOp::vertexLoad;
                         load.first = uint32_t(out.entryVertex.size());
                         load.slot = uint8_t(s);
-                        out.commands.push_back(load);
                     }
                     ++out.commands.back().count;
                     uint32_t v = buffer.slots[s];

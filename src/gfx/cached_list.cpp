@@ -38,12 +38,12 @@ struct VertexBuffer {
         if (slots[s] >= 0) slotOf[slots[s]] = kNoSlot;
         slots[s] = vertex;
         slotOf[vertex] = s;
-        GfxCommand load;
+        // Filled in place in the list (see commandAppended).
+        GfxCommand& load = commandAppended(out);
         load.op = GfxOp::vertexLoad;
         load.count = 1;
         load.slot = s;
         load.first = vertex;
-        out.commands.push_back(load);
         nextSlot = static_cast<uint8_t>((s + 1) % kSlots);
         return s;
     }
@@ -69,12 +69,11 @@ void planCachedList(const Face* faces, uint16_t faceCount, bool mirrored, Object
         const uint16_t corners[3] = {face.a, face.b, face.c};
         uint8_t cornerSlots[3] = {kNoSlot, kNoSlot, kNoSlot};
         for (int k = 0; k < 3; ++k) cornerSlots[k] = buffer.place(corners[k], cornerSlots, out);
-        GfxCommand triangle;
+        GfxCommand& triangle = commandAppended(out);
         triangle.op = GfxOp::triangle1;
         triangle.slots[0] = cornerSlots[mirrored ? 2 : 0];
         triangle.slots[1] = cornerSlots[1];
         triangle.slots[2] = cornerSlots[mirrored ? 0 : 2];
-        out.commands.push_back(triangle);
     }
     out.commands.push_back(GfxCommand{});
 }

@@ -40,4 +40,10 @@ struct ObjectList {
     std::vector<uint32_t> entryVertex;
 };
 
+// A new command at the end of the list, an end command until its fields
+// are set. The planners fill their commands in place: a command put
+// together field by field elsewhere and copied in whole waits for its
+// narrow stores to reach the wide load.
+inline GfxCommand& commandAppended(ObjectList& list) { return list.commands.emplace_back(); }
+
 }  // namespace vorla

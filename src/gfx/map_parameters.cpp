@@ -10,14 +10,11 @@ float finiteOr(float value, float fallback) { return std::isfinite(value) ? valu
 
 }  // namespace
 
-MapCoord mappedCoordinate(MapCoord uv, const MapParameters& map) {
-    // Each step stored in a float: rounded to single precision, whatever the
-    // evaluation precision.
-    const float uScaled = uv.u * finiteOr(map.uScale, 1.0f);
-    const float vScaled = uv.v * finiteOr(map.vScale, 1.0f);
-    const float u = uScaled + finiteOr(map.uOffset, 0.0f);
-    const float v = vScaled + finiteOr(map.vOffset, 0.0f);
-    return MapCoord{u, v};
+MapPlacement mapPlacement(const MapParameters& map) {
+    return MapPlacement{finiteOr(map.uScale, 1.0f), finiteOr(map.vScale, 1.0f), finiteOr(map.uOffset, 0.0f),
+                        finiteOr(map.vOffset, 0.0f)};
 }
+
+MapCoord mappedCoordinate(MapCoord uv, const MapParameters& map) { return placedCoordinate(uv, mapPlacement(map)); }
 
 }  // namespace vorla

@@ -77,6 +77,24 @@ constexpr MapParameters kDefaultMap{0, 1.0f, 1.0f, 0.0f, 0.0f};
 // texture coordinates.
 [[nodiscard]] MapCoord mappedCoordinate(MapCoord uv, const MapParameters& map);
 
+// The scale and offset mappedCoordinate applies, the ones not finite
+// replaced by their defaults: taken once for all of an object's
+// coordinates.
+struct MapPlacement {
+    float uScale, vScale, uOffset, vOffset;
+};
+[[nodiscard]] MapPlacement mapPlacement(const MapParameters& map);
+// mappedCoordinate(uv, map) for p = mapPlacement(map).
+[[nodiscard]] inline MapCoord placedCoordinate(MapCoord uv, const MapPlacement& p) {
+    // Each step stored in a float: rounded to single precision, whatever the
+    // evaluation precision.
+    const float uScaled = uv.u * p.uScale;
+    const float vScaled = uv.v * p.vScale;
+    const float u = uScaled + p.uOffset;
+    const float v = vScaled + p.vOffset;
+    return MapCoord{u, v};
+}
+
 // True when the parameters leave every coordinate as it is.
 [[nodiscard]] inline bool leavesCoordinates(const MapParameters& map) {
     return map.uScale == 1.0f && map.vScale == 1.0f && map.uOffset == 0.0f && map.vOffset == 0.0f;

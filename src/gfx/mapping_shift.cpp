@@ -22,13 +22,15 @@ PeriodShift centringShift(const MapCoord* coords, uint32_t count, double period)
     double lowU = INFINITY, highU = -INFINITY, lowV = INFINITY, highV = -INFINITY;
     for (uint32_t i = 0; i < count; ++i) {
         const double u = coords[i].u, v = coords[i].v;
+        // Finite values only: the comparisons are fmin's and fmax's (which
+        // keep the second of equal values), without a call each.
         if (std::isfinite(u)) {
-            lowU = std::fmin(lowU, u);
-            highU = std::fmax(highU, u);
+            lowU = lowU < u ? lowU : u;
+            highU = highU > u ? highU : u;
         }
         if (std::isfinite(v)) {
-            lowV = std::fmin(lowV, v);
-            highV = std::fmax(highV, v);
+            lowV = lowV < v ? lowV : v;
+            highV = highV > v ? highV : v;
         }
     }
     // Halved before the sum: the ends of a float range never overflow a double.
@@ -46,7 +48,8 @@ void applyShift(MapCoord* coords, uint32_t count, const PeriodShift& shift) {
 }
 
 void placeMapping(const MapCoord* raw, uint32_t count, const MapParameters& map, MapCoord* out) {
-    for (uint32_t i = 0; i < count; ++i) out[i] = mappedCoordinate(raw[i], map);
+    const MapPlacement placement = mapPlacement(map);
+    for (uint32_t i = 0; i < count; ++i) out[i] = placedCoordinate(raw[i], placement);
     const double period = mapPeriod(map.tiling);
     if (period > 0.0) applyShift(out, count, centringShift(out, count, period));
 }

@@ -52,6 +52,7 @@ std::vector<SceneCommand> planMaterialStates(const std::vector<DrawnMaterial>& d
     // 0x100 is no material index: the first object always sets its state.
     unsigned lastMaterial = 0x100;
     bool textureOn = false;
+    SceneCommand loaded;  // the last texture load, in the memory while textureOn
     bool lutOn = false;                    // the list is entered with the lookup off
     RenderMode mode = RenderMode::opaque;  // and in the opaque mode
     for (uint32_t i = 0; i < draws.size(); ++i) {
@@ -67,15 +68,14 @@ std::vector<SceneCommand> planMaterialStates(const std::vector<DrawnMaterial>& d
                         out.push_back(command(indexed ? SceneOp::lutRgba16 : SceneOp::lutNone));
                         lutOn = indexed;
                     }
-                    SceneCommand load = command(SceneOp::textureLoad);
-                    load.material = m.material;
-                    load.load = m.load;
-                    if (indexed) {
-                        load.op = SceneOp::paletteLoad;
+                    const SceneCommand load = SceneCommand::loadOf(SceneOp::textureLoad, m.array, m.load);
+                    // Another material of the same picture, loaded alike,
+                    // finds it in the texture memory.
+                    if (!textureOn || !(load == loaded)) {
+                        if (indexed) out.push_back(SceneCommand::loadOf(SceneOp::paletteLoad, m.array, m.load));
                         out.push_back(load);
-                        load.op = SceneOp::textureLoad;
+                        loaded = load;
                     }
-                    out.push_back(load);
                     const bool translucent = m.alpha < 255;
                     if (translucent) {
                         // The texels' colour as it is, the material's alpha

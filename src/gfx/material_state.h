@@ -54,6 +54,9 @@ enum class MaterialKind : uint8_t { unbound, colour, textured };
 struct DrawnMaterial {
     MaterialKind kind = MaterialKind::unbound;
     uint8_t material = kNoMaterial;  // the material record's index
+    // textured: the record whose texel array is loaded, the material's own
+    // or an earlier one holding the same picture.
+    uint8_t array = kNoMaterial;
     TextureLoad load;        // textured
     TextureAlpha textureAlpha = TextureAlpha::opaque;  // textured: what its texels' alpha asks
     uint8_t r = kMidGreyLevel, g = kMidGreyLevel, b = kMidGreyLevel;  // colour only
@@ -65,6 +68,7 @@ struct DrawnMaterial {
         DrawnMaterial m;
         m.kind = MaterialKind::textured;
         m.material = index;
+        m.array = index;
         m.load = load;
         m.alpha = alpha;
         m.textureAlpha = textureAlpha;
@@ -84,7 +88,8 @@ struct DrawnMaterial {
 
 // The scene list's commands for the drawn objects in order: each object's
 // state commands (when its material index differs from the previous
-// object's), its callList of calledObjects[i] for draw i, then the closing
+// object's; a textured one after another that loaded the same array with
+// the same load finds it in the texture memory and loads nothing), its callList of calledObjects[i] for draw i, then the closing
 // commands and end. A draw past the end of calledObjects calls the object of
 // its own position (all of them when none is given). There are at most
 // 65,535 draws.

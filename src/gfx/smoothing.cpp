@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "gfx/corner_angle.h"
+
 namespace vorla {
 
 namespace {
@@ -72,15 +74,18 @@ struct FacePlane {
 // The face's angle at corner q: between the edge leaving it and the edge
 // arriving at it reversed; |u x w| is twice the area at every corner. A
 // right angle (the edges' dot product exactly 0) is atan2's own pi/2.
+double cornerAcross(const FacePlane& plane, int q) { return -dot(plane.edge[q], plane.edge[(q + 2) % 3]); }
 double cornerAngle(const FacePlane& plane, int q) {
-    const double across = -dot(plane.edge[q], plane.edge[(q + 2) % 3]);
+    const double across = cornerAcross(plane, q);
     return across == 0.0 ? kHalfPi : std::atan2(plane.twiceArea, across);
 }
 
-Normal normalOf(const double v[3]) {
-    const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    return roundedNormal(v[0] / len, v[1] / len, v[2] / len);
-}
+double lengthOf(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+// A rounded component kept within -127..127.
+int8_t clampedComponent(int r) { return static_cast<int8_t>(r < -127 ? -127 : r > 127 ? 127 : r); }
+
+Normal normalOf(const double v[3], double len) { return roundedNormal(v[0] / len, v[1] / len, v[2] / len); }
+Normal normalOf(const double v[3]) { return normalOf(v, lengthOf(v)); }
 
 // A face's own normal at its corners: its plane's, or straight up for a
 // degenerate face.
@@ -160,8 +165,79 @@ uint32_t groupAt(SmoothingWork& work, uint32_t v, uint32_t m, bool add) {
 // A group's normal from the sum of its shared groups' sums (added in the
 // order the groups were met), or the mark of nothing.
 Normal summedNormal(const double sum[3]) {
-    const bool something = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]) > kNothing;
-    return something ? normalOf(sum) : Normal{kNothingMark, 0, 0};
+    const double len = lengthOf(sum);
+    return len > kNothing ? normalOf(sum, len) : Normal{kNothingMark, 0, 0};
+}
+
+// The sum of group g's shared groups at position v, in the order they were
+// met (the groups chained from v).
+void sharedSum(const SmoothingWork& work, uint32_t v, uint32_t g, double sum[3]) {
+    sum[0] = sum[1] = sum[2] = 0.0;
+    for (uint32_t h = v; h != kNone; h = work.groupNext[h]) {
+        if ((work.groupMask[g] & work.groupMask[h]) == 0) continue;
+        for (int k = 0; k < 3; ++k) sum[k] += work.groupSum[std::size_t(h) * 3 + k];
+    }
+}
+
+// The normals of position v's groups from their sums. With `bound`, the
+// sums were made of quickAngle's angles: false when one of the normals may
+// differ from that of the sums of std::atan2's, the others then left unset.
+bool positionNormals(SmoothingWork& work, uint32_t v, bool oneGroup, const double* bound) {
+    if (oneGroup || work.groupNext[v] == kNone) {
+        const double* own = &work.groupSum[std::size_t(v) * 3];
+        const double sum[3] = {0.0 + own[0], 0.0 + own[1], 0.0 + own[2]};
+        if (bound == nullptr) {
+            work.groupNormal[v] = summedNormal(sum);
+            return true;
+        }
+        return settledNormal(sum, *bound, work.groupNormal[v]);
+    }
+    for (uint32_t g = v; g != kNone; g = work.groupNext[g]) {
+        double sum[3];
+        sharedSum(work, v, g, sum);
+        if (bound == nullptr) {
+            work.groupNormal[g] = summedNormal(sum);
+        } else if (!settledNormal(sum, *bound, work.groupNormal[g])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool marked(const std::vector<uint64_t>& bits, uint32_t v) { return (bits[v >> 6] >> (v & 63) & 1) != 0; }
+
+// The positions marked in work.redo summed again, face by face in order as
+// the first time, with std::atan2's angles, and their normals made from
+// those sums.
+void sumAgainExactly(const Vec3f* vertices, uint32_t vertexCount, const Face* faces, uint32_t faceCount,
+                     const uint32_t* masks, bool mirrored, bool oneGroup, SmoothingWork& work) {
+    const uint32_t* position = work.position.data();
+    auto redone = [&work](uint32_t v) { return marked(work.redo, v); };
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+        if (position[v] != v || !redone(v)) continue;
+        for (uint32_t g = v; g != kNone; g = oneGroup ? kNone : work.groupNext[g]) {
+            for (int k = 0; k < 3; ++k) work.groupSum[std::size_t(g) * 3 + k] = 0.0;
+        }
+    }
+    for (uint32_t f = 0; f < faceCount; ++f) {
+        const Face& face = faces[f];
+        const uint32_t mask = masks != nullptr ? masks[f] : 1u;
+        if (mask == 0 || !inside(face, vertexCount)) continue;
+        const uint32_t at[3] = {position[face.a], position[face.b], position[face.c]};
+        if (!redone(at[0]) && !redone(at[1]) && !redone(at[2])) continue;
+        FacePlane plane;
+        if (!facePlane(vertices, face, mirrored, plane)) continue;
+        for (int q = 0; q < 3; ++q) {
+            if (!redone(at[q])) continue;
+            const uint32_t g = oneGroup ? at[q] : groupAt(work, at[q], mask, false);
+            const double weight = cornerAngle(plane, q);
+            double* sum = &work.groupSum[std::size_t(g) * 3];
+            for (int k = 0; k < 3; ++k) sum[k] += weight * plane.normal[k];
+        }
+    }
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+        if (position[v] == v && redone(v)) (void)positionNormals(work, v, oneGroup, nullptr);
+    }
 }
 
 }  // namespace
@@ -170,16 +246,75 @@ Normal roundedNormal(double x, double y, double z) {
     auto component = [](double c) {
         const double r = std::round(c * 127.0);
         if (!(r > -127.0)) return int8_t{-127};  // also NaN
-        if (r > 127.0) return int8_t{127};
-        return static_cast<int8_t>(r);
+        return clampedComponent(r > 127.0 ? 127 : static_cast<int>(r));
     };
     return Normal{component(x), component(y), component(z)};
 }
 
-// The vertices' positions first, then three passes over the faces in their
-// order, so that every group's sum adds its faces in face order: the faces'
-// planes and angles into the groups at their positions; each group's normal once; each corner's normal
-// from its group. An object that is one group (no chunk, or one mask on
+// For the sums of one position (the sums of its groups, and of a group's
+// shared groups), m corners there: the exact path adds products
+// p = fl(w n_k) of an angle w from std::atan2 and a component of a face's
+// unit normal, first into the groups' sums in face order, then the groups'
+// sums into a shared sum; the quick path adds the same products of
+// quickAngle's angle w' in the same order. Every product passes through at
+// most m additions into its group and at most as many groups (each group
+// has a corner there), so each result is its real sum with every term
+// scaled by a factor within gamma(2m + 1) of 1, gamma(n) = n u / (1 - n u)
+// with u = 2^-53. With |w| <= pi (1 + 2^-40), |w'| <= pi + kQuickAngleError
+// and |n_k| <= 1 + 4 u, each path lies within gamma(2m + 1) 3.2 m of its
+// real sum, and the real sums within m kQuickAngleError (1 + 4 u) of each
+// other:
+//   |quick - exact| <= m (6.4 gamma(2m + 1) + 1.01 kQuickAngleError).
+// With n = 2m + 1 < 2^34, gamma(n) < n u (1 + 2^-18).
+double quickSumBound(uint32_t corners) {
+    const double m = corners;
+    const double gamma = (2.0 * m + 1.0) * 0x1p-53 * (1.0 + 0x1p-18);
+    return m * (6.4 * gamma + 1.01 * kQuickAngleError);
+}
+
+// Let S' be `sum`, len' its length as computed here (and by summedNormal),
+// and S any sum with |S_k - S'_k| <= bound. A length computed from three
+// squares and two sums lies within a factor 1 +- 3u of the true one, and
+// |S - S'| <= sqrt(3) bound <= 1.74e-3 len' here.
+// - S is no sum of nothing: its computed length is at least
+//   (1 - 3u) (len' / (1 + 3u) - 1.74e-3 len') > 0.99e-6 > kNothing, so
+//   summedNormal normalises both.
+// - Component k: 127 fl(S_k / len) rounds within 127 x 6 u of
+//   127 S_k / |S| (|S_k| <= |S|), the same for S'; and for unit vectors
+//   |S / |S| - S' / |S'|| <= 2 |S - S'| / |S'| < 3.5 bound / len'. So the
+//   two values roundedNormal rounds lie within 127 (3.5 bound / len' + 12 u)
+//   of each other; when the value of S' lies farther than that from every
+//   half-integer, both lie between the same two and round to the same
+//   integer, and the clamp gives both the same byte. The test below is
+//   that distance times len' against 127 (3.6 bound + 1e-13 len'), without
+//   a division: its few roundings (a few u of each side) are within the
+//   margins of 3.6 over 3.5 and of 1e-13 over 12 u.
+bool settledNormal(const double sum[3], double bound, Normal& out) {
+    const double len = lengthOf(sum);
+    if (!(len >= 1e-6) || !(len <= 1e300) || !(bound <= 1e-3 * len)) return false;
+    const double reach = 127.0 * (3.6 * bound + 1e-13 * len);
+    int8_t byte[3];
+    for (int k = 0; k < 3; ++k) {
+        // |t| <= 127 (1 + 4u): the truncation is defined, and t - i, the
+        // part past it, exact. The nearest half-integer is i +- 0.5, at
+        // ||t - i| - 0.5|; away from it, rounding half away from zero (as
+        // roundedNormal does) is i moved by one where |t - i| > 0.5.
+        const double t = sum[k] / len * 127.0;
+        const int i = static_cast<int>(t);
+        const double part = t - i;
+        if (!(std::fabs(std::fabs(part) - 0.5) * len > reach)) return false;
+        byte[k] = clampedComponent(i + (part > 0.5 ? 1 : 0) - (part < -0.5 ? 1 : 0));
+    }
+    out = Normal{byte[0], byte[1], byte[2]};
+    return true;
+}
+
+// The vertices' positions first, then passes over the faces in their order,
+// so that every group's sum adds its faces in face order: the faces' planes
+// and quick angles into the groups at their positions; each group's normal
+// once, where the quick sums settle it; the positions they do not settle
+// summed again with std::atan2's angles; each corner's normal from its
+// group. An object that is one group (no chunk, or one mask on
 // every face) has one group a position and skips the masks altogether.
 void smoothCornerNormals(const Vec3f* vertices, uint32_t vertexCount, const Face* faces, uint32_t faceCount,
                          const uint32_t* masks, bool mirrored, SmoothingWork& work, std::vector<Normal>& out) {
@@ -198,49 +333,69 @@ void smoothCornerNormals(const Vec3f* vertices, uint32_t vertexCount, const Face
         work.groupNext.assign(vertexCount, kNone);
     }
 
-    for (uint32_t f = 0; f < faceCount; ++f) {
-        const Face& face = faces[f];
-        if (!inside(face, vertexCount)) continue;
-        const uint32_t mask = maskOf(f);
-        FacePlane plane;
-        const bool area = facePlane(vertices, face, mirrored, plane);
-        Normal* corner = &out[std::size_t(f) * 3];
-        if (mask == 0) {
-            if (area) corner[0] = corner[1] = corner[2] = normalOf(plane.normal);
-            continue;
+    // The sums take quickAngle's angles; a position where the bound of
+    // their distance from the sums of std::atan2's angles leaves a normal
+    // in doubt is summed again below with std::atan2's.
+    work.positionCorners.assign(vertexCount, 0);
+    // In runs of faces: their planes, then all their angles in one loop,
+    // then their sums in face order.
+    constexpr uint32_t kRun = 64;
+    FacePlane plane[kRun];
+    bool area[kRun];
+    double y[3 * kRun], x[3 * kRun], weight[3 * kRun];
+    for (uint32_t first = 0; first < faceCount; first += kRun) {
+        const uint32_t run = faceCount - first < kRun ? faceCount - first : kRun;
+        for (uint32_t i = 0; i < run; ++i) {
+            const uint32_t f = first + i;
+            const Face& face = faces[f];
+            area[i] = inside(face, vertexCount) && facePlane(vertices, face, mirrored, plane[i]);
+            for (int q = 0; q < 3; ++q) {
+                y[3 * i + q] = area[i] ? plane[i].twiceArea : 1.0;
+                x[3 * i + q] = area[i] ? cornerAcross(plane[i], q) : 1.0;
+            }
         }
-        const uint32_t at[3] = {position[face.a], position[face.b], position[face.c]};
-        for (int q = 0; q < 3; ++q) {
-            const uint32_t g = oneGroup ? at[q] : groupAt(work, at[q], mask, true);
-            if (!area) continue;
-            const double weight = cornerAngle(plane, q);
-            double* sum = &work.groupSum[std::size_t(g) * 3];
-            for (int k = 0; k < 3; ++k) sum[k] += weight * plane.normal[k];
+        quickAngles(y, x, 3 * run, weight);
+        for (uint32_t i = 0; i < run; ++i) {
+            const uint32_t f = first + i;
+            const Face& face = faces[f];
+            if (!inside(face, vertexCount)) continue;
+            const uint32_t mask = maskOf(f);
+            Normal* corner = &out[std::size_t(f) * 3];
+            if (mask == 0) {
+                if (area[i]) corner[0] = corner[1] = corner[2] = normalOf(plane[i].normal);
+                continue;
+            }
+            const uint32_t at[3] = {position[face.a], position[face.b], position[face.c]};
+            for (int q = 0; q < 3; ++q) {
+                const uint32_t g = oneGroup ? at[q] : groupAt(work, at[q], mask, true);
+                ++work.positionCorners[at[q]];
+                if (!area[i]) continue;
+                double* sum = &work.groupSum[std::size_t(g) * 3];
+                for (int k = 0; k < 3; ++k) sum[k] += weight[3 * i + q] * plane[i].normal[k];
+            }
         }
     }
 
     const std::size_t groups = work.groupSum.size() / 3;
     work.groupNormal.resize(groups);
+    work.exactPositions = 0;
     for (uint32_t v = 0; v < vertexCount; ++v) {
         if (position[v] != v) continue;  // its groups are its position's
-        if (oneGroup || work.groupNext[v] == kNone) {
-            const double* own = &work.groupSum[std::size_t(v) * 3];
-            const double sum[3] = {0.0 + own[0], 0.0 + own[1], 0.0 + own[2]};
-            work.groupNormal[v] = summedNormal(sum);
+        // No corner there: the sums are zero on both paths.
+        if (work.positionCorners[v] == 0) {
+            (void)positionNormals(work, v, oneGroup, nullptr);
             continue;
         }
-        for (uint32_t g = v; g != kNone; g = work.groupNext[g]) {
-            double sum[3] = {0.0, 0.0, 0.0};
-            for (uint32_t h = v; h != kNone; h = work.groupNext[h]) {
-                if ((work.groupMask[g] & work.groupMask[h]) == 0) continue;
-                for (int k = 0; k < 3; ++k) sum[k] += work.groupSum[std::size_t(h) * 3 + k];
-            }
-            work.groupNormal[g] = summedNormal(sum);
-        }
+        const double bound = quickSumBound(work.positionCorners[v]);
+        if (positionNormals(work, v, oneGroup, &bound)) continue;
+        if (work.exactPositions++ == 0) work.redo.assign((std::size_t(vertexCount) + 63) / 64, 0);
+        work.redo[v >> 6] |= uint64_t{1} << (v & 63);
     }
+    if (work.exactPositions != 0) sumAgainExactly(vertices, vertexCount, faces, faceCount, masks, mirrored, oneGroup, work);
     // The sums are done with: a large object's are let go before the split
     // and the plan take their own space.
     if (work.groupSum.capacity() > kKeptElements) std::vector<double>().swap(work.groupSum);
+    if (work.positionCorners.capacity() > kKeptElements) std::vector<uint32_t>().swap(work.positionCorners);
 
     for (uint32_t f = 0; f < faceCount; ++f) {
         const Face& face = faces[f];

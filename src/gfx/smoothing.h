@@ -32,6 +32,13 @@ struct SmoothingWork {
     std::vector<uint32_t> groupNext;  // the position's next group, or none
     std::vector<double> groupSum;     // 3 each: the weighted normals of its faces
     std::vector<Normal> groupNormal;  // its normal once summed (x -128: nothing)
+    // The corners met at each position, which bound how far the sums of
+    // quickAngle's angles can lie from those of std::atan2's; the
+    // positions summed again with std::atan2's angles (one bit each) and
+    // how many there were in the last object.
+    std::vector<uint32_t> positionCorners;
+    std::vector<uint64_t> redo;
+    uint32_t exactPositions = 0;
 };
 
 // The normal of every corner of faces[0 .. faceCount-1], three a face in
@@ -54,6 +61,17 @@ struct SmoothingWork {
 // integer (halves away from zero), so each lies in -127..127.
 void smoothCornerNormals(const Vec3f* vertices, uint32_t vertexCount, const Face* faces, uint32_t faceCount,
                          const uint32_t* masks, bool mirrored, SmoothingWork& work, std::vector<Normal>& out);
+
+// How far each component of the sums of angle-weighted normals of
+// `corners` corners at one position, made with quickAngle's angles
+// (gfx/corner_angle.h), can lie from the same sums made with std::atan2's.
+[[nodiscard]] double quickSumBound(uint32_t corners);
+
+// True when every sum within `bound` of `sum` in each component has the
+// normal that `sum` has (normalised, each component times 127 rounded as
+// roundedNormal does), which is then stored into `out`; false where one
+// might round otherwise, or be taken for nothing, or the sum is not finite.
+[[nodiscard]] bool settledNormal(const double sum[3], double bound, Normal& out);
 
 // A unit-length vector as a normal's three bytes: each component times 127,
 // rounded to nearest (halves away from zero) and kept within -127..127.

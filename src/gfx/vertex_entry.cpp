@@ -8,7 +8,7 @@ uint32_t vertexEntries(const Vec3f* positions, const MapCoord* uvs, const Normal
     uint32_t saturated = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint16_t v = static_cast<uint16_t>(order != nullptr ? order[i] : i);
-        out[i] = vertexEntry(positions, uvs, normals, v);
+        fillVertexEntry(out[i], positions, uvs, v, normals[v]);
         saturated += out[i].saturated;
     }
     return saturated;
@@ -27,12 +27,19 @@ uint32_t saturatedComponents(const Vec3f* positions, uint32_t count) {
 }
 
 uint32_t facesLeavingTextureRange(const Face* faces, uint32_t faceCount, uint32_t vertexCount, const MapCoord* uvs) {
-    auto fits = [uvs](uint16_t v) { return textureUnitsFit(uvs[v].u) && textureUnitsFit(uvs[v].v); };
+    // Each vertex tested once (1 where it does not fit), not at every corner.
+    std::vector<uint8_t> outside(vertexCount);
+    uint8_t any = 0;
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+        outside[v] = textureUnitsFit(uvs[v].u) && textureUnitsFit(uvs[v].v) ? 0 : 1;
+        any |= outside[v];
+    }
+    if (any == 0) return 0;
     uint32_t leaving = 0;
     for (uint32_t f = 0; f < faceCount; ++f) {
         const Face& face = faces[f];
         if (face.a >= vertexCount || face.b >= vertexCount || face.c >= vertexCount) continue;
-        if (!fits(face.a) || !fits(face.b) || !fits(face.c)) ++leaving;
+        if ((outside[face.a] | outside[face.b] | outside[face.c]) != 0) ++leaving;
     }
     return leaving;
 }

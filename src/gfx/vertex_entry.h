@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "common/mesh_types.h"
@@ -28,10 +29,13 @@ inline int16_t textureUnits(float value) {
     return static_cast<int16_t>(truncSaturate(static_cast<double>(value) * 64.0 * 32.0, INT16_MIN, INT16_MAX));
 }
 
-// The entry of vertex i with the given normal. `uvs` is null for an object
-// without mapping coordinates; i must index the given tables.
-inline VertexEntry vertexEntryWith(const Vec3f* positions, const MapCoord* uvs, uint16_t i, const Normal& normal) {
-    VertexEntry e{};
+// Sets `e` to the entry of vertex i with the given normal, every field
+// (filled in place: an entry built elsewhere and copied in as a whole waits
+// for its narrow stores). `uvs` is null for an object without mapping
+// coordinates; i must index the given tables.
+inline void fillVertexEntry(VertexEntry& e, const Vec3f* positions, const MapCoord* uvs, uint16_t i,
+                            const Normal& normal) {
+    std::memset(&e, 0, sizeof e);  // the padding too, as a value-initialised entry has it
     bool sx = false, sy = false, sz = false;
     e.x = truncToInt16(positions[i].x, &sx);
     e.y = truncToInt16(positions[i].y, &sy);
@@ -44,6 +48,12 @@ inline VertexEntry vertexEntryWith(const Vec3f* positions, const MapCoord* uvs, 
     e.nx = normal.x;
     e.ny = normal.y;
     e.nz = normal.z;
+}
+
+// The entry of vertex i with the given normal, as fillVertexEntry makes it.
+inline VertexEntry vertexEntryWith(const Vec3f* positions, const MapCoord* uvs, uint16_t i, const Normal& normal) {
+    VertexEntry e;
+    fillVertexEntry(e, positions, uvs, i, normal);
     return e;
 }
 

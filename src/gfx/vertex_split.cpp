@@ -77,7 +77,7 @@ void splitVertexEntries(const Vec3f* positions, const MapCoord* uvs, const Split
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t k = order[i];
         const uint16_t v = static_cast<uint16_t>(split.source[k]);
-        out[i] = vertexEntryWith(positions, uvs, v, split.normals[k]);
+        fillVertexEntry(out[i], positions, uvs, v, split.normals[k]);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "reader/reader.h"
 #include "reader/walker.h"
 #include "texture/picture_reader.h"
+#include "texture/shared_picture.h"
 #include "texture/texture_decoders.h"
 #include "texture/texture_file.h"
 #include "texture/texture_hint.h"
@@ -69,13 +70,14 @@ DecodedTexture decodeOpenFile(ConversionState& st, TextureKind kind, InputFile& 
     return failedDecode(TextureStatus::wrongMagic);
 }
 
-// The texture decoded from its file; a file found but not read leaves the
-// hint its bytes give in `hint`.
+// The texture decoded from its file, whose identity goes to `opened`; a
+// file found but not read leaves the hint its bytes give in `hint`.
 DecodedTexture decodeTextureFile(ConversionState& st, TextureKind kind, const char* fileName,
-                                 const std::string& wholeName, const FormatRequest* formats, std::string& hint) {
+                                 const std::string& wholeName, const FormatRequest* formats, std::string& hint,
+                                 FileIdentity& opened) {
     if (kind == TextureKind::cel) report(st, LineKind::trace, "<CEL Fmt>\n");
     InputFile& file = st.streams.image;
-    if (!openTextureFile(st, fileName, wholeName, file)) return failedDecode(TextureStatus::notFound);
+    if (!openTextureFile(st, fileName, wholeName, file, &opened)) return failedDecode(TextureStatus::notFound);
     const ClosedOnReturn closed{file};
     DecodedTexture decoded = decodeOpenFile(st, kind, file, formats);
     if (decoded.status != TextureStatus::ok && decoded.status != TextureStatus::tooLarge) {
@@ -114,6 +116,20 @@ void reportTextureFailure(ConversionState& st, const char* fileName, const Decod
     }
 }
 
+// With -g, the earlier record whose array was written from the same file
+// to the same texture, which `material` loads; -1 when there is none, and
+// then the texture, if it is written from a file, is kept for the later
+// materials.
+int16_t sharedArrayOf(ConversionState& st, const FileIdentity& file, uint16_t material, const WrittenTexture& texture) {
+    if (!st.profile.picturesShared() || file == FileIdentity{}) return -1;
+    std::vector<WrittenPicture>& written = st.texture.writtenPictures;
+    if (const WrittenPicture* earlier = findWrittenPicture(written, file, texture)) {
+        return static_cast<int16_t>(earlier->material);
+    }
+    written.push_back(WrittenPicture{file, material, texture});
+    return -1;
+}
+
 }  // namespace
 
 void readMappingFilename(ConversionState& st) {
@@ -133,6 +149,7 @@ void readMappingFilename(ConversionState& st) {
 
     DecodedTexture decoded;
     bool blank = false;  // -b: the blank texture stands in for a failed one
+    FileIdentity file;   // the file decoded (all zero when none or untold)
     if (kind == TextureKind::none) {
         identifyTextureFile(st, record.fileName, wholeName);
         decoded.status = TextureStatus::ok;
@@ -145,7 +162,7 @@ void readMappingFilename(ConversionState& st) {
         }
     } else {
         std::string hint;
-        decoded = decodeTextureFile(st, kind, record.fileName, wholeName, formats, hint);
+        decoded = decodeTextureFile(st, kind, record.fileName, wholeName, formats, hint, file);
         blank = decoded.status != TextureStatus::ok && st.options.goOnPastTextures;
         reportTextureFailure(st, record.fileName, decoded, st.options.goOnPastTextures);
         if (!hint.empty()) report(st, LineKind::warning, "\nHint: %s\n", hint.c_str());
@@ -155,12 +172,12 @@ void readMappingFilename(ConversionState& st) {
         }
     }
     const bool ok = decoded.status == TextureStatus::ok;
-    handTextureDecoded(st, MaterialTexture{material, record.name, ok ? &decoded.texture : nullptr});
-
     // A decoded picture shows its own size; the blank texture and a failed
     // decode show the size shown last. A decoded texture is loaded at its
     // written size, the blank one and a failed decode's array at 32 x 32.
     const bool converted = ok && kind != TextureKind::none && !blank;
+    const int16_t arrayOf = converted ? sharedArrayOf(st, file, material, decoded.texture) : -1;
+    handTextureDecoded(st, MaterialTexture{material, record.name, ok ? &decoded.texture : nullptr, arrayOf});
     const TextureSize shown = converted ? TextureSize{decoded.width, decoded.height} : lastPictureSize(st);
     // The default form prints the sizes as the signed 16-bit numbers it
     // always has; -g as the unsigned numbers they are.
@@ -170,7 +187,11 @@ void readMappingFilename(ConversionState& st) {
            static_cast<unsigned>(static_cast<uint16_t>(shown.height)));
     if (converted && formats != nullptr) report(st, LineKind::trace, "Format:%s\n", formatInfo(decoded.texture.format).name);
     const TextureSize written = converted ? decoded.texture.size : kDefaultTextureSize;
-    if (converted && resizedFrom(written, shown.width, shown.height)) {
+    if (arrayOf >= 0) {
+        // The array and its resize warning came with the first material.
+        const char* const first = st.tables.materials[arrayOf].name;
+        report(st, LineKind::trace, "Same picture as \"%s\": loads Text_%s%s\n", first, st.options.prefix, first);
+    } else if (converted && resizedFrom(written, shown.width, shown.height)) {
         report(st, LineKind::warning,
                wide ? "\nWarning \"%s\" is %ux%u, written as %ux%u to fit the texture memory\n"
                     : "\nWarning \"%s\" is %dx%d, written as %dx%d to fit the texture memory\n",
@@ -179,7 +200,7 @@ void readMappingFilename(ConversionState& st) {
                static_cast<unsigned>(written.height));
     }
     const TextureLoad load = textureLoad(written, converted ? decoded.texture.format : TextureFormat::rgba16);
-    completeMaterial(st, load, shown, converted ? decoded.texture.alpha : TextureAlpha::opaque);
+    completeMaterial(st, load, shown, converted ? decoded.texture.alpha : TextureAlpha::opaque, arrayOf);
 }
 
 }  // namespace vorla

@@ -47,8 +47,10 @@ MaterialRecord* beginMaterialFile(ConversionState& st, std::string& wholeFileNam
 // Completes the record in work as a textured material: its texel array is
 // loaded by `load` (its written size and format), its "Dim:" line showed
 // `pictureSize`, its texels ask `alpha` of the render mode, and from now on
-// findMaterial finds it.
-void completeMaterial(ConversionState& st, const TextureLoad& load, TextureSize pictureSize, TextureAlpha alpha);
+// findMaterial finds it. `arrayOf` is the earlier record whose texel array
+// it loads (-1: its own).
+void completeMaterial(ConversionState& st, const TextureLoad& load, TextureSize pictureSize, TextureAlpha alpha,
+                      int16_t arrayOf = -1);
 
 // The picture size the last textured record's "Dim:" line showed; 0 x 0
 // before the first.

@@ -73,8 +73,9 @@ void warnIfInvisible(ConversionState& st, const MaterialRecord& record) {
 
 // Registers the record in work, with or without a texture.
 void completeRecord(ConversionState& st, const TextureLoad& load, TextureSize pictureSize, bool textured,
-                    TextureAlpha alpha) {
+                    TextureAlpha alpha, int16_t arrayOf = -1) {
     MaterialRecord& record = st.tables.materials[st.registry.materialCount];
+    record.textureArray = static_cast<uint8_t>(arrayOf >= 0 ? arrayOf : st.registry.materialCount);
     record.writtenSize = TextureSize{load.width, load.height};
     record.format = load.format;
     record.textureAlpha = alpha;
@@ -263,8 +264,9 @@ MaterialRecord* beginMaterialFile(ConversionState& st, std::string& wholeFileNam
     return &record;
 }
 
-void completeMaterial(ConversionState& st, const TextureLoad& load, TextureSize pictureSize, TextureAlpha alpha) {
-    completeRecord(st, load, pictureSize, true, alpha);
+void completeMaterial(ConversionState& st, const TextureLoad& load, TextureSize pictureSize, TextureAlpha alpha,
+                      int16_t arrayOf) {
+    completeRecord(st, load, pictureSize, true, alpha, arrayOf);
 }
 
 TextureSize lastPictureSize(const ConversionState& st) {

@@ -29,6 +29,10 @@ struct MaterialTexture {
     // Its texels; null when its picture could not be decoded (the run
     // stops at this error).
     const WrittenTexture* texture;
+    // With -g, the earlier record whose texel array holds this very
+    // picture (texture/shared_picture.h), which this one loads; -1 when it
+    // has an array of its own.
+    int16_t arrayOf = -1;
 };
 
 // What the walk hands on, each a stage of the run; a null hook hands

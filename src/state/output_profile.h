@@ -102,6 +102,10 @@ struct OutputProfile {
     // picture's own by default) with their palettes and texture modes,
     // instead of 16-bit RGBA at 2,048 texels.
     [[nodiscard]] bool textureFormats() const { return game(); }
+    // A picture that several materials name (the same file, decoded to the
+    // same texels) is written once and loaded by each of them, and the make
+    // rule names each texture file once, whatever names reach it.
+    [[nodiscard]] bool picturesShared() const { return game(); }
 };
 
 // The profile of -g:`microcode`: its row in the game form; none gives the

@@ -19,6 +19,7 @@
 #include "gfx/object_plan.h"
 #include "gfx/texture_load.h"
 #include "gfx/vertex_entry.h"
+#include "gfx/written_texture.h"
 #include "common/input.h"
 #include "keyframe/scene_poses.h"
 #include "output/file_identity.h"
@@ -41,6 +42,9 @@ struct MaterialRecord {
     // its diffuse colour (mid grey without a colour chunk) and its opacity
     // (255 without a transparency chunk).
     bool textured;
+    // The record whose texel array the scene list loads for it: its own,
+    // or with -g an earlier record's that holds the same picture.
+    uint8_t textureArray;
     uint8_t r, g, b, alpha;
     // Only -g reads the texture map's tiling flags, scale and offset.
     MapParameters map;
@@ -155,8 +159,11 @@ struct Streams {
     // destination must not replace one of them.
     FileIdentitySet textureFiles;
     // The names the run opened its textures under, each once, in the order
-    // they were first opened: the make rule of -M names them.
+    // they were first opened: the make rule of -M names them. With -g a file
+    // is named once, under its first name, whatever other names reach it;
+    // texturePathFiles holds the file of each name (when it could be told).
     std::vector<std::string> texturePaths;
+    std::vector<FileIdentity> texturePathFiles;
     TextWriter output;
     // Written through report() only.
     Console* console = nullptr;
@@ -267,10 +274,22 @@ struct Tables {
     int failedRequests = 0;
 };
 
+// A texel array written with -g from a decoded picture: the file it was
+// decoded from, the record that carries its identifier, and its texels.
+struct WrittenPicture {
+    FileIdentity file;
+    uint16_t material = 0;
+    WrittenTexture texture;
+};
+
 // What the texture handler keeps from one material to the next.
 struct TextureWork {
     // The console has said that -t reads a picture refused without it.
     bool decoderHintGiven = false;
+    // With -g, every texel array written from a decoded picture, in the
+    // order written: a later material whose file and texels are one of
+    // these loads that array instead of writing its own.
+    std::vector<WrittenPicture> writtenPictures;
 };
 
 // The scene's lights with -l, read before the walk (convert/scene_lights.h).

@@ -118,13 +118,23 @@ void identifyTextureFile(ConversionState& st, const char* shownName, const std::
     file.close();
 }
 
-bool openTextureFile(ConversionState& st, const char* shownName, const std::string& wholeName, InputFile& file) {
-    char opened[kPathMax];
-    if (!locateTextureFile(st, wholeName, file, opened)) return false;
+bool openTextureFile(ConversionState& st, const char* shownName, const std::string& wholeName, InputFile& file,
+                     FileIdentity* opened) {
+    char path[kPathMax];
+    if (!locateTextureFile(st, wholeName, file, path)) return false;
     FileIdentity identity;
-    if (identityOfDescriptor(file.descriptor(), identity)) st.streams.textureFiles.add(identity, shownName);
+    const bool identified = identityOfDescriptor(file.descriptor(), identity);
+    if (identified) st.streams.textureFiles.add(identity, shownName);
+    if (opened != nullptr) *opened = identified ? identity : FileIdentity{};
     std::vector<std::string>& paths = st.streams.texturePaths;
-    if (std::find(paths.begin(), paths.end(), opened) == paths.end()) paths.emplace_back(opened);
+    std::vector<FileIdentity>& files = st.streams.texturePathFiles;
+    if (std::find(paths.begin(), paths.end(), path) != paths.end()) return true;
+    // With -g a file reached under another name before is named once.
+    if (identified && st.profile.picturesShared() && std::find(files.begin(), files.end(), identity) != files.end()) {
+        return true;
+    }
+    paths.emplace_back(path);
+    files.push_back(identified ? identity : FileIdentity{});
     return true;
 }
 

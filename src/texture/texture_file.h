@@ -23,8 +23,11 @@ constexpr std::size_t kUpperCasedTextureNameBytes = 16;
 // '/' or '\' in the scene's directory. A '\' counts as '/'. The file
 // opened is remembered in st.streams.textureFiles under `shownName` (the
 // name as the console shows it), and the name it was opened under in
-// st.streams.texturePaths.
-[[nodiscard]] bool openTextureFile(ConversionState& st, const char* shownName, const std::string& wholeName, InputFile& file);
+// st.streams.texturePaths (with -g only when no earlier name there reaches
+// the same file). `opened`, when given, receives the file's identity (all
+// zero when it cannot be told).
+[[nodiscard]] bool openTextureFile(ConversionState& st, const char* shownName, const std::string& wholeName, InputFile& file,
+                                   FileIdentity* opened = nullptr);
 
 // Finds the image as openTextureFile() does and remembers it in
 // st.streams.textureFiles only, for a texture the run does not read (no

@@ -313,6 +313,35 @@ inline std::vector<Fixture> builtFixtures() {
                        checkerBmp(8, 8)});
     }
 
+    // One picture under several materials with -g: its name as written, a
+    // path its author had whose last part lies beside the scene, upper
+    // case, and under a translucent material; a colour between them, so
+    // that the array is loaded again. Written once, loaded by each.
+    {
+        const auto named = [](const std::string& name, const std::string& fileName, uint8_t transparency) {
+            std::vector<Chunk> subs{materialName(name)};
+            if (transparency != 0) subs.push_back(Chunk(0xA050, {}, {Chunk(0x0030, Bytes{transparency, 0})}));
+            subs.push_back(textureMap({mapFileName(fileName)}));
+            return Chunk(scene::kMaterialEntry, {}, std::move(subs));
+        };
+        const auto bound = [](const std::string& name, const std::string& material, float x) {
+            return meshObject(name, boxVertices(10, x), boxFaces(), boxMaps(), {faceMaterial(material, allFaces(12))});
+        };
+        out.push_back({"shared_picture",
+                       {"-g:f3dex2", "-p:lv_"},
+                       wrap({named("Bark", "bark.bmp", 0), named("Moss", "C:\\maps\\forest\\bark.bmp", 0),
+                             material("Stone"), named("Knot", "BARK.BMP", 0), named("Resin", "bark.bmp", 40),
+                             bound("A", "Bark", 0), bound("B", "Moss", 30), bound("C", "Stone", 60),
+                             bound("D", "Knot", 90), bound("E", "Resin", 120)}),
+                       "bark.bmp",
+                       // Two colours of 5 bits each: CI4 keeps them exactly.
+                       image::bmp(16, 8, [](int x, int y) {
+                           return ((x + y) & 1) ? image::Rgb{255, 255, 255} : image::Rgb{33, 132, 198};
+                       }),
+                       0,
+                       "Name:Knot\nFilename:BARK.BMP\nDim:16,8\nFormat:CI4\nSame picture as \"Bark\": loads Text_lv_Bark\n"});
+    }
+
     // Chunks out of the usual order: mapping coordinates after the face
     // list, a face list without a vertex list, unknown chunks with known ids
     // inside them, and no keyframer chunk at the end.

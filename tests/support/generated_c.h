@@ -456,8 +456,8 @@ inline bool isByte(const std::string& text) {
 // Runs the scene list `listName`: every texture load must name a texel array
 // of the file and declare a 16-bit RGBA block of its texel count, sides
 // powers of two from 4 to 256, with their masks and the shifts that make UV
-// 0..1 span each side, and must not load the texture that is loaded and on
-// already; every call must name an object list of the file, which is
+// 0..1 span each side, and must not load again the texture that is loaded
+// and on with the very same load; every call must name an object list of the file, which is
 // replayed in turn through a buffer of `bufferSize` slots. The state
 // commands must have the arguments the converter writes, and after an
 // object was drawn the first of them must follow a gsDPPipeSync(). The list
@@ -470,6 +470,7 @@ inline SceneReplay replaySceneList(const File& file, const std::string& listName
         return replay;
     }
     Draw state;  // the list field unused
+    std::vector<std::string> loadedArgs;  // of the last texture load
     bool ended = false;
     bool synced = true;  // nothing drawn yet
     const auto stateChange = [&](const std::string& macro) {
@@ -494,8 +495,11 @@ inline SceneReplay replaySceneList(const File& file, const std::string& listName
             } else if (std::vector<std::string>(a.begin() + 1, a.end()) != detail::loadTail(c, texels->second)) {
                 replay.errors.push_back("texture load of another block: " + a[0]);
             }
-            if (a[0] == state.texture) replay.errors.push_back("texture loaded again: " + state.texture);
+            // The same array may be loaded again with another repeat (two
+            // materials of one picture), never with the very same load.
+            if (a[0] == state.texture && a == loadedArgs) replay.errors.push_back("texture loaded again: " + state.texture);
             state.texture = a[0];
+            loadedArgs = a;
             state.repeat = a[6];
             ++replay.textureLoads;
         } else if (c.macro == "gsSPDisplayList" && a.size() == 1) {
