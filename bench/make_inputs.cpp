@@ -21,10 +21,10 @@
 //                  BASE1K.JPG, BASE4K.JPG (baseline), and the two that are
 //                  decoded whole: ILACE1K.PNG (Adam7) and PROG1K.JPG
 //                  (progressive), 1,024 x 1,024
-//   anim125.3ds, anim250.3ds
-//                  125 and 250 cubes, each the node of a keyframer whose
-//                  segment is 0..300, moved and turned by keys every 30
-//                  frames (-k poses every node at each of the 301 frames)
+//   anim<N>_<F>.3ds for N of 64, 128, 256 and F of 151, 301, 601
+//                  N cubes, each the node of a keyframer whose segment is
+//                  0..F-1, moved and turned by ten keys evenly spread over
+//                  it (-k poses every node at each of the F frames)
 //   objects_static.3ds
 //                  objects.3ds with a keyframer of one node per object,
 //                  each a single position key: nothing moves
@@ -339,26 +339,38 @@ Bytes singleGrid(uint32_t count, bool lit = false) {
 }
 
 // The animated scenes: `count` cubes in a row, each its own node; every
-// node moves and turns through keys every 30 frames of the segment 0..300.
-Bytes animatedScene(int count) {
+// node moves and turns through keys at every tenth of the segment
+// 0..frames-1 (frames - 1 a multiple of 10).
+Bytes animatedScene(int count, uint32_t frames) {
     const std::vector<V3> cube{{-5, -5, -5}, {5, -5, -5}, {5, 5, -5}, {-5, 5, -5},
                                {-5, -5, 5},  {5, -5, 5},  {5, 5, 5},  {-5, 5, 5}};
     const std::vector<Tri> faces{{0, 2, 1, 7}, {0, 3, 2, 7}, {4, 5, 6, 7}, {4, 6, 7, 7}, {0, 1, 5, 7}, {0, 5, 4, 7},
                                  {1, 2, 6, 7}, {1, 6, 5, 7}, {2, 3, 7, 7}, {2, 7, 6, 7}, {3, 0, 4, 7}, {3, 4, 7, 7}};
     std::vector<Chunk> items;
-    std::vector<Chunk> nodes{segment(0, 300)};
+    const uint32_t last = frames - 1, step = last / 10;
+    std::vector<Chunk> nodes{segment(0, last)};
     for (int i = 0; i < count; ++i) {
         const std::string name = "Cube" + std::to_string(i);
         items.push_back(meshObject(name, cube, faces));
         std::vector<Key> moves, turns;
-        for (uint32_t f = 0; f <= 300; f += 30) {
-            const float t = static_cast<float>(f);
+        for (uint32_t f = 0; f <= last; f += step) {
+            const float t = static_cast<float>(f) * 300.0f / static_cast<float>(last);
             moves.push_back(Key{f, {static_cast<float>(i % 16) * 20 + t * 0.1f, static_cast<float>(i / 16) * 20, t * 0.05f}});
             turns.push_back(Key{f, {f == 0 ? 0.0f : 0.3f, 0, 0, 1}});
         }
         nodes.push_back(node(static_cast<uint16_t>(i), name, 0xFFFF, {positionTrack(moves), rotationTrack(turns)}));
     }
     return mainChunk({editor(std::move(items)), keyframerOf(std::move(nodes))}).bytes();
+}
+
+bool writeAnimatedScenes(const std::string& dir) {
+    for (const int nodes : {64, 128, 256}) {
+        for (const uint32_t frames : {151u, 301u, 601u}) {
+            const std::string name = "/anim" + std::to_string(nodes) + "_" + std::to_string(frames) + ".3ds";
+            if (!writeFile(dir + name, animatedScene(nodes, frames))) return false;
+        }
+    }
+    return true;
 }
 
 // objects.3ds with a node of one position key for each object.
@@ -394,9 +406,7 @@ int main(int argc, char** argv) {
                     writeFile(dir + "/waypoints.3ds", waypointScene()) && writeFile(dir + "/tiny.3ds", tinyScene()) &&
                     writeFile(dir + "/grid1024.3ds", singleGrid(1024)) &&
                     writeFile(dir + "/grid65535.3ds", singleGrid(65535)) && writePictureCases(dir) &&
-                    writeFile(dir + "/anim125.3ds", animatedScene(125)) &&
-                    writeFile(dir + "/anim250.3ds", animatedScene(250)) &&
-                    writeFile(dir + "/objects_static.3ds", staticKeyframerScene());
+                    writeAnimatedScenes(dir) && writeFile(dir + "/objects_static.3ds", staticKeyframerScene());
     if (!ok) {
         std::fprintf(stderr, "cannot write the inputs into %s\n", dir.c_str());
         return 1;

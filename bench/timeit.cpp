@@ -5,14 +5,17 @@
 // them alike. For each command, one line:
 //   median_ms min_ms max_ms maxrss_kb
 //
-//   vorla_timeit [-n RUNS] [-C DIRECTORY] COMMAND [:: COMMAND]...
+//   vorla_timeit [-n RUNS] [-C DIRECTORY] [-u] COMMAND [:: COMMAND]...
 //   COMMAND: [-n RUNS] [-o STDOUT_FILE] [-r FILE] -- PROGRAM ARGS...
 //
 // -n gives the timed runs (7 by default; a command's own -n overrides it),
 // -o the file standard output goes to (/dev/null by default), -r a file
 // removed before every run of that command, outside the timed span (the
 // command then creates its output anew each time); -C the directory the
-// commands run in, and against which -o and -r are taken. A run that exits
+// commands run in, and against which -o and -r are taken; -u times each run
+// by the CPU time the process used (user + system, as wait4 reports it)
+// instead of the time that passed, so that other work on a shared machine
+// counts for less. A run that exits
 // with another status than its warm-up did ends the timing with status 1.
 #include <algorithm>
 #include <cerrno>
@@ -47,7 +50,7 @@ double nowMs() {
 
 // One run; returns the exit status (-1 when it did not exit normally or
 // could not be started) and its time and peak RSS.
-int runOnce(Command& c, const char* directory, double& elapsedMs, long& rssKb) {
+int runOnce(Command& c, const char* directory, bool cpuTime, double& elapsedMs, long& rssKb) {
     if (c.removed != nullptr) {
         const std::string path = directory != nullptr && c.removed[0] != '/'
                                      ? std::string(directory) + "/" + c.removed
@@ -71,13 +74,17 @@ int runOnce(Command& c, const char* directory, double& elapsedMs, long& rssKb) {
         if (errno != EINTR) return -1;
     }
     elapsedMs = nowMs() - start;
+    if (cpuTime) {
+        const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+        elapsedMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    }
     rssKb = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int usage(const char* self) {
     std::fprintf(stderr,
-                 "usage: %s [-n RUNS] [-C DIRECTORY] COMMAND [:: COMMAND]...\n"
+                 "usage: %s [-n RUNS] [-C DIRECTORY] [-u] COMMAND [:: COMMAND]...\n"
                  "  COMMAND: [-n RUNS] [-o STDOUT_FILE] [-r FILE] -- PROGRAM ARGS...\n",
                  self);
     return 2;
@@ -88,12 +95,18 @@ int usage(const char* self) {
 int main(int argc, char** argv) {
     int defaultRuns = 7;
     const char* directory = nullptr;
+    bool cpuTime = false;
     int i = 1;
-    for (; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "-n") == 0) {
+    while (i < argc) {
+        if (std::strcmp(argv[i], "-u") == 0) {
+            cpuTime = true;
+            ++i;
+        } else if (i + 1 < argc && std::strcmp(argv[i], "-n") == 0) {
             defaultRuns = std::atoi(argv[i + 1]);
-        } else if (std::strcmp(argv[i], "-C") == 0) {
+            i += 2;
+        } else if (i + 1 < argc && std::strcmp(argv[i], "-C") == 0) {
             directory = argv[i + 1];
+            i += 2;
         } else {
             break;
         }
@@ -127,7 +140,7 @@ int main(int argc, char** argv) {
     double elapsed = 0;
     long rss = 0;
     for (Command& c : commands) {
-        c.status = runOnce(c, directory, elapsed, rss);
+        c.status = runOnce(c, directory, cpuTime, elapsed, rss);
         if (c.status < 0) {
             std::fprintf(stderr, "%s: %s could not be run\n", argv[0], c.argv[0]);
             return 1;
@@ -138,7 +151,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
         for (Command& c : commands) {
             if (r >= c.runs) continue;
-            const int status = runOnce(c, directory, elapsed, rss);
+            const int status = runOnce(c, directory, cpuTime, elapsed, rss);
             if (status != c.status) {
                 std::fprintf(stderr, "%s: %s ended with status %d, its warm-up with %d\n", argv[0], c.argv[0],
                              status, c.status);

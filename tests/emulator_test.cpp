@@ -692,10 +692,8 @@ TEST_P(EmulatorPose, MatchesPreview) {
     VORLA_SKIP_WITHOUT_EMULATOR();
     const PoseCase& p = GetParam();
     using scene::Key;
-    std::vector<scene::V3> box;
-    for (int k = 0; k < 8; ++k) box.push_back({k & 1 ? 40.0f : -20.0f, k & 2 ? 25.0f : -15.0f, k & 4 ? 18.0f : -12.0f});
-    const std::vector<scene::Tri> faces{{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                                        {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    const std::vector<scene::V3> box = scene::boxCorners({-20, -15, -12}, {40, 25, 18});
+    const std::vector<scene::Tri> faces = scene::boxCornerFaces();
     testutil::TempDir dir;
     const scene::Bytes bytes =
         scene::mainChunk(

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "common/input.h"
 #include "keyframe/keyframer_chunk.h"
 #include "keyframe/pose.h"
 #include "keyframer_builder.h"
@@ -25,29 +24,16 @@ const char* const kSceneFolder = "/usr/share/assimp/models/3DS/";
 const char* const kAnimatedScenes[] = {"RotatingCube.3DS", "CameraRollAnimWithChildObject.3ds",
                                        "TargetCameraAnim.3ds"};
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// The body of the first keyframer chunk under the main chunk, or nothing.
-std::vector<uint8_t> keyframerBody(const std::vector<uint8_t>& file) {
-    std::size_t at = 6;
-    while (at + 6 <= file.size()) {
-        const uint16_t id = loadU16(&file[at]);
-        const uint32_t length = loadU32(&file[at + 2]);
-        if (length < 6 || length > file.size() - at) break;
-        if (id == 0xB000) return std::vector<uint8_t>(file.begin() + at + 6, file.begin() + at + length);
-        at += length;
-    }
-    return {};
-}
-
 }  // namespace
 
 #ifdef VORLA_HAVE_LIB3DS
 
 namespace {
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
 
 struct Deviation {
     double worst = 0.0;  // the largest distance between the two positions of a vertex
@@ -58,7 +44,7 @@ struct Deviation {
 
 Deviation compareScene(const std::string& path) {
     Deviation d;
-    const std::vector<uint8_t> body = keyframerBody(fileBytes(path));
+    const std::vector<uint8_t> body = scene::keyframerBody(fileBytes(path));
     const KeyframerRead read = readKeyframer(body.data(), body.size());
     EXPECT_EQ(read.status, KeyframerStatus::ok) << path;
     const Keyframer& kf = read.keyframer;
@@ -140,58 +126,10 @@ TEST(KeyframerAgainstLib3ds, AnimatedScenesAtEveryFrame) {
     }
 }
 
-namespace {
-
-scene::Chunk meshWithAxes(const std::string& name, const std::vector<scene::V3>& vs,
-                          const std::vector<scene::Tri>& fs, const std::vector<float>& axes) {
-    scene::Bytes p;
-    for (const float f : axes) scene::putF32(p, f);
-    return scene::object(name, {scene::triMesh({scene::vertexList(vs), scene::Chunk(scene::kLocalAxes, p),
-                                                scene::faceList(fs)})});
-}
-
-}  // namespace
-
-// A scene of every kind of thing the poses take: a dummy at the root, a mesh
-// saved turned and moved (its local axes) with a pivot, a child of it, an
-// instance of that child under the dummy, keys of every spline parameter
-// with ease, tracks that begin after the segment does, turns about slanted
-// axes; lib3ds evaluates it with its faults mended.
+// The rigged scene of keyframer_builder.h, evaluated by lib3ds with its
+// faults mended.
 TEST(KeyframerAgainstLib3ds, GeneratedHierarchyWithSplineKeysAtEveryFrame) {
-    using scene::Key;
-    const std::vector<scene::V3> quad{{20, -5, 0}, {40, -5, 0}, {40, 5, 10}, {20, 5, 10}};
-    const std::vector<scene::V3> cube{{-3, -3, -3}, {3, -3, -3}, {3, 3, -3}, {-3, 3, -3},
-                                      {-3, -3, 3},  {3, -3, 3},  {3, 3, 3},  {-3, 3, 3}};
-    const std::vector<scene::Tri> faces{{0, 1, 2}, {0, 2, 3}};
-    const auto tcb = [](float t, float c, float b) {
-        return std::vector<std::pair<uint16_t, float>>{{0x01, t}, {0x02, c}, {0x04, b}};
-    };
-    const scene::Bytes bytes = scene::mainChunk({
-        scene::editor({meshWithAxes("arm", quad, faces, {0, 1, 0, -1, 0, 0, 0, 0, 1, 30, 0, 0}),
-                       meshWithAxes("box", cube, faces, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0})}),
-        scene::keyframerOf({
-            scene::keyframerHeader(100), scene::segment(0, 100), scene::currentFrame(0),
-            scene::node(0, "$$$DUMMY", 0xFFFF,
-                        {scene::instanceName("rig"),
-                         scene::positionTrack({Key{5, {0, 0, 0}}, Key{30, {50, 0, 0}, tcb(0.3f, -0.4f, 0.5f)},
-                                               Key{60, {50, 40, 0}, {{0x08, 0.6f}, {0x10, 0.3f}}},
-                                               Key{90, {0, 40, 20}, {{0x08, 0.8f}}}}),
-                         scene::rotationTrack({Key{0, {0, 0, 0, 1}}, Key{40, {1.2f, 0, 0, 1}, tcb(-0.2f, 0.3f, -0.6f)},
-                                               Key{80, {2.0f, 1, 1, 0}, {{0x10, 0.5f}}}})}),
-            scene::node(1, "arm", 0, {scene::pivot(5, 2, 0), scene::positionTrack({Key{0, {10, 0, 0}}}),
-                                      scene::rotationTrack({Key{10, {0.5f, 0, 1, 0}},
-                                                            Key{35, {0.8f, 1, 0, 1}, tcb(0.1f, 0.2f, 0.3f)},
-                                                            Key{50, {-1.5f, 0, 0, 1}, {{0x08, 0.4f}}},
-                                                            Key{100, {0.7f, 1, 2, 3}}}),
-                                      scene::scaleTrack({Key{20, {1, 1, 1}}, Key{70, {2, 1, 0.5f}, tcb(0.5f, 0, 0)},
-                                                         Key{95, {1, 1.5f, 1}}})}),
-            scene::node(2, "box", 1, {scene::pivot(0, 0, -3),
-                                      scene::positionTrack({Key{0, {30, 10, 0}}, Key{50, {30, -10, 5}, tcb(0, 0.7f, 0)},
-                                                            Key{100, {30, 10, 0}}})}),
-            scene::node(3, "box", 0, {scene::instanceName("box2"), scene::positionTrack({Key{0, {-20, 0, 0}}}),
-                                      scene::rotationTrack({Key{0, {3.0f, 0, 0, 1}}, Key{60, {3.0f, 0, 0, 1}}})}),
-        }),
-    }).bytes();
+    const scene::Bytes bytes = scene::riggedScene();
     const testutil::TempDir dir;
     const std::string path = dir.file("generated.3ds");
     ASSERT_TRUE(scene::writeFile(path, bytes));

@@ -14,6 +14,7 @@
 #include "emu_compare.h"
 #include "generated_c.h"
 #include "keyframe/fixed_matrix.h"
+#include "keyframe/keyframer_chunk.h"
 #include "preview/camera.h"
 #include "preview/render.h"
 #include "keyframer_builder.h"
@@ -317,10 +318,8 @@ TEST(KeyframerPreview, DrawsThePoseOfThePosedFrame) {
 // by different amounts.
 TEST(KeyframerPreview, KeepsTheFractionsOfMovedVertices) {
     const testutil::TempDir dir;
-    std::vector<scene::V3> box;
-    for (int k = 0; k < 8; ++k) box.push_back({k & 1 ? 39.0f : -21.0f, k & 2 ? 27.0f : -13.0f, k & 4 ? 17.0f : -9.0f});
-    const std::vector<scene::Tri> faces{{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                                        {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    const std::vector<scene::V3> box = scene::boxCorners({-21, -13, -9}, {39, 27, 17});
+    const std::vector<scene::Tri> faces = scene::boxCornerFaces();
     const scene::Bytes bytes =
         scene::mainChunk({scene::editor({scene::meshObject("box", box, faces)}),
                           scene::keyframerOf({scene::segment(0, 0), scene::node(0, "box", 0xFFFF,
@@ -338,12 +337,25 @@ TEST(KeyframerPreview, KeepsTheFractionsOfMovedVertices) {
 
 #ifdef VORLA_HAVE_LIB3DS
 
-// Each written vertex of the three animated scenes through its matrix at
-// every frame of the segment (Anim_, and Mtx_ at the posed frame) against
-// lib3ds's world position of the vertex it was written from, scaled and
-// swapped as the options ask.
-TEST(KeyframerScene, RealScenesAgreeWithLib3dsAtEveryFrame) {
-    const char* const scenes[] = {"RotatingCube.3DS", "CameraRollAnimWithChildObject.3ds", "TargetCameraAnim.3ds"};
+// Each written vertex of the three animated scenes and of the rigged scene
+// (keyframer_builder.h: a dummy, pivots, local axes, an instance, spline
+// keys with ease) through its matrix at every frame of the segment (Anim_,
+// and Mtx_ at the posed frame) against lib3ds's world position of the
+// vertex it was written from, scaled and swapped as the options ask. A
+// drawing's matrix is matched to its node (name and instance) by the order
+// of the drawing nodes in the keyframer.
+TEST(KeyframerScene, ScenesAgreeWithLib3dsAtEveryFrame) {
+    const testutil::TempDir rigged;
+    ASSERT_TRUE(scene::writeFile(rigged.file("rigged.3ds"), scene::riggedScene()));
+    std::vector<std::string> scenes = {rigged.file("rigged.3ds")};
+    for (const char* name : {"RotatingCube.3DS", "CameraRollAnimWithChildObject.3ds", "TargetCameraAnim.3ds"}) {
+        const std::string path = std::string("/usr/share/assimp/models/3DS/") + name;
+        if (testutil::fileExists(path)) {
+            scenes.push_back(path);
+        } else {
+            std::printf("lib3ds figures: %s is not there (assimp-testmodels is not installed)\n", name);
+        }
+    }
     struct Options {
         std::vector<std::string> args;
         double sx, sy, sz;
@@ -353,11 +365,23 @@ TEST(KeyframerScene, RealScenesAgreeWithLib3dsAtEveryFrame) {
     const Options optionSets[] = {{{"-g:f3dex2", "-k"}, 1, 1, 1, false, 32},
                                   {{"-g:f3d", "-k:7", "-s:2", "-sz:-3", "-r"}, 2, 2, -3, true, 16},
                                   {{"-g:f3dex", "-k", "-s:0.5"}, 0.5, 0.5, 0.5, false, 32}};
-    for (const char* name : scenes) {
-        const std::string path = std::string("/usr/share/assimp/models/3DS/") + name;
-        if (!testutil::fileExists(path)) GTEST_SKIP() << "assimp-testmodels is not installed";
+    for (const std::string& path : scenes) {
+        const std::string name = path.substr(path.rfind('/') + 1);
         lib3dsref::FileHolder ref(path);
         ASSERT_NE(ref.file, nullptr);
+        // The drawing nodes in the keyframer's order: the object nodes of a
+        // mesh, dummies aside.
+        const std::string file = testutil::readFile(path);
+        const scene::Bytes body = scene::keyframerBody(scene::Bytes(file.begin(), file.end()));
+        const vorla::KeyframerRead read = vorla::readKeyframer(body.data(), body.size());
+        ASSERT_EQ(read.status, vorla::KeyframerStatus::ok) << name;
+        std::vector<const vorla::KeyframeNode*> drawingNodes;
+        for (const vorla::KeyframeNode& n : read.keyframer.nodes) {
+            if (n.kind == vorla::NodeKind::object && !vorla::isDummy(n) &&
+                lib3ds_file_mesh_by_name(ref.file, n.name.c_str()) != nullptr) {
+                drawingNodes.push_back(&n);
+            }
+        }
         for (const Options& o : optionSets) {
             const testutil::TempDir dir;
             std::vector<std::string> args = o.args;
@@ -391,16 +415,20 @@ TEST(KeyframerScene, RealScenesAgreeWithLib3dsAtEveryFrame) {
             for (int f = first; f <= last; ++f) {
                 const std::vector<lib3dsref::WorldMesh> world = lib3dsref::worldMeshes(ref.file, static_cast<float>(f));
                 double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+                ASSERT_EQ(replay.draws.size(), drawingNodes.size()) << name;
                 for (const generated::Draw& d : replay.draws) {
                     ASSERT_GE(d.matrixIndex, 0) << name << " draws " << d.list << " without a matrix";
+                    ASSERT_LT(static_cast<std::size_t>(d.matrixIndex), drawingNodes.size()) << name;
+                    const vorla::KeyframeNode& node = *drawingNodes[static_cast<std::size_t>(d.matrixIndex)];
                     const std::string object = d.list.substr(4, d.list.size() - 7);
+                    ASSERT_EQ(object, node.name) << name << " matrix " << d.matrixIndex;
                     Lib3dsMesh* mesh = lib3ds_file_mesh_by_name(ref.file, object.c_str());
                     ASSERT_NE(mesh, nullptr) << object;
                     const lib3dsref::WorldMesh* want = nullptr;
                     for (const auto& w : world) {
-                        if (w.node == object && w.instance.empty()) want = &w;
+                        if (w.node == node.name && w.instance == node.instance) want = &w;
                     }
-                    ASSERT_NE(want, nullptr) << object;
+                    ASSERT_NE(want, nullptr) << object << " " << node.instance;
                     const std::array<uint32_t, 16>& words =
                         moves ? anim->second[static_cast<std::size_t>(f - first) * perFrame +
                                              static_cast<std::size_t>(d.matrixIndex)]
@@ -431,10 +459,12 @@ TEST(KeyframerScene, RealScenesAgreeWithLib3dsAtEveryFrame) {
                 for (int a = 0; a < 3; ++a) size = std::fmax(size, high[a] - low[a]);
                 if (!moves) break;
             }
+            std::string options;
+            for (const std::string& a : o.args) options += (options.empty() ? "" : " ") + a;
             std::printf("lib3ds figures: %s %s: written vertices through their matrices at %d frames, largest "
                         "deviation %.3f units, scene size %.1f\n",
-                        name, o.args[1].c_str(), moves ? last - first + 1 : 1, worst, size);
-            EXPECT_LE(worst, 2.0 + 0.005 * size) << name << " " << o.args[1];
+                        name.c_str(), options.c_str(), moves ? last - first + 1 : 1, worst, size);
+            EXPECT_LE(worst, 2.0 + 0.005 * size) << name << " " << options;
         }
     }
 }

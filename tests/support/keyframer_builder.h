@@ -94,6 +94,82 @@ inline Chunk node(uint16_t id, const std::string& name, uint16_t parent, std::ve
 
 inline Chunk keyframerOf(std::vector<Chunk> subs) { return Chunk(kKeyframer, {}, std::move(subs)); }
 
+// The corners of the box from `low` to `high`, corner k taking high x when
+// bit 0 of k is set, high y for bit 1, high z for bit 2; and its twelve
+// triangles, counter-clockwise seen from outside.
+inline std::vector<V3> boxCorners(V3 low, V3 high) {
+    std::vector<V3> out;
+    for (int k = 0; k < 8; ++k) out.push_back({k & 1 ? high.x : low.x, k & 2 ? high.y : low.y, k & 4 ? high.z : low.z});
+    return out;
+}
+inline std::vector<Tri> boxCornerFaces() {
+    return {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+            {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+}
+
+// A mesh object whose local axes chunk holds `axes` (X, Y, Z axis, origin).
+inline Chunk meshWithAxes(const std::string& name, const std::vector<V3>& vs, const std::vector<Tri>& fs,
+                          const std::vector<float>& axes) {
+    Bytes p;
+    for (const float f : axes) putF32(p, f);
+    return object(name, {triMesh({vertexList(vs), Chunk(kLocalAxes, p), faceList(fs)})});
+}
+
+// A scene of every kind of thing the poses take: a dummy at the root, a mesh
+// saved turned and moved (its local axes) with a pivot, a child of it, an
+// instance of that child under the dummy, keys of every spline parameter
+// with ease, tracks that begin after the segment does, turns about slanted
+// axes. Segment 0..100.
+inline Bytes riggedScene() {
+    const std::vector<V3> quad{{20, -5, 0}, {40, -5, 0}, {40, 5, 10}, {20, 5, 10}};
+    const std::vector<V3> cube{{-3, -3, -3}, {3, -3, -3}, {3, 3, -3}, {-3, 3, -3},
+                               {-3, -3, 3},  {3, -3, 3},  {3, 3, 3},  {-3, 3, 3}};
+    const std::vector<Tri> faces{{0, 1, 2}, {0, 2, 3}};
+    const auto tcb = [](float t, float c, float b) {
+        return std::vector<std::pair<uint16_t, float>>{{0x01, t}, {0x02, c}, {0x04, b}};
+    };
+    return mainChunk({
+        editor({meshWithAxes("arm", quad, faces, {0, 1, 0, -1, 0, 0, 0, 0, 1, 30, 0, 0}),
+                meshWithAxes("box", cube, faces, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0})}),
+        keyframerOf({
+            keyframerHeader(100), segment(0, 100), currentFrame(0),
+            node(0, "$$$DUMMY", 0xFFFF,
+                 {instanceName("rig"),
+                  positionTrack({Key{5, {0, 0, 0}}, Key{30, {50, 0, 0}, tcb(0.3f, -0.4f, 0.5f)},
+                                 Key{60, {50, 40, 0}, {{0x08, 0.6f}, {0x10, 0.3f}}}, Key{90, {0, 40, 20}, {{0x08, 0.8f}}}}),
+                  rotationTrack({Key{0, {0, 0, 0, 1}}, Key{40, {1.2f, 0, 0, 1}, tcb(-0.2f, 0.3f, -0.6f)},
+                                 Key{80, {2.0f, 1, 1, 0}, {{0x10, 0.5f}}}})}),
+            node(1, "arm", 0,
+                 {pivot(5, 2, 0), positionTrack({Key{0, {10, 0, 0}}}),
+                  rotationTrack({Key{10, {0.5f, 0, 1, 0}}, Key{35, {0.8f, 1, 0, 1}, tcb(0.1f, 0.2f, 0.3f)},
+                                 Key{50, {-1.5f, 0, 0, 1}, {{0x08, 0.4f}}}, Key{100, {0.7f, 1, 2, 3}}}),
+                  scaleTrack({Key{20, {1, 1, 1}}, Key{70, {2, 1, 0.5f}, tcb(0.5f, 0, 0)}, Key{95, {1, 1.5f, 1}}})}),
+            node(2, "box", 1,
+                 {pivot(0, 0, -3), positionTrack({Key{0, {30, 10, 0}}, Key{50, {30, -10, 5}, tcb(0, 0.7f, 0)},
+                                                  Key{100, {30, 10, 0}}})}),
+            node(3, "box", 0,
+                 {instanceName("box2"), positionTrack({Key{0, {-20, 0, 0}}}),
+                  rotationTrack({Key{0, {3.0f, 0, 0, 1}}, Key{60, {3.0f, 0, 0, 1}}})}),
+        }),
+    }).bytes();
+}
+
+// The body of the first keyframer chunk under a file's main chunk, or
+// nothing.
+inline Bytes keyframerBody(const Bytes& file) {
+    const auto u16 = [&file](std::size_t at) { return static_cast<uint16_t>(file[at] | file[at + 1] << 8); };
+    const auto u32 = [&file, &u16](std::size_t at) { return uint32_t{u16(at)} | uint32_t{u16(at + 2)} << 16; };
+    std::size_t at = 6;
+    while (at + 6 <= file.size()) {
+        const uint32_t length = u32(at + 2);
+        if (length < 6 || length > file.size() - at) break;
+        if (u16(at) == kKeyframer) return Bytes(file.begin() + static_cast<std::ptrdiff_t>(at) + 6,
+                                                file.begin() + static_cast<std::ptrdiff_t>(at + length));
+        at += length;
+    }
+    return {};
+}
+
 // A chunk's body without its 6-byte header.
 inline Bytes bodyOf(const Chunk& c) {
     Bytes b = c.bytes();
