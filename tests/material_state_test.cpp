@@ -148,6 +148,45 @@ TEST(MaterialState, TextureFormatsPaletteLookupAndTextureModes) {
     for (const auto& c : cases) EXPECT_EQ(describe(vorla::planMaterialStates(c.draws)), c.expected) << c.what;
 }
 
+// A material whose picture is another material's array loads that array,
+// and nothing when the one drawn before it left the same load in the
+// texture memory.
+TEST(MaterialState, AMaterialOfAnotherMaterialsArray) {
+    const auto sharing = [](uint8_t index, uint8_t array, const TextureLoad& load, uint8_t alpha = 255) {
+        DrawnMaterial m = DrawnMaterial::textured(index, load, alpha);
+        m.array = array;
+        return m;
+    };
+    TextureLoad mirrored;
+    mirrored.mirror = true;
+    const TextureLoad ci4 = vorla::textureLoad({32, 32}, vorla::TextureFormat::ci4);
+    const DrawnMaterial S6 = sharing(6, 0, TextureLoad{});
+    const struct {
+        const char* what;
+        std::vector<DrawnMaterial> draws;
+        const char* expected;
+    } cases[] = {
+        {"after its array's own material: no load", {T0, S6},
+         "sync tex+ load0(32x32,5500) ccTexel draw0 sync tex+ ccTexel draw1 sync tex- end"},
+        {"first: its array loaded", {S6, T1},
+         "sync tex+ load0(32x32,5500) ccTexel draw0 sync tex+ load1(64x32,6500) ccTexel draw1 sync tex- end"},
+        {"translucent, after it: its own state, no load", {T0, sharing(7, 0, TextureLoad{}, 100)},
+         "sync tex+ load0(32x32,5500) ccTexel draw0 sync tex+ prim(255,255,255,100) ccTexelPA xlu draw1 "
+         "sync tex- opa end"},
+        {"after a colour turned the texture off: loaded again", {T0, C2, S6},
+         "sync tex+ load0(32x32,5500) ccTexel draw0 sync tex- prim(200,10,10,255) ccPrim draw1 "
+         "sync tex+ load0(32x32,5500) ccTexel draw2 sync tex- end"},
+        {"another repeat: loaded again", {T0, sharing(8, 0, mirrored)},
+         "sync tex+ load0(32x32,5500) ccTexel draw0 sync tex+ load0(32x32,5500) ccTexel draw1 sync tex- end"},
+        {"of another array with the same load: its own", {T0, sharing(9, 3, TextureLoad{})},
+         "sync tex+ load0(32x32,5500) ccTexel draw0 sync tex+ load3(32x32,5500) ccTexel draw1 sync tex- end"},
+        {"a palette texture: neither palette nor texels again",
+         {sharing(2, 2, ci4), sharing(4, 2, ci4)},
+         "sync tex+ lut+ pal2(CI4) load2(CI4 32x32,5500) ccTexel draw0 sync tex+ ccTexel draw1 sync tex- lut- end"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(describe(vorla::planMaterialStates(c.draws)), c.expected) << c.what;
+}
+
 // A material's state alone, by its kind, its texture's format and its
 // alpha: a textured material below full alpha puts its alpha in the
 // primitive colour and takes it into the combiner's alpha (times the

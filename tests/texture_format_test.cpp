@@ -3,6 +3,7 @@
 // -f:auto by measured error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "texture/box_resample.h"
 #include "texture/format_choice.h"
 #include "texture/formatted_texture.h"
+#include "texture/nearest_centre.h"
 #include "texture/palette_quantiser.h"
 #include "texture/texel_packing.h"
 #include "texture/texture_size.h"
@@ -231,6 +233,66 @@ TEST(PaletteQuantiser, NoPixelChangesItsAlphaBitWhileThePaletteHasOne) {
             if (hasBit[bit] && (q.palette[q.indices[i]] & 1) != bit) ++changed;
         }
         EXPECT_EQ(changed, 0u);
+    }
+}
+
+// The first nearest centre, looked for one centre at a time in 64 bits.
+std::size_t nearestByHand(const std::vector<vorla::PalettePoint>& centres, const vorla::PalettePoint& p) {
+    std::size_t best = 0;
+    int64_t bestDistance = INT64_MAX;
+    for (std::size_t c = 0; c < centres.size(); ++c) {
+        int64_t d = 0;
+        for (std::size_t k = 0; k < 4; ++k) d += (k == 3 ? 4 : 1) * int64_t{centres[c][k] - p[k]} * (centres[c][k] - p[k]);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = c;
+        }
+    }
+    return best;
+}
+
+// Equal distances go to the first centre, whether the equals share a lane
+// (8 apart) or not, and a centre past a multiple of eight is found; the
+// distance reaches its largest (31 on every axis, 6,727).
+TEST(PaletteQuantiser, NearestCentreIsTheFirstOfEquals) {
+    using P = vorla::PalettePoint;
+    const P far{31, 31, 31, 31}, origin{0, 0, 0, 0};
+    const struct {
+        const char* label;
+        std::vector<P> centres;
+        P point;
+        std::size_t nearest;
+    } cases[] = {
+        {"one centre", {far}, origin, 0},
+        {"the farthest point", {far, {30, 31, 31, 31}}, origin, 1},
+        {"equals in one lane", {far, far, far, {1, 0, 0, 0}, far, far, far, far, far, far, far, {1, 0, 0, 0}}, origin, 3},
+        {"equals in two lanes", {far, far, far, far, far, {0, 1, 0, 0}, {0, 0, 1, 0}, far, far}, origin, 5},
+        {"equal to centre 0, beside the filled lanes", {{2, 0, 0, 0}, far, far, far, far, far, far, far, far, {0, 2, 0, 0}},
+         origin, 0},
+        {"the ninth of nine", {far, far, far, far, far, far, far, far, {3, 3, 3, 0}}, {3, 3, 3, 0}, 8},
+        {"alpha weighs four times", {{0, 0, 0, 11}, {20, 0, 0, 0}}, origin, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(nearestByHand(c.centres, c.point), c.nearest) << c.label;
+        EXPECT_EQ(vorla::NearestCentre(c.centres)(c.point), c.nearest) << c.label;
+    }
+    // Many centres on a coarse lattice, where equal distances are common,
+    // and on the whole space, each count from 1 to 256.
+    std::mt19937 random(17);
+    for (const int32_t span : {2, 32}) {
+        for (std::size_t n = 1; n <= 256; n += n < 20 ? 1 : 37) {
+            std::vector<P> centres(n);
+            const auto any = [&] {
+                return P{static_cast<int32_t>(random() % span), static_cast<int32_t>(random() % span),
+                         static_cast<int32_t>(random() % span), random() % 2 == 0 ? 0 : 31};
+            };
+            for (P& centre : centres) centre = any();
+            const vorla::NearestCentre nearest(centres);
+            for (int i = 0; i < 200; ++i) {
+                const P p = any();
+                ASSERT_EQ(nearest(p), nearestByHand(centres, p)) << span << " " << n;
+            }
+        }
     }
 }
 
@@ -461,6 +523,99 @@ TEST(TextureChoice, ErrorOfTexelsWorkedByHand) {
     }
 }
 
+// The moments of every cell summed pixel by pixel in 64 bits, rows given
+// from the top when !bottomFirst.
+std::vector<vorla::CellMoments> momentsByHand(const Picture& p, vorla::TextureSize grid, bool bottomFirst) {
+    std::vector<vorla::CellMoments> cells(std::size_t{grid.width} * grid.height);
+    for (uint32_t stored = 0; stored < p.height; ++stored) {
+        const uint32_t y = bottomFirst ? stored : p.height - 1 - stored;
+        for (uint32_t x = 0; x < p.width; ++x) {
+            const uint8_t* px = p.rgba.data() + 4 * (std::size_t{stored} * p.width + x);
+            vorla::CellMoments& m = cells[std::size_t{vorla::nearestTexel(y, p.height, grid.height)} * grid.width +
+                                          vorla::nearestTexel(x, p.width, grid.width)];
+            const uint64_t a = px[3];
+            ++m.count;
+            m.alpha += a;
+            m.alphaSquared += a * a;
+            for (int c = 0; c < 3; ++c) {
+                m.alphaColour[c] += a * px[c];
+                m.alphaColourSquared[c] += a * px[c] * px[c];
+            }
+        }
+    }
+    return cells;
+}
+
+// The cells against the pixel-by-pixel sums: pieces of rows of any length,
+// opaque and other pixels in one cell, and cells of so many rows of white
+// that a 32-bit sum of a column would wrap (66,100 opaque rows: 255^2 a
+// pixel; 300 rows of alpha 254: 254 x 255^2 a pixel).
+TEST(TextureChoice, MomentsOfCellsAgainstEveryPixel) {
+    const auto white = [](uint8_t alpha) { return [alpha](uint32_t) { return std::vector<uint8_t>{255, 255, 255, alpha}; }; };
+    std::mt19937 random(11);
+    const auto noisy = [&random](uint32_t i) {
+        const uint32_t r = static_cast<uint32_t>(random());
+        // A third of the pixels opaque, the others any alpha.
+        return std::vector<uint8_t>{static_cast<uint8_t>(r), static_cast<uint8_t>(r >> 8), static_cast<uint8_t>(r >> 16),
+                                    i % 3 == 0 ? uint8_t{255} : static_cast<uint8_t>(r >> 24)};
+    };
+    const struct {
+        const char* label;
+        Picture picture;
+        vorla::TextureSize grid;
+        bool bottomFirst;
+        std::size_t piece;  // pixels given at a time
+        bool knownOpaque;   // the caller says so
+    } cases[] = {
+        {"opaque white, 66,100 rows", picture(2, 66100, white(255)), {1, 1}, true, 2, false},
+        {"opaque white, 66,100 rows, known opaque", picture(2, 66100, white(255)), {1, 1}, true, 2, true},
+        {"alpha 254 white, 300 rows", picture(3, 300, white(254)), {2, 1}, false, 3, false},
+        {"alpha 254 white, pieces of one pixel", picture(3, 300, white(254)), {2, 1}, true, 1, false},
+        {"noise, pieces across rows", picture(37, 29, noisy), {16, 8}, false, 23, false},
+        {"noise, whole picture", picture(37, 29, noisy), {32, 32}, true, 37 * 29, false},
+        {"noise, grid finer than the picture", picture(5, 3, noisy), {8, 4}, false, 4, false},
+        {"opaque noise, known opaque", picture(37, 29, [&](uint32_t i) {
+             std::vector<uint8_t> px = noisy(i);
+             px[3] = 255;
+             return px;
+         }), {16, 8}, false, 23, true},
+    };
+    for (const auto& c : cases) {
+        vorla::PictureMoments moments(c.picture.width, c.picture.height, c.grid, c.bottomFirst);
+        const std::size_t pixels = c.picture.rgba.size() / 4;
+        for (std::size_t i = 0; i < pixels; i += c.piece) {
+            moments.addPixels(c.picture.rgba.data() + 4 * i, std::min(c.piece, pixels - i), c.knownOpaque);
+        }
+        // Pixels past the picture change nothing.
+        moments.addPixels(c.picture.rgba.data(), 1);
+        const std::vector<vorla::CellMoments> expected = momentsByHand(c.picture, c.grid, c.bottomFirst);
+        const std::vector<vorla::CellMoments>& cells = moments.cells();
+        ASSERT_EQ(cells.size(), expected.size()) << c.label;
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            const vorla::CellMoments &got = cells[k], &want = expected[k];
+            EXPECT_EQ(got.count, want.count) << c.label << " cell " << k;
+            EXPECT_EQ(got.alpha, want.alpha) << c.label << " cell " << k;
+            EXPECT_EQ(got.alphaSquared, want.alphaSquared) << c.label << " cell " << k;
+            for (int ch = 0; ch < 3; ++ch) {
+                EXPECT_EQ(got.alphaColour[ch], want.alphaColour[ch]) << c.label << " cell " << k << " " << ch;
+                EXPECT_EQ(got.alphaColourSquared[ch], want.alphaColourSquared[ch]) << c.label << " cell " << k << " " << ch;
+            }
+        }
+    }
+    // Read halfway, then given the rest: the cells hold every pixel given.
+    const Picture p = picture(6, 6, noisy);
+    vorla::PictureMoments moments(6, 6, {4, 4}, true);
+    moments.addPixels(p.rgba.data(), 15);
+    uint64_t count = 0;
+    for (const vorla::CellMoments& m : moments.cells()) count += m.count;
+    EXPECT_EQ(count, 15u);
+    moments.addPixels(p.rgba.data() + 60, 21);
+    uint64_t alpha = 0, expectedAlpha = 0;
+    for (const vorla::CellMoments& m : moments.cells()) alpha += m.alpha;
+    for (std::size_t i = 0; i < 36; ++i) expectedAlpha += p.rgba[4 * i + 3];
+    EXPECT_EQ(alpha, expectedAlpha);
+}
+
 TEST(TextureChoice, CandidatesOfAPicture) {
     const auto sizes = [](uint32_t w, uint32_t h, TextureFormat f) {
         std::string out;
@@ -495,6 +650,90 @@ uint8_t exact5(uint32_t v) { return static_cast<uint8_t>((v & 31) << 3 | (v & 31
 // Colour k of a set drawn exactly at RGBA16 precision, none of them grey.
 std::vector<uint8_t> exactColour(uint32_t k, uint8_t alpha = 255) {
     return {exact5(k), exact5(k >> 5), exact5(k >> 10 ^ 21), alpha};
+}
+
+// The least error of a texture of `size` in RGBA16 colours, each texel's
+// component by component over every value RGBA16 draws, pixel by pixel.
+uint64_t leastRgba16ByHand(const Picture& p, vorla::TextureSize size) {
+    std::vector<uint64_t> errors(std::size_t{size.width} * size.height * 4 * 32, 0);
+    for (uint32_t y = 0; y < p.height; ++y) {
+        for (uint32_t x = 0; x < p.width; ++x) {
+            const std::size_t texel = std::size_t{vorla::nearestTexel(y, p.height, size.height)} * size.width +
+                                      vorla::nearestTexel(x, p.width, size.width);
+            const uint8_t* px = p.rgba.data() + 4 * (std::size_t{y} * p.width + x);
+            for (uint32_t v5 = 0; v5 < 32; ++v5) {
+                const int64_t t = v5 << 3 | v5 >> 2;
+                for (int c = 0; c < 3; ++c) errors[(texel * 4 + c) * 32 + v5] += px[3] * (px[c] - t) * (px[c] - t);
+                const int64_t alpha = v5 == 0 ? 0 : 255;  // 0 and 255 only
+                errors[(texel * 4 + 3) * 32 + v5] += 255 * (px[3] - alpha) * (px[3] - alpha);
+            }
+        }
+    }
+    uint64_t total = 0;
+    for (std::size_t i = 0; i < errors.size(); i += 32) total += *std::min_element(errors.begin() + i, errors.begin() + i + 32);
+    return total;
+}
+
+// The bound of RGBA16 colours against every value tried, on pictures whose
+// means fall on drawn values, between them, at white and under no alpha;
+// and reached exactly by a palette of each texel's best colour.
+TEST(TextureChoice, LeastErrorInRgba16Colours) {
+    std::mt19937 random(23);
+    const auto noise = [&random](uint32_t) {
+        const uint32_t r = static_cast<uint32_t>(random());
+        return std::vector<uint8_t>{static_cast<uint8_t>(r), static_cast<uint8_t>(r >> 8), static_cast<uint8_t>(r >> 16),
+                                    static_cast<uint8_t>(r >> 24)};
+    };
+    const struct {
+        const char* label;
+        Picture picture;
+    } cases[] = {
+        {"noise", picture(24, 20, noise)},
+        {"white and near it", picture(16, 16, [](uint32_t i) {
+             const uint8_t v = static_cast<uint8_t>(255 - i % 9);
+             return std::vector<uint8_t>{v, 255, static_cast<uint8_t>(247 + i % 2), 255};
+         })},
+        {"every 8-bit value", picture(32, 16, [](uint32_t i) {
+             const uint8_t v = static_cast<uint8_t>(i / 2);
+             return std::vector<uint8_t>{v, static_cast<uint8_t>(v + i % 2), static_cast<uint8_t>(255 - v), 255};
+         })},
+        {"clear pixels", picture(16, 8, [](uint32_t i) {
+             return std::vector<uint8_t>{static_cast<uint8_t>(i * 29), 7, 200, static_cast<uint8_t>(i % 4 == 0 ? 0 : i % 3)};
+         })},
+        {"graded alpha", picture(16, 16, [](uint32_t i) {
+             return std::vector<uint8_t>{90, static_cast<uint8_t>(i), 40, static_cast<uint8_t>(255 - i)};
+         })},
+    };
+    for (const auto& c : cases) {
+        vorla::PictureMoments moments(c.picture.width, c.picture.height, {16, 16}, true);
+        moments.addPixels(c.picture.rgba.data(), c.picture.rgba.size() / 4);
+        for (const vorla::TextureSize size : {vorla::TextureSize{16, 16}, vorla::TextureSize{8, 4}, vorla::TextureSize{4, 16},
+                                              vorla::TextureSize{1, 1}}) {
+            const uint64_t bound = vorla::leastRgba16Error(moments, size);
+            EXPECT_EQ(bound, leastRgba16ByHand(c.picture, size)) << c.label << " " << size.width << "x" << size.height;
+            EXPECT_GE(bound, vorla::leastTextureError(moments, size)) << c.label;
+        }
+    }
+    // Tight: 4 x 4 texels of two pixels each, red L and L + 1 for a drawn
+    // value L (best L: 255 x 1 a texel), 16 colours in all. A CI4 palette of
+    // those colours draws each texel's best and has the bound's error.
+    const Picture pairs = picture(8, 4, [](uint32_t i) {
+        const uint32_t k = i / 2;
+        const std::vector<uint8_t> base = exactColour(k * 3);
+        return std::vector<uint8_t>{static_cast<uint8_t>(base[0] + i % 2), base[1], base[2], 255};
+    });
+    vorla::PictureMoments moments(8, 4, {8, 4}, true);
+    moments.addPixels(pairs.rgba.data(), 32);
+    vorla::WrittenTexture ci4;
+    ci4.format = TextureFormat::ci4;
+    ci4.size = {4, 4};
+    ci4.packed = true;
+    for (uint32_t k = 0; k < 16; ++k) ci4.palette.push_back(vorla::rgba16Of(exactColour(k * 3).data()));
+    for (uint32_t k = 0; k < 16; k += 2) ci4.elements.push_back(k << 4 | (k + 1));
+    const uint64_t bound = vorla::leastRgba16Error(moments, {4, 4});
+    EXPECT_EQ(bound, 16 * 255u);
+    EXPECT_EQ(vorla::textureError(moments, ci4), bound);
+    EXPECT_LT(vorla::leastTextureError(moments, {4, 4}), bound);
 }
 
 TEST(TextureChoice, LeastMeasuredErrorWins) {

@@ -75,7 +75,9 @@ TextureChoice chooseTexture(const PictureMoments& moments, const std::vector<Tex
             if (paletteFormat(candidates[k].format) != palettes) continue;
             CandidateError& entry = choice.candidates[k];
             if (palettes && any) {
-                const uint64_t bound = leastTextureError(moments, candidates[k].size);
+                // A palette's entries are RGBA16 texels: no palette of that
+                // size goes below the bound of RGBA16 colours.
+                const uint64_t bound = leastRgba16Error(moments, candidates[k].size);
                 if (bound > choice.candidates[choice.chosen].error) {
                     entry.error = bound;
                     continue;

@@ -50,7 +50,8 @@ struct TextureCandidate {
 struct CandidateError {
     TextureCandidate candidate;
     // textureError's sum; for a candidate not measured, the bound of its
-    // size (leastTextureError), above the chosen one's error.
+    // size in RGBA16 colours (leastRgba16Error), above the chosen one's
+    // error.
     uint64_t error;
     bool measured;
 };
@@ -64,8 +65,9 @@ struct TextureChoice {
 // Makes each candidate's texture with `make` and measures it against the
 // picture's moments; the least error wins, ties settled as above. At least
 // one candidate. The palette formats, whose palettes take the longest to
-// make, come last, and one whose size's bound lies above the least error
-// measured so far cannot win and is not made.
+// make, come last, and one whose bound (the least error any texture of its
+// size in RGBA16 colours could have) lies above the least error measured so
+// far cannot win and is not made.
 [[nodiscard]] TextureChoice chooseTexture(const PictureMoments& moments,
                                           const std::vector<TextureCandidate>& candidates,
                                           const std::function<WrittenTexture(const TextureCandidate&)>& make);

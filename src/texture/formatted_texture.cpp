@@ -42,12 +42,12 @@ void FormattedTextureBuilder::keepRow(const uint64_t* sums) {
     ++rowsDone_;
 }
 
-void FormattedTextureBuilder::addPixels(const uint8_t* rgba, std::size_t count) {
-    if (moments_ != nullptr) moments_->addPixels(rgba, count);
+void FormattedTextureBuilder::addPixels(const uint8_t* rgba, std::size_t count, bool opaque) {
+    if (moments_ != nullptr) moments_->addPixels(rgba, count, opaque);
     resampler_.addPixelsExact(rgba, count, [this](const uint64_t* sums) { keepRow(sums); });
 }
 
-WrittenTexture FormattedTextureBuilder::texture(TextureFormat format, TextureSize size) const {
+std::vector<uint8_t> FormattedTextureBuilder::averaged(TextureSize size) const {
     // Each written texel merges kx x ky texels of the finest size.
     const uint32_t kx = finest_.width / size.width, ky = finest_.height / size.height;
     const uint64_t total = resampler_.weightTotal() * kx * ky;
@@ -66,14 +66,24 @@ WrittenTexture FormattedTextureBuilder::texture(TextureFormat format, TextureSiz
             }
         }
     }
-    return packTexture(format, size, rgba.data());
+    return rgba;
 }
 
 WrittenTexture FormattedTextureBuilder::finish() {
     resampler_.finishExact([this](const uint64_t* sums) { keepRow(sums); });
-    if (forced_) return texture(format_, writtenTextureSize(width_, height_, format_));
-    choice_ = chooseTexture(*moments_, candidates_,
-                            [this](const TextureCandidate& c) { return texture(c.format, c.size); });
+    if (forced_) {
+        const TextureSize size = writtenTextureSize(width_, height_, format_);
+        return packTexture(format_, size, averaged(size).data());
+    }
+    // The formats of one size pack the same averaged picture.
+    std::vector<std::pair<TextureSize, std::vector<uint8_t>>> pictures;
+    choice_ = chooseTexture(*moments_, candidates_, [&](const TextureCandidate& c) {
+        auto it = std::find_if(pictures.begin(), pictures.end(), [&](const auto& p) {
+            return p.first.width == c.size.width && p.first.height == c.size.height;
+        });
+        if (it == pictures.end()) it = pictures.insert(pictures.end(), {c.size, averaged(c.size)});
+        return packTexture(c.format, c.size, it->second.data());
+    });
     return choice_.texture;
 }
 

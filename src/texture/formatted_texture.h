@@ -34,7 +34,8 @@ public:
     FormattedTextureBuilder(uint16_t width, uint16_t height, const TextureFormat* forced, bool bottomFirst);
 
     // `count` pixels of 4 bytes each; pixels past the last row are ignored.
-    void addPixels(const uint8_t* rgba, std::size_t count);
+    // `opaque`: the caller knows every alpha is 255.
+    void addPixels(const uint8_t* rgba, std::size_t count, bool opaque = false);
     // The packed texture; pixels never given count as 0.
     [[nodiscard]] WrittenTexture finish();
 
@@ -43,8 +44,9 @@ public:
 
 private:
     void keepRow(const uint64_t* sums);
-    // The picture averaged to `size` (which divides finest_) and packed.
-    [[nodiscard]] WrittenTexture texture(TextureFormat format, TextureSize size) const;
+    // The picture averaged to `size` (which divides finest_), 8-bit RGBA
+    // row after row from the bottom one.
+    [[nodiscard]] std::vector<uint8_t> averaged(TextureSize size) const;
 
     uint32_t width_, height_;
     bool forced_;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "texture/format_choice.h"
+#include "texture/nearest_centre.h"
 
 namespace vorla {
 
@@ -11,11 +12,8 @@ namespace {
 
 constexpr int kRefinePasses = 4;
 constexpr std::size_t kAxes = 4;  // red, green, blue (0..31), alpha (0 or 31)
-// An alpha step weighs four times a colour step of the same size: a texel
-// keeps its transparency before it keeps its shade.
-constexpr int64_t kAxisWeight[kAxes] = {1, 1, 1, 4};
 
-using Point = std::array<int32_t, kAxes>;
+using Point = PalettePoint;  // at the distance of texture/nearest_centre.h
 
 Point pointOf(uint16_t texel) {
     return Point{(texel >> 11) & 31, (texel >> 6) & 31, (texel >> 1) & 31, (texel & 1) != 0 ? 31 : 0};
@@ -23,15 +21,6 @@ Point pointOf(uint16_t texel) {
 
 uint16_t texelOf(const Point& p) {
     return static_cast<uint16_t>((p[0] << 11) | (p[1] << 6) | (p[2] << 1) | (p[3] >= 16 ? 1 : 0));
-}
-
-int64_t distance(const Point& a, const Point& b) {
-    int64_t d = 0;
-    for (std::size_t k = 0; k < kAxes; ++k) {
-        const int64_t step = a[k] - b[k];
-        d += kAxisWeight[k] * step * step;
-    }
-    return d;
 }
 
 struct Entry {
@@ -81,19 +70,6 @@ Point meanOf(const std::vector<Entry>& entries, std::size_t begin, std::size_t e
         sums[kAxes] += entries[i].count;
     }
     return roundedMean(sums, fallback);
-}
-
-std::size_t nearest(const std::vector<Point>& centres, const Point& p) {
-    std::size_t best = 0;
-    int64_t bestDistance = distance(centres[0], p);
-    for (std::size_t c = 1; c < centres.size(); ++c) {
-        const int64_t d = distance(centres[c], p);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = c;
-        }
-    }
-    return best;
 }
 
 std::vector<Box> medianCut(std::vector<Entry>& entries, std::size_t room) {
@@ -179,16 +155,18 @@ QuantisedPicture quantisePicture(const uint8_t* rgba, std::size_t pixels, std::s
         // Every entry to its nearest centre, every centre to its entries'
         // mean (a centre without entries stays), in one pass over them.
         std::vector<std::array<int64_t, kAxes + 1>> sums(centres.size(), std::array<int64_t, kAxes + 1>{});
+        const NearestCentre nearest(centres);
         for (const Entry& e : entries) {
-            std::array<int64_t, kAxes + 1>& s = sums[nearest(centres, e.point)];
+            std::array<int64_t, kAxes + 1>& s = sums[nearest(e.point)];
             for (std::size_t k = 0; k < kAxes; ++k) s[k] += int64_t{e.point[k]} * e.count;
             s[kAxes] += e.count;
         }
         for (std::size_t c = 0; c < centres.size(); ++c) centres[c] = roundedMean(sums[c], centres[c]);
     }
     for (const Point& c : centres) out.palette.push_back(texelOf(c));
+    const NearestCentre nearest(centres);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        slot[entries[i].texel] = static_cast<int32_t>(nearest(centres, entries[i].point));
+        slot[entries[i].texel] = static_cast<int32_t>(nearest(entries[i].point));
     }
     for (std::size_t i = 0; i < pixels; ++i) out.indices[i] = static_cast<uint8_t>(slot[rgba16Of(rgba + 4 * i)]);
     return out;

@@ -33,7 +33,7 @@ void TextureBuilder::addPixels(const uint8_t* rgba, std::size_t count) {
         // it is.
         if (rule_ == TexelRule::alphaBit ||
             (rule_ == TexelRule::opaque && firstNotOpaque(rgba, count) == count)) {
-            formatted_->addPixels(rgba, count);
+            formatted_->addPixels(rgba, count, rule_ == TexelRule::opaque);
             return;
         }
         constexpr std::size_t kPiece = 1024;
@@ -41,7 +41,7 @@ void TextureBuilder::addPixels(const uint8_t* rgba, std::size_t count) {
         for (std::size_t done = 0; done < count;) {
             const std::size_t piece = count - done < kPiece ? count - done : kPiece;
             for (std::size_t i = 0; i < piece; ++i) consolePixel(rule_, rgba + 4 * (done + i), pixels + 4 * i);
-            formatted_->addPixels(pixels, piece);
+            formatted_->addPixels(pixels, piece, true);  // both other rules set alpha 255
             done += piece;
         }
         return;

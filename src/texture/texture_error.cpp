@@ -1,72 +1,142 @@
 #include "texture/texture_error.h"
 
+#include <algorithm>
+
+#include "texture/format_choice.h"
+
 namespace vorla {
 
 PictureMoments::PictureMoments(uint32_t width, uint32_t height, TextureSize grid, bool bottomFirst)
-    : width_(width), height_(height), grid_(grid), bottomFirst_(bottomFirst), cellColumn_(width) {
+    : width_(width),
+      height_(height),
+      grid_(grid),
+      bottomFirst_(bottomFirst),
+      cellColumn_(width),
+      pendingRow_(grid.height),
+      opaqueSums_(std::size_t{width} * 4),
+      opaqueSquares_(std::size_t{width} * 4) {
     for (uint32_t x = 0; x < width; ++x) cellColumn_[x] = nearestTexel(x, width, grid.width);
     cells_.resize(std::size_t{grid.width} * grid.height);
 }
 
-void PictureMoments::addPixels(const uint8_t* rgba, std::size_t count) {
+void PictureMoments::addPixels(const uint8_t* rgba, std::size_t count, bool opaque) {
     const uint64_t total = pixels();
     std::size_t p = 0;
     while (p < count && pixelsTaken_ < total) {
         const uint32_t stored = static_cast<uint32_t>(pixelsTaken_ / width_);
-        uint32_t x = static_cast<uint32_t>(pixelsTaken_ % width_);
+        const uint32_t x = static_cast<uint32_t>(pixelsTaken_ % width_);
         const uint32_t fromBottom = bottomFirst_ ? stored : height_ - 1 - stored;
-        CellMoments* row = cells_.data() + std::size_t{nearestTexel(fromBottom, height_, grid_.height)} * grid_.width;
-        // The pixels of a run that lies in one cell are summed apart first;
-        // an opaque run's alpha is 255 throughout, which multiplies later.
-        while (x < width_ && p < count) {
+        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(width_ - x, count - p));
+        addRowPiece(rgba + 4 * p, x, n, nearestTexel(fromBottom, height_, grid_.height), opaque);
+        p += n;
+        pixelsTaken_ += n;
+    }
+}
+
+void PictureMoments::addRowPiece(const uint8_t* rgba, uint32_t x, uint32_t n, uint32_t cellRow, bool known) {
+    const bool opaque = known || firstNotOpaque(rgba, n) == n;
+    if (cellRow != pendingRow_ || (opaque ? opaquePieces_ == 65536 : otherPieces_ == 256)) {
+        fold();
+        pendingRow_ = cellRow;
+    }
+    pendingFirst_ = pendingFirst_ == pendingEnd_ ? x : std::min(pendingFirst_, x);
+    pendingEnd_ = std::max(pendingEnd_, x + n);
+    const std::size_t lanes = std::size_t{n} * 4;
+    if (opaque) {
+        ++opaquePieces_;
+        uint32_t* sums = opaqueSums_.data() + std::size_t{x} * 4;
+        uint32_t* squares = opaqueSquares_.data() + std::size_t{x} * 4;
+        for (std::size_t i = 0; i < lanes; ++i) {
+            const uint32_t v = rgba[i];
+            sums[i] += v;
+            squares[i] += v * v;
+        }
+        return;
+    }
+    ++otherPieces_;
+    if (otherCount_.empty()) {
+        otherAlpha_.assign(width_, 0);
+        otherCount_.assign(width_, 0);
+        otherSums_.assign(std::size_t{width_} * 4, 0);
+        otherSquares_.assign(std::size_t{width_} * 4, 0);
+    }
+    uint32_t* alpha = otherAlpha_.data() + x;
+    uint32_t* count = otherCount_.data() + x;
+    uint32_t* sums = otherSums_.data() + std::size_t{x} * 4;
+    uint32_t* squares = otherSquares_.data() + std::size_t{x} * 4;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* px = rgba + 4 * i;
+        const uint32_t a = px[3];
+        alpha[i] += a;
+        ++count[i];
+        for (std::size_t c = 0; c < 4; ++c) {
+            const uint32_t ac = a * px[c];
+            sums[4 * i + c] += ac;
+            squares[4 * i + c] += ac * px[c];
+        }
+    }
+}
+
+void PictureMoments::fold() const {
+    if (pendingFirst_ < pendingEnd_ && pendingRow_ < grid_.height) {
+        CellMoments* row = cells_.data() + std::size_t{pendingRow_} * grid_.width;
+        const bool others = !otherCount_.empty();
+        // The columns of one cell at a time: their lanes summed in 64 bits,
+        // then added to the cell once.
+        for (uint32_t x = pendingFirst_; x < pendingEnd_;) {
             const uint32_t column = cellColumn_[x];
-            uint32_t end = x;
-            std::size_t q = p;
-            bool opaque = true;
-            for (; end < width_ && q < count && cellColumn_[end] == column; ++end, ++q) opaque &= rgba[4 * q + 3] == 255;
-            const uint64_t n = end - x;
-            uint64_t sa = 0, saa = 0, sac[3] = {0, 0, 0}, sacc[3] = {0, 0, 0};
-            if (opaque) {
-                uint64_t sc[3] = {0, 0, 0}, scc[3] = {0, 0, 0};
-                for (; p < q; ++p) {
-                    const uint8_t* px = rgba + 4 * p;
-                    for (int c = 0; c < 3; ++c) {
-                        const uint32_t v = px[c];
-                        sc[c] += v;
-                        scc[c] += v * v;
+            uint32_t end = x + 1;
+            while (end < pendingEnd_ && cellColumn_[end] == column) ++end;
+            uint64_t sums[4] = {0, 0, 0, 0}, squares[4] = {0, 0, 0, 0};
+            for (std::size_t i = std::size_t{x} * 4; i < std::size_t{end} * 4; i += 4) {
+                for (std::size_t c = 0; c < 4; ++c) {
+                    sums[c] += opaqueSums_[i + c];
+                    squares[c] += opaqueSquares_[i + c];
+                }
+            }
+            CellMoments& cell = row[column];
+            // Opaque pixels: alpha 255 each, so a c = 255 c.
+            cell.count += sums[3] / 255;
+            cell.alpha += sums[3];
+            cell.alphaSquared += squares[3];
+            for (std::size_t c = 0; c < 3; ++c) {
+                cell.alphaColour[c] += 255 * sums[c];
+                cell.alphaColourSquared[c] += 255 * squares[c];
+            }
+            if (others) {
+                uint64_t alpha = 0, count = 0, aSums[4] = {0, 0, 0, 0}, aSquares[4] = {0, 0, 0, 0};
+                for (uint32_t k = x; k < end; ++k) {
+                    alpha += otherAlpha_[k];
+                    count += otherCount_[k];
+                    for (std::size_t c = 0; c < 4; ++c) {
+                        aSums[c] += otherSums_[std::size_t{k} * 4 + c];
+                        aSquares[c] += otherSquares_[std::size_t{k} * 4 + c];
                     }
                 }
-                sa = 255 * n;
-                saa = 255 * 255 * n;
-                for (int c = 0; c < 3; ++c) {
-                    sac[c] = 255 * sc[c];
-                    sacc[c] = 255 * scc[c];
-                }
-            } else {
-                for (; p < q; ++p) {
-                    const uint8_t* px = rgba + 4 * p;
-                    const uint32_t a = px[3];
-                    sa += a;
-                    saa += a * a;
-                    for (int c = 0; c < 3; ++c) {
-                        const uint32_t ac = a * px[c];
-                        sac[c] += ac;
-                        sacc[c] += uint64_t{ac} * px[c];
-                    }
+                cell.count += count;
+                cell.alpha += alpha;
+                cell.alphaSquared += aSums[3];
+                for (std::size_t c = 0; c < 3; ++c) {
+                    cell.alphaColour[c] += aSums[c];
+                    cell.alphaColourSquared[c] += aSquares[c];
                 }
             }
             x = end;
-            CellMoments& cell = row[column];
-            cell.count += n;
-            cell.alpha += sa;
-            cell.alphaSquared += saa;
-            for (int c = 0; c < 3; ++c) {
-                cell.alphaColour[c] += sac[c];
-                cell.alphaColourSquared[c] += sacc[c];
-            }
-            pixelsTaken_ += n;
         }
+        const auto clear = [this](std::vector<uint32_t>& v, std::size_t perColumn) {
+            if (v.empty()) return;
+            std::fill(v.begin() + static_cast<std::ptrdiff_t>(pendingFirst_ * perColumn),
+                      v.begin() + static_cast<std::ptrdiff_t>(pendingEnd_ * perColumn), 0u);
+        };
+        clear(opaqueSums_, 4);
+        clear(opaqueSquares_, 4);
+        clear(otherAlpha_, 1);
+        clear(otherCount_, 1);
+        clear(otherSums_, 4);
+        clear(otherSquares_, 4);
     }
+    pendingFirst_ = pendingEnd_ = 0;
+    opaquePieces_ = otherPieces_ = 0;
 }
 
 namespace {
@@ -126,7 +196,7 @@ std::array<uint8_t, 4> drawnTexel(const WrittenTexture& texture, std::size_t i) 
 namespace {
 
 // Calls visit(i, m) with the merged moments of texel i of a w x h texture
-// whose sides divide the grid.
+// whose sides divide the grid, for each texel that draws a pixel.
 template <typename Visit>
 void forEachTexel(const PictureMoments& moments, uint32_t w, uint32_t h, Visit visit) {
     const TextureSize grid = moments.grid();
@@ -186,6 +256,36 @@ uint64_t leastTextureError(const PictureMoments& moments, TextureSize size) {
     forEachTexel(moments, size.width, size.height, [&](std::size_t, const CellMoments& m) {
         total += 255 * leastSquaredError(m.alphaSquared, m.alpha, m.count);
         for (int k = 0; k < 3; ++k) total += leastSquaredError(m.alphaColourSquared[k], m.alphaColour[k], m.alpha);
+    });
+    return total;
+}
+
+uint64_t leastRgba16Error(const PictureMoments& moments, TextureSize size) {
+    if (!dividesGrid(moments, size)) return 0;
+    // below[v]: the highest five-bit value whose widened value is at most v.
+    static const std::array<uint8_t, 256> below = [] {
+        std::array<uint8_t, 256> table{};
+        for (uint32_t v5 = 0; v5 < 32; ++v5) {
+            for (uint32_t v = widen5(v5); v < 256; ++v) table[v] = static_cast<uint8_t>(v5);
+        }
+        return table;
+    }();
+    // The least of E over the drawn values, from the sums of w v^2, of w v
+    // and of w (w > 0).
+    const auto leastOfColour = [](uint64_t sumSquared, uint64_t sum, uint64_t weight) {
+        const uint32_t v5 = below[sum / weight];  // the mean rounded down is 0..255
+        const int64_t at = squaredError(sumSquared, sum, weight, widen5(v5));
+        return v5 == 31 ? at : std::min(at, squaredError(sumSquared, sum, weight, widen5(v5 + 1)));
+    };
+    uint64_t total = 0;
+    forEachTexel(moments, size.width, size.height, [&](std::size_t, const CellMoments& m) {
+        // count > 0: the alpha term at 0 or 255.
+        total += 255 * static_cast<uint64_t>(std::min(squaredError(m.alphaSquared, m.alpha, m.count, 0),
+                                                      squaredError(m.alphaSquared, m.alpha, m.count, 255)));
+        if (m.alpha == 0) return;  // no colour weighs
+        for (int k = 0; k < 3; ++k) {
+            total += static_cast<uint64_t>(leastOfColour(m.alphaColourSquared[k], m.alphaColour[k], m.alpha));
+        }
     });
     return total;
 }

@@ -19,6 +19,17 @@
 // streams by, and a texel's error is worked out from the moments of the
 // cells it covers: sum a (c - t)^2 = sum a c^2 - 2 t sum a c + t^2 sum a.
 // Everything is integer arithmetic.
+//
+// The rows of one cell row are first summed per picture column, in 32-bit
+// lanes laid out as the pixels are (one loop over a row's bytes), and the
+// column sums go into the cells when the cell row changes or the cells are
+// read: an opaque pixel adds c and c^2 for each of its four bytes (its
+// alpha's lane then holds 255 and 255^2 a pixel, which give its count and
+// alpha moments), any other pixel a, a c and a c^2 (its alpha's lane: a^2
+// and a^3, the latter unused) and 1 to its count. A lane is folded before
+// it can wrap: an opaque lane after at most 65,536 pieces of rows (each adds
+// at most 255^2 to a column's lane, and 65,536 x 255^2 < 2^32), another
+// after at most 256 (255^3 x 256 < 2^32).
 #pragma once
 
 #include <array>
@@ -57,20 +68,40 @@ public:
     // picture's bottom one.
     PictureMoments(uint32_t width, uint32_t height, TextureSize grid, bool bottomFirst);
 
-    // Pixels past the picture's last row are ignored.
-    void addPixels(const uint8_t* rgba, std::size_t count);
+    // Pixels past the picture's last row are ignored. `opaque`: the caller
+    // knows every alpha is 255, which spares looking.
+    void addPixels(const uint8_t* rgba, std::size_t count, bool opaque = false);
 
     [[nodiscard]] TextureSize grid() const { return grid_; }
     [[nodiscard]] uint64_t pixels() const { return uint64_t{width_} * height_; }
-    [[nodiscard]] const std::vector<CellMoments>& cells() const { return cells_; }
+    // Every pixel given so far is in them.
+    [[nodiscard]] const std::vector<CellMoments>& cells() const {
+        fold();
+        return cells_;
+    }
 
 private:
+    // Pixels x .. x + n - 1 of one row, all in cell row `cellRow`.
+    void addRowPiece(const uint8_t* rgba, uint32_t x, uint32_t n, uint32_t cellRow, bool opaque);
+    // The column sums into the cells, and the sums cleared.
+    void fold() const;
+
     uint32_t width_, height_;
     TextureSize grid_;
     bool bottomFirst_;
     std::vector<uint32_t> cellColumn_;  // of each pixel column
-    std::vector<CellMoments> cells_;
+    mutable std::vector<CellMoments> cells_;
     uint64_t pixelsTaken_ = 0;
+
+    // The column sums not yet in the cells: of the cell row `pendingRow`
+    // (none when it is past the grid), columns [pendingFirst, pendingEnd).
+    mutable uint32_t pendingRow_;
+    mutable uint32_t pendingFirst_ = 0, pendingEnd_ = 0;
+    mutable uint32_t opaquePieces_ = 0, otherPieces_ = 0;  // pieces of rows summed since the last fold
+    mutable std::vector<uint32_t> opaqueSums_, opaqueSquares_;  // 4 lanes a column: c, c^2
+    // The other pixels' sums, made at the first such piece: a, and the
+    // count, one a column; a c and a c^2, 4 lanes a column.
+    mutable std::vector<uint32_t> otherAlpha_, otherCount_, otherSums_, otherSquares_;
 };
 
 // Texel i of a packed texture (row after row from the bottom one) as the
@@ -90,6 +121,24 @@ private:
 // component the mean of its pixels, rounded down). 0 for a size that does
 // not divide the grid.
 [[nodiscard]] uint64_t leastTextureError(const PictureMoments& moments, TextureSize size);
+
+// A bound no texture of that size drawn in RGBA16 colours can go below
+// (RGBA16 itself and the palette formats, whose entries are RGBA16 texels):
+// the sum, over its texels, of the least error any RGBA16 colour could give
+// the pixels it draws. A texel's error is a sum of one term a component,
+// each depending on that component's drawn value alone (255 E_alpha(t) +
+// E_r(t) + E_g(t) + E_b(t), E(t) = sum w (v - t)^2), so the least error of
+// the texel is the sum of each term's least over the values RGBA16 draws:
+// 0 or 255 for alpha, the 32 five-bit values widened for a colour. E is a
+// parabola in t with its lowest point at the mean m = sum w v / sum w, so of
+// the values drawn the least E is at the highest one at or below m or the
+// lowest one above it, and as no integer lies in (floor m, m], those are
+// the highest at or below floor m and the next one up. Any texture of that
+// size drawn so has, texel by texel, at least this error, and reaches it
+// exactly when each texel draws the best value of every component (a
+// palette that holds every texel's best colour). 0 for a size that does not
+// divide the grid.
+[[nodiscard]] uint64_t leastRgba16Error(const PictureMoments& moments, TextureSize size);
 
 // The mean error of a sum over a picture of `pixels` pixels, in squared
 // 8-bit levels (the figure the README and the tools show).
