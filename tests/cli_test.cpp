@@ -451,7 +451,7 @@ struct CountingAllocator {
         const int n = request++;
         if (refuseMask & (1u << n)) return nullptr;
         ++live;
-        return std::malloc(bytes);
+        return std::calloc(1, bytes);  // zeroed, as the tables must come
     }
     static void release(void* block) {
         --live;

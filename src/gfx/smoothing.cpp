@@ -279,11 +279,13 @@ double quickSumBound(uint32_t corners) {
 // - S is no sum of nothing: its computed length is at least
 //   (1 - 3u) (len' / (1 + 3u) - 1.74e-3 len') > 0.99e-6 > kNothing, so
 //   summedNormal normalises both.
-// - Component k: 127 fl(S_k / len) rounds within 127 x 6 u of
-//   127 S_k / |S| (|S_k| <= |S|), the same for S'; and for unit vectors
-//   |S / |S| - S' / |S'|| <= 2 |S - S'| / |S'| < 3.5 bound / len'. So the
-//   two values roundedNormal rounds lie within 127 (3.5 bound / len' + 12 u)
-//   of each other; when the value of S' lies farther than that from every
+// - Component k: summedNormal's 127 fl(S_k / len) rounds within 127 x 6 u
+//   of 127 S_k / |S| (|S_k| <= |S|); the value here, S'_k times 127 / len'
+//   rounded, within 127 x 5 u of 127 S'_k / |S'|; and for unit vectors
+//   |S / |S| - S' / |S'|| <= 2 |S - S'| / |S'| < 3.5 bound / len'. So
+//   summedNormal's value for S and the value here for S' lie within
+//   127 (3.5 bound / len' + 11 u) of each other; when the value of S'
+//   lies farther than that from every
 //   half-integer, both lie between the same two and round to the same
 //   integer, and the clamp gives both the same byte. The test below is
 //   that distance times len' against 127 (3.6 bound + 1e-13 len'), without
@@ -293,13 +295,14 @@ bool settledNormal(const double sum[3], double bound, Normal& out) {
     const double len = lengthOf(sum);
     if (!(len >= 1e-6) || !(len <= 1e300) || !(bound <= 1e-3 * len)) return false;
     const double reach = 127.0 * (3.6 * bound + 1e-13 * len);
+    const double scale = 127.0 / len;  // one division for the three components
     int8_t byte[3];
     for (int k = 0; k < 3; ++k) {
         // |t| <= 127 (1 + 4u): the truncation is defined, and t - i, the
         // part past it, exact. The nearest half-integer is i +- 0.5, at
         // ||t - i| - 0.5|; away from it, rounding half away from zero (as
         // roundedNormal does) is i moved by one where |t - i| > 0.5.
-        const double t = sum[k] / len * 127.0;
+        const double t = sum[k] * scale;
         const int i = static_cast<int>(t);
         const double part = t - i;
         if (!(std::fabs(std::fabs(part) - 0.5) * len > reach)) return false;

@@ -8,6 +8,8 @@ namespace vorla {
 
 namespace {
 
+// calloc's zeros: a large table comes as fresh pages, which are not touched
+// (nor made resident) until the conversion writes them.
 void* heapObtain(std::size_t bytes) { return std::calloc(1, bytes); }
 void heapRelease(void* block) { std::free(block); }
 
@@ -19,8 +21,7 @@ void obtain(ConversionState& st, T*& table, std::size_t bytes) {
         table = nullptr;
         return;
     }
-    std::memset(block, 0, bytes);
-    table = static_cast<T*>(block);
+    table = static_cast<T*>(block);  // zeroed by the allocator
 }
 
 template <typename T>

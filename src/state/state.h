@@ -75,6 +75,7 @@ constexpr uint8_t kObjectVerticesRead = 0x01;
 constexpr uint8_t kObjectMappingRead = 0x02;
 
 // How the working tables are obtained; a test can make requests fail.
+// obtain returns `bytes` zeroed bytes, or null.
 struct TableAllocator {
     void* (*obtain)(std::size_t bytes);
     void (*release)(void* block);
