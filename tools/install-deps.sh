@@ -89,7 +89,7 @@ apt_get() {
     output="$("${as_root[@]}" apt-get -o DPkg::Lock::Timeout="$wait_seconds" "$@" 2>&1)" || status=$?
     printf '%s\n' "$output"
     [ "$status" -ne 0 ] || return 0
-    if ! printf '%s\n' "$output" | grep -qiE 'could not get lock|unable to acquire the dpkg frontend lock|unable to lock'; then
+    if ! grep -qiE 'could not get lock|unable to acquire the dpkg frontend lock|unable to lock' <<<"$output"; then
       return "$status"
     fi
     if [ $((SECONDS - start)) -ge "$wait_seconds" ]; then

@@ -41,7 +41,7 @@ options="$(printf '%s\n' "$usage" | sed -n 's/^\t\(-[A-Za-z]*\).*/\1/p')"
 [ -n "$options" ] || { echo "no option lines in the usage text:" >&2; echo "$usage" >&2; exit 1; }
 missing=0
 for option in $options; do
-  if ! printf '%s\n' "$text" | grep -qE -- "(^|[^A-Za-z-])${option}([^A-Za-z]|\$)"; then
+  if ! grep -qE -- "(^|[^A-Za-z-])${option}([^A-Za-z]|\$)" <<<"$text"; then
     echo "the manual page does not name option $option" >&2
     missing=1
   fi
