@@ -6,10 +6,16 @@
 //
 //     vorla_list_cost [scene.3ds ...]
 //     vorla_list_cost --plan-hash [scene.3ds ...]
+//     vorla_list_cost --per-scene scene.3ds ...
+//     vorla_list_cost --plan-time ROUNDS scene.3ds ...
 //
 // With --plan-hash it prints instead one hash of every batched plan (the
 // commands and the order of the vertex array, drawn as is and mirrored) per
 // microcode and set, so that a faster planner can be shown to plan the same.
+// With --per-scene it prints instead a table of the planner's figures for
+// each scene named and for all of them, each beside its lower bound. With
+// --plan-time it plans every mesh of the scenes ROUNDS times per microcode
+// and prints the planner's processor time (user and system) per face.
 // Without arguments it reads the bundled example, the fixture scenes, the
 // packaged sample scenes (assimp-testmodels) when installed, and generated
 // meshes (grids, spheres, random soup).
@@ -19,7 +25,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -636,9 +644,108 @@ void printPlanHashes(const char* title, const std::vector<Mesh>& meshes) {
     }
 }
 
+// The fewest commands any list can have: every face drawn (in pairs where
+// the microcode draws pairs) and every used vertex loaded, at most a
+// buffer's worth a load. Vertex transfers are bounded by the used vertices
+// alone (1.000 a used vertex).
+uint64_t commandBound(const Mesh& m, const BufferRules& rules) {
+    const uint64_t used = usedVertices(m);
+    return triangleCommandsFor(m.faceCount(), rules.twoTriangles) + (used + rules.bufferSize - 1) / rules.bufferSize;
+}
+
+// One row a scene and one for all: faces, used vertices, then per microcode
+// the planner's transfers per used vertex and commands per triangle, each
+// followed by its lower bound in brackets.
+void printPerScene(int argc, char** argv) {
+    const BufferRules profiles[] = {vorla::microcodeRules(vorla::Microcode::f3dex2), vorla::microcodeRules(vorla::Microcode::f3d)};
+    struct Row {
+        Cost planned[2];
+        uint64_t bound[2] = {0, 0};
+        std::size_t meshes = 0;
+    };
+    auto add = [&](Row& row, const Mesh& m, vorla::ObjectList& list, vorla::ReplayResult& replay) {
+        ++row.meshes;
+        for (int p = 0; p < 2; ++p) {
+            Cost c = plannerCost(m, profiles[p], list, replay);
+            c.triangles = m.faceCount();
+            c.usedVertices = usedVertices(m);
+            row.planned[p].add(c);
+            row.bound[p] += commandBound(m, profiles[p]);
+        }
+    };
+    auto print = [](const std::string& name, const Row& row) {
+        const Cost& a = row.planned[0];
+        auto bound = [&](int p) { return a.triangles ? double(row.bound[p]) / double(a.triangles) : 0.0; };
+        std::printf("| %s | %zu | %llu | %llu | %.3f (1.000) | %.3f (%.3f) | %.3f (1.000) | %.3f (%.3f) |\n", name.c_str(),
+                    row.meshes, (unsigned long long)a.triangles, (unsigned long long)a.usedVertices,
+                    row.planned[0].transfersPerVertex(), row.planned[0].commandsPerTriangle(), bound(0),
+                    row.planned[1].transfersPerVertex(), row.planned[1].commandsPerTriangle(), bound(1));
+    };
+    std::printf("| scene | meshes | faces | used vertices | f3dex2 xfer/vtx (bound) | f3dex2 cmd/tri (bound) | f3d xfer/vtx "
+                "(bound) | f3d cmd/tri (bound) |\n|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    Row total;
+    vorla::ObjectList list;
+    vorla::ReplayResult replay;
+    std::vector<uint8_t> bytes;
+    for (int i = 1; i < argc; ++i) {
+        std::vector<Mesh> meshes;
+        if (!readFile(argv[i], bytes)) {
+            std::fprintf(stderr, "%s: cannot be read\n", argv[i]);
+            std::exit(1);
+        }
+        readMeshes(bytes, argv[i], meshes);
+        Row row;
+        for (const Mesh& m : meshes) {
+            add(row, m, list, replay);
+            add(total, m, list, replay);
+        }
+        print(argv[i], row);
+    }
+    print("all " + std::to_string(argc - 1) + " scenes", total);
+}
+
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The planner alone: the scenes are read first, then each microcode plans
+// every mesh `rounds` times; the processor time of that, per face planned.
+void printPlanTime(int rounds, int argc, char** argv) {
+    std::vector<Mesh> meshes;
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < argc; ++i)
+        if (readFile(argv[i], bytes)) readMeshes(bytes, argv[i], meshes);
+    uint64_t faces = 0;
+    for (const Mesh& m : meshes) faces += m.faceCount();
+    vorla::ObjectList list;
+    for (const auto& [name, rules] : {std::pair{"f3d", vorla::microcodeRules(vorla::Microcode::f3d)}, std::pair{"f3dex2", vorla::microcodeRules(vorla::Microcode::f3dex2)}}) {
+        uint64_t commands = 0;
+        const double start = processSeconds();
+        for (int r = 0; r < rounds; ++r)
+            for (const Mesh& m : meshes) {
+                if (!vorla::planBatchedList(m.corners.data(), m.faceCount(), m.vertexCount(), rules, false, list)) std::exit(1);
+                commands += list.commands.size();
+            }
+        const double seconds = processSeconds() - start;
+        std::printf("%-8s %zu meshes, %llu faces, %d rounds: %.3f us per face (%llu commands)\n", name, meshes.size(),
+                    (unsigned long long)faces, rounds, faces ? seconds * 1e6 / double(faces * uint64_t(rounds)) : 0.0,
+                    (unsigned long long)commands);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--plan-time") == 0) {
+        printPlanTime(std::max(1, std::atoi(argv[2])), argc - 3, argv + 3);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--per-scene") == 0) {
+        printPerScene(argc - 1, argv + 1);
+        return 0;
+    }
     const bool planHash = argc > 1 && std::strcmp(argv[1], "--plan-hash") == 0;
     if (planHash) {
         --argc;

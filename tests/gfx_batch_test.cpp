@@ -307,6 +307,43 @@ TEST(BatchedList, AnObjectThatFitsTheBufferIsOneLoadAndTheFewestTriangleCommands
     }
 }
 
+// A grid of (n+1) x (n+1) vertices whose cells are cut along one diagonal
+// or the other at random, as a scanned or decimated surface's valences
+// vary: the face order leaves more vertices to be moved again than on a
+// regular grid, and how much the planner spends on them is its weighing of
+// a command against a transfer.
+Mesh irregularGrid(uint32_t n, uint32_t seed) {
+    Mesh m{"irregular grid " + std::to_string(n) + " seed " + std::to_string(seed), (n + 1) * (n + 1), {}};
+    std::mt19937 rng(seed);
+    for (uint32_t y = 0; y < n; ++y) {
+        for (uint32_t x = 0; x < n; ++x) {
+            const uint32_t i = y * (n + 1) + x, j = i + n + 1;
+            if (rng() & 1) m.corners.insert(m.corners.end(), {i, i + 1, j + 1, i, j + 1, j});
+            else m.corners.insert(m.corners.end(), {i, i + 1, j, i + 1, j + 1, j});
+        }
+    }
+    return m;
+}
+
+TEST(BatchedList, MovesFewVerticesAgainOnIrregularSurfacesWithinTheCommandBudget) {
+    ObjectList list;
+    const struct {
+        Profile profile;
+        double transfers, commands;  // at most, per used vertex and per face
+    } limits[] = {{kProfiles[0], 1.345, 1.12}, {kProfiles[1], 1.175, 0.56}};
+    for (const auto& limit : limits) {
+        for (uint32_t seed : {1u, 2u}) {
+            const Mesh m = irregularGrid(60, seed);
+            SCOPED_TRACE(m.name + " with " + limit.profile.name);
+            checkPlan(m, limit.profile, false, list);
+            const Counts got = countsOf(list);
+            const double faces = double(m.corners.size() / 3);
+            EXPECT_LE(double(got.entries) / double(m.vertexCount), limit.transfers);
+            EXPECT_LE(double(got.loads + got.triangleCommands) / faces, limit.commands);
+        }
+    }
+}
+
 // --- the replay
 
 using gfxcmd::load;

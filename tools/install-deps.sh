@@ -8,7 +8,9 @@
 #
 # Sets: build (what building the converter needs), test (build and everything
 # the test suite needs; the default), fuzz (build and the fuzz target's
-# compiler runtime), all. --dry-run prints the set's packages on one line and
+# compiler runtime), bench (build and what bench/real_models.sh reads:
+# assimp's command-line tool and the packages whose meshes it exports), all.
+# --dry-run prints the set's packages on one line and
 # installs nothing.
 set -euo pipefail
 
@@ -23,10 +25,11 @@ groups=(
   "test lib3ds-dev"                                             # the keyframer's yardstick in the tests
   "test mupen64plus-ui-console mupen64plus-rsp-hle mupen64plus-video-rice mupen64plus-video-glide64mk2 mupen64plus-input-all mupen64plus-audio-all xvfb xauth libgl1-mesa-dri binutils-mips-linux-gnu python3"  # the emulator comparisons (../shared/emu/README.md)
   "fuzz clang libclang-rt-14-dev"                               # the fuzz target
+  "bench assimp-utils assimp-testmodels libcgal-demo"           # bench/real_models.sh: the exporter and the real meshes
 )
 
 usage() {
-  echo "usage: $0 [--dry-run] [build|test|fuzz|all]..." >&2
+  echo "usage: $0 [--dry-run] [build|test|fuzz|bench|all]..." >&2
   exit 2
 }
 
@@ -35,7 +38,7 @@ sets=()
 for arg in "$@"; do
   case "$arg" in
     --dry-run | -n) dry_run=1 ;;
-    build | test | fuzz | all) sets+=("$arg") ;;
+    build | test | fuzz | bench | all) sets+=("$arg") ;;
     *) echo "install-deps.sh: unknown set \"$arg\"" >&2; usage ;;
   esac
 done

@@ -84,20 +84,17 @@ struct Window {
 // resident vertex lost that a face soon after the batch uses (it will be
 // moved again, likely by a load of its own), one lost that is used later.
 // `horizon` is "soon", in faces.
+//
+// A command weighs as much as two transfers on either buffer. The figures
+// follow the weight smoothly (bench/list_cost.cpp): a heavier command means
+// fewer loads and more transfers. On generated meshes a heavier one (three
+// transfers on 16 slots, six on 32) costs little, but on scanned and other
+// irregular meshes, whose face order leaves more vertices to be moved
+// again, it adds a tenth of a transfer for every used vertex to save
+// about a hundredth of a command a face.
 struct Costs {
-    uint32_t transfer = 4, command = 4, lostSoon = 4, lostLater = 1, horizon = 64;
+    uint32_t transfer = 4, command = 8, lostSoon = 4, lostLater = 1, horizon = 64;
 };
-
-// A command weighs as much as three transfers on 16 slots and six on 32:
-// the larger buffer keeps the vertices later faces share with fewer moves,
-// and spends what it saves on fewer loads. The figures follow the weight
-// smoothly (on the benchmark's meshes, bench/list_cost.cpp): a heavier
-// command means fewer loads and more transfers.
-Costs costsFor(unsigned bufferSize) {
-    Costs costs;
-    costs.command = 3 * bufferSize / 4;
-    return costs;
-}
 
 // The vertices a batch needs: the first `count` of its list, each marked
 // with the batch's stamp and its place in the list.
@@ -213,7 +210,7 @@ void pushTriangles(const uint32_t* faces, std::size_t count, const Buffer& buffe
     orderFaces(corners, faceCount, vertexCount, size, ordered);
     const uint32_t orderedFaces = uint32_t(ordered.size() / 3);
     if (orderedFaces > 0) {
-        const Costs costs = costsFor(size);
+        const Costs costs;
         VertexUses uses(ordered, vertexCount);
         SlotPrices prices;
         Buffer buffer(size, vertexCount);

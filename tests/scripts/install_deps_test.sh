@@ -26,8 +26,10 @@ fuzz="$(bash "$script" --dry-run fuzz)"
 # Two sets together: each package once.
 both="$(bash "$script" -n test fuzz)"
 [ "$both" = "$tests libclang-rt-14-dev" ] || fail "test and fuzz: $both"
+bench="$(bash "$script" --dry-run bench)"
+[ "$bench" = "$build assimp-utils assimp-testmodels libcgal-demo" ] || fail "bench set: $bench"
 all="$(bash "$script" --dry-run all)"
-[ "$all" = "$both" ] || fail "all: $all"
+[ "$all" = "$both assimp-utils libcgal-demo" ] || fail "all: $all"
 
 status=0
 bash "$script" --dry-run tests 2>"$work/err" >/dev/null || status=$?
