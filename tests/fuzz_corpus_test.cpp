@@ -58,6 +58,7 @@ TEST(FuzzCorpus, SeedsReachTheirPaths) {
         {"seed-chosen_", "Format:FORMAT\n", 9},
         {"seed-hint_", "\nHint: the file is ", 4},
         {"seed-shared_picture", "Same picture as \"Bark\": loads Text_pBark\n", 2},
+        {"seed-keyframer", "\nKEYS: ", 1},
     };
     const std::vector<std::string> names = corpusFiles();
     for (const auto& p : paths) {
