@@ -158,7 +158,7 @@ inline Bytes riggedScene() {
 // nothing.
 inline Bytes keyframerBody(const Bytes& file) {
     const auto u16 = [&file](std::size_t at) { return static_cast<uint16_t>(file[at] | file[at + 1] << 8); };
-    const auto u32 = [&file, &u16](std::size_t at) { return uint32_t{u16(at)} | uint32_t{u16(at + 2)} << 16; };
+    const auto u32 = [&u16](std::size_t at) { return uint32_t{u16(at)} | uint32_t{u16(at + 2)} << 16; };
     std::size_t at = 6;
     while (at + 6 <= file.size()) {
         const uint32_t length = u32(at + 2);
